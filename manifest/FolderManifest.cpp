@@ -171,10 +171,10 @@ bool FolderManifest::gatherManifestFromXMLString(const QString& text)
     return acceptLoadedManifest(XMLDictionary::LoadXML(pManifest, text));
 }
 
-bool FolderManifest::gatherManifestFromXMLString(const QByteArray& bytes)
+bool FolderManifest::gatherManifestFromXMLString(QByteArray bytes)
 {
     pManifest.clear();
-    return acceptLoadedManifest(XMLDictionary::LoadXML(pManifest, bytes));
+    return acceptLoadedManifest(XMLDictionary::LoadXML(pManifest, std::move(bytes)));
 }
 
 bool FolderManifest::save(const QFileInfo& file) const

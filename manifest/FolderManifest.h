@@ -55,9 +55,9 @@ public:
     // Empties the table and loads it from a manifest document's text (or its
     // bytes). True when the document loads and every value of its top
     // dictionary is a dictionary holding "size" and "digest"; otherwise false
-    // with the table empty.
+    // with the table empty. Bytes are parsed in place (see XMLDictionary).
     bool gatherManifestFromXMLString(const QString& text);
-    bool gatherManifestFromXMLString(const QByteArray& bytes);
+    bool gatherManifestFromXMLString(QByteArray bytes);
 
     // Called on the local manifest with the server's as other. Appends to
     // pending the paths that differ in size or digest (as this table writes

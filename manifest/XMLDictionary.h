@@ -54,8 +54,9 @@ bool LoadXML(Dictionary& target, const QFileInfo& file);
 // text is the document itself.
 bool LoadXML(Dictionary& target, const QString& text);
 // bytes are the document's bytes, UTF-8 unless a byte-order mark or the XML
-// declaration says otherwise.
-bool LoadXML(Dictionary& target, const QByteArray& bytes);
+// declaration says otherwise. They are parsed in place: pass them with
+// std::move when they are no longer needed, and no copy is made.
+bool LoadXML(Dictionary& target, QByteArray bytes);
 bool LoadXML(Dictionary& target, const pugi::xml_document& document);
 
 } // namespace XMLDictionary

@@ -33,8 +33,13 @@ void ParseStorage(const ValueArray& container, pugi::xml_node parent, SeenSet& s
 void IndentNode(pugi::xml_node node, int depth, bool closing);
 
 // Reader: reads the values of node's children (with top, of the root itself
-// when it is not a dictionary) into storage.
-void ParseXML(pugi::xml_node node, Storage storage, bool top);
+// when it is not a dictionary) into storage. With consume, each child is
+// removed from the document once read.
+void ParseXML(pugi::xml_node node, Storage storage, bool top, bool consume = false);
+
+// LoadXML of a parsed document; with consume, the top level is released as
+// it is read.
+bool loadDocument(Dictionary& target, const pugi::xml_document& document, bool consume);
 
 // The element's children joined: text as it stands, anything else as XML.
 QString NodeContents(pugi::xml_node node);

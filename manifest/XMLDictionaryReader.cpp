@@ -13,12 +13,19 @@
 
 namespace {
 
-// White space is kept (a "string" of two blanks reads as two blanks) and so
-// are comments and processing instructions, which belong to an element's
-// text. The DOCTYPE is passed over unread: no DTD, no external entity.
+// White space is kept: a text node that is only white space stays when it is
+// an element's only child (a "string" of two blanks reads as two blanks), and
+// white space within or around text always stays. White-space-only text
+// between two sibling nodes is not kept: every container's layout is such
+// text, and keeping it would triple the size of a large manifest's tree (see
+// bench/manifest). An element's leading text is held in the element itself
+// rather than in a child node, for the same reason. Comments and processing
+// instructions are kept, since they belong to an element's text. The DOCTYPE
+// is passed over unread: no DTD, no external entity, nothing expanded past the
+// five predefined entities.
 constexpr unsigned int kParseOptions = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_wconv_attribute
-                                       | pugi::parse_eol | pugi::parse_ws_pcdata | pugi::parse_comments
-                                       | pugi::parse_pi;
+                                       | pugi::parse_eol | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata
+                                       | pugi::parse_comments | pugi::parse_pi;
 
 enum class Element { Key, String, Integer, Real, True, False, Null, Date, Data, File, Color, Dict, Array, Other };
 
@@ -210,9 +217,14 @@ std::optional<Value> valueOf(pugi::xml_node element, Element kind, XMLDictionary
     return std::nullopt;
 }
 
-bool loadParsed(Dictionary& target, const pugi::xml_document& document, const pugi::xml_parse_result& result)
+// Parses the bytes in place and reads the document, releasing each top-level
+// pair's nodes once read, so that the tree shrinks while the dictionary grows.
+bool loadInPlace(Dictionary& target, QByteArray& bytes, pugi::xml_encoding encoding)
 {
-    return result.status == pugi::status_ok && XMLDictionary::LoadXML(target, document);
+    pugi::xml_document document;
+    const pugi::xml_parse_result result =
+        document.load_buffer_inplace(bytes.data(), std::size_t(bytes.size()), kParseOptions, encoding);
+    return result.status == pugi::status_ok && XMLDictionary::loadDocument(target, document, true);
 }
 
 } // namespace
@@ -259,12 +271,11 @@ double leadingReal(QStringView text)
 
 QString NodeContents(pugi::xml_node node)
 {
+    // The leading text, if any, is the element's own value (parse_embed_pcdata).
     pugi::xml_node first = node.first_child();
     if (!first)
-        return QString();
-    if (!first.next_sibling() && first.type() == pugi::node_pcdata)
-        return QString::fromUtf8(first.value());
-    std::string joined;
+        return QString::fromUtf8(node.value());
+    std::string joined = node.value();
     for (pugi::xml_node child = first; child; child = child.next_sibling()) {
         if (child.type() == pugi::node_pcdata) {
             joined += child.value();
@@ -298,7 +309,7 @@ void StoreValue(const std::optional<QString>& key, Value value, Storage storage)
         std::get<Dictionary*>(storage)->setValue(*key, std::move(value));
 }
 
-void ParseXML(pugi::xml_node node, Storage storage, bool top)
+void ParseXML(pugi::xml_node node, Storage storage, bool top, bool consume)
 {
     std::optional<QString> pendingKey;
     pugi::xml_node at;
@@ -310,22 +321,26 @@ void ParseXML(pugi::xml_node node, Storage storage, bool top)
     } else {
         at = node.first_child();
     }
-    for (; at; at = at.next_sibling()) {
-        if (at.type() != pugi::node_element)
-            continue;
-        const Element kind = elementOf(at);
-        if (kind == Element::Key && !pendingKey) {
-            pendingKey = NodeContents(at);
-            continue;
+    while (at) {
+        const pugi::xml_node next = at.next_sibling();
+        if (at.type() == pugi::node_element) {
+            const Element kind = elementOf(at);
+            if (kind == Element::Key && !pendingKey) {
+                pendingKey = NodeContents(at);
+            } else {
+                std::optional<Value> value = valueOf(at, kind, storage, pendingKey);
+                if (value)
+                    StoreValue(pendingKey, std::move(*value), storage);
+                pendingKey.reset();
+            }
         }
-        std::optional<Value> value = valueOf(at, kind, storage, pendingKey);
-        if (value)
-            StoreValue(pendingKey, std::move(*value), storage);
-        pendingKey.reset();
+        if (consume)
+            at.parent().remove_child(at);
+        at = next;
     }
 }
 
-bool LoadXML(Dictionary& target, const pugi::xml_document& document)
+bool loadDocument(Dictionary& target, const pugi::xml_document& document, bool consume)
 {
     const pugi::xml_node root = document.document_element();
     if (!root)
@@ -338,30 +353,29 @@ bool LoadXML(Dictionary& target, const pugi::xml_document& document)
             return false;
         if (versionOf(root) > 1.0 || nestsTooDeep(root))
             return false;
-        ParseXML(first, &target, true);
+        ParseXML(first, &target, true, consume);
         return true;
     }
     if (versionOf(root) > 1.1 || nestsTooDeep(root))
         return false;
-    ParseXML(root, &target, true);
+    ParseXML(root, &target, true, consume);
     return true;
+}
+
+bool LoadXML(Dictionary& target, const pugi::xml_document& document)
+{
+    return loadDocument(target, document, false);
 }
 
 bool LoadXML(Dictionary& target, const QString& text)
 {
-    const QByteArray utf8 = text.toUtf8();
-    pugi::xml_document document;
-    const pugi::xml_parse_result result =
-        document.load_buffer(utf8.constData(), std::size_t(utf8.size()), kParseOptions, pugi::encoding_utf8);
-    return loadParsed(target, document, result);
+    QByteArray utf8 = text.toUtf8();
+    return loadInPlace(target, utf8, pugi::encoding_utf8);
 }
 
-bool LoadXML(Dictionary& target, const QByteArray& bytes)
+bool LoadXML(Dictionary& target, QByteArray bytes)
 {
-    pugi::xml_document document;
-    const pugi::xml_parse_result result =
-        document.load_buffer(bytes.constData(), std::size_t(bytes.size()), kParseOptions, pugi::encoding_auto);
-    return loadParsed(target, document, result);
+    return loadInPlace(target, bytes, pugi::encoding_auto);
 }
 
 bool LoadXML(Dictionary& target, const QFileInfo& file)
@@ -369,11 +383,11 @@ bool LoadXML(Dictionary& target, const QFileInfo& file)
     QFile in(file.filePath());
     if (!in.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray bytes = in.readAll();
+    QByteArray bytes = in.readAll();
     if (in.error() != QFileDevice::NoError)
         return false;
     in.close();
-    return LoadXML(target, bytes);
+    return loadInPlace(target, bytes, pugi::encoding_auto);
 }
 
 } // namespace XMLDictionary

@@ -137,7 +137,8 @@ void IndentNode(pugi::xml_node node, int depth, bool closing)
 {
     if (depth < 0)
         return;
-    const std::string layout = kLineEnd + std::string(std::size_t(depth), '\t');
+    std::string layout(kLineEnd);
+    layout.append(std::size_t(depth), '\t');
     node.parent().insert_child_before(pugi::node_pcdata, node).set_value(layout.c_str());
     if (closing)
         node.append_child(pugi::node_pcdata).set_value(layout.c_str());

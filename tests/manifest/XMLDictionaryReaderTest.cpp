@@ -42,6 +42,7 @@ TEST(XMLDictionaryReader, ReadsEachKindOfValue)
                                                   "<key>blanks</key><string>  </string>"
                                                   "<key>empty</key><string/>"
                                                   "<key>mixed</key><string>a<b/>c</string>"
+                                                  "<key>nested</key><string> a <b>x</b> <!--c--><![CDATA[<d>]]>e </string>"
                                                   "<key>t</key><TRUE>ignored</TRUE>"
                                                   "<key>f</key><false/>"
                                                   "<key>r</key><real>-2.5e3xyz</real>"
@@ -54,6 +55,8 @@ TEST(XMLDictionaryReader, ReadsEachKindOfValue)
     EXPECT_EQ(textAt(d, "blanks"), "  ");
     EXPECT_EQ(textAt(d, "empty"), "");
     EXPECT_EQ(textAt(d, "mixed"), "a<b/>c");
+    // White space between two markup nodes is the one thing not kept.
+    EXPECT_EQ(textAt(d, "nested"), " a <b>x</b><!--c--><![CDATA[<d>]]>e ");
     EXPECT_EQ(*at(d, "t").as<bool>(), true);
     EXPECT_EQ(*at(d, "f").as<bool>(), false);
     EXPECT_EQ(*at(d, "r").as<double>(), -2500.0);
