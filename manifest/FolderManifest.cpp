@@ -4,19 +4,24 @@
 #include "manifest/CaseFold.h"
 #include "manifest/XMLDictionary.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <cmath>
+#include <utility>
 
 #include <sys/stat.h>
 
 namespace {
 
+// Entries match whole paths, letter case aside. An entry that ends in "/"
+// names a folder and matches every path below it: as a whole path it could
+// equal no file, and "/placeholders/invisible/" is there to keep the
+// placeholder sources that the library definition step reads.
 bool listHolds(const QStringList& list, QStringView path)
 {
     for (const QString& entry : list) {
-        if (CaseFold::equal(entry, path))
+        if (entry.endsWith(u'/') ? path.size() > entry.size() && CaseFold::equal(path.left(entry.size()), entry)
+                                 : CaseFold::equal(entry, path))
             return true;
     }
     return false;

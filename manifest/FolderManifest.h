@@ -76,7 +76,8 @@ public:
     std::optional<QString> getLocalFolderItem(const QString& manifestPath) const;
 
     // Removes every path that other does not hold, apart from
-    // pIntersectionExclusions.
+    // pIntersectionExclusions (an exclusion ending in "/" keeps every path
+    // below it).
     void intersect(const FolderManifest& other);
 
     // Writes the table as an indented xmldict document. False when the file

@@ -3,7 +3,6 @@
 
 #include "manifest/XMLDictionaryPrivate.h"
 
-#include <QByteArrayView>
 #include <QFile>
 
 #include <charconv>

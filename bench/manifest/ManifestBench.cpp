@@ -1,18 +1,18 @@
 // Benchmark driver: gathers or loads a manifest and reports its size, the time taken and the peak memory.
 #include "manifest/FolderManifest.h"
+#include "manifest/Md5.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QString>
 
-#include "manifest/Md5.h"
-
 #include <chrono>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 

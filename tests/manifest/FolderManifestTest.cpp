@@ -209,15 +209,17 @@ TEST(FolderManifestCompare, SizesOfTwoGibibytesAndMoreFromTheDocumentEqualThoseF
 TEST(FolderManifestIntersect, KeepsWhatTheOtherHoldsAndTheListedDocuments)
 {
     FolderManifest server;
-    for (const char* path : {"/ReadMe.html", "/objects/a.obj", "/objects/a.png", "/doc/all.css", "/placeholders/invisible/x.obj"})
+    for (const char* path : {"/ReadMe.html", "/objects/a.obj", "/objects/a.png", "/doc/all.css",
+                             "/Placeholders/Invisible/x.obj", "/placeholders/invisible", "/placeholders/visible/x.obj"})
         server.pManifest.setValue(path, record(1, "00"));
     FolderManifest dsf;
     dsf.pManifest.setValue("/Objects/A.obj", Value("/Objects/A.obj"));
     server.intersect(dsf);
-    EXPECT_EQ(server.pManifest.keys(), (QStringList{"/ReadMe.html", "/objects/a.obj", "/doc/all.css"}));
+    EXPECT_EQ(server.pManifest.keys(),
+              (QStringList{"/ReadMe.html", "/objects/a.obj", "/doc/all.css", "/Placeholders/Invisible/x.obj"}));
 
     server.intersect(FolderManifest());
-    EXPECT_EQ(server.pManifest.keys(), (QStringList{"/ReadMe.html", "/doc/all.css"}));
+    EXPECT_EQ(server.pManifest.keys(), (QStringList{"/ReadMe.html", "/doc/all.css", "/Placeholders/Invisible/x.obj"}));
 }
 
 TEST(FolderManifestLocate, RefusesPathsThatLeaveTheRootAndCreatesNothingForThem)
