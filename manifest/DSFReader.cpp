@@ -1,0 +1,177 @@
+// DSFReader: the library's object paths named in an X-Plane DSF scenery file.
+#include "manifest/DSFReader.h"
+
+#include <QByteArray>
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Atom ids as little-endian 32-bit values ("NFED" and "TJBO" on disk).
+constexpr std::uint32_t kDEFN = 0x4445464E;
+constexpr std::uint32_t kOBJT = 0x4F424A54;
+constexpr int kHeaderSize = 8;
+constexpr char kPrefix[] = "quillmandrel/";
+constexpr qsizetype kPrefixLength = 13;
+constexpr std::size_t kChunkSize = 64 * 1024;
+
+std::uint32_t littleEndian32(const unsigned char* p)
+{
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+}
+
+// Reads up to size bytes at offset; fewer only at the end of the file.
+qint64 readAt(int fd, void* data, std::size_t size, qint64 offset)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::pread(fd, static_cast<char*>(data) + done, size - done, off_t(offset + qint64(done)));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += std::size_t(got);
+    }
+    return qint64(done);
+}
+
+class FileCloser {
+public:
+    explicit FileCloser(int fd) : m_fd(fd) {}
+    ~FileCloser() { ::close(m_fd); }
+    FileCloser(const FileCloser&) = delete;
+    FileCloser& operator=(const FileCloser&) = delete;
+
+private:
+    int m_fd;
+};
+
+// Collects the zero-ended strings of a table fed in chunks.
+class StringTable {
+public:
+    explicit StringTable(QStringList& paths) : m_paths(paths) {}
+
+    void feed(const char* data, std::size_t size)
+    {
+        const char* const end = data + size;
+        while (data < end) {
+            const char* zero = static_cast<const char*>(std::memchr(data, 0, std::size_t(end - data)));
+            append(data, (zero ? zero : end) - data);
+            if (!zero)
+                return;
+            finishPiece();
+            data = zero + 1;
+        }
+    }
+
+    // The bytes after the last zero, when the table is cut short, are a piece too.
+    void finish()
+    {
+        if (!m_piece.isEmpty() || m_overlong)
+            finishPiece();
+    }
+
+private:
+    void append(const char* data, qsizetype size)
+    {
+        if (m_overlong)
+            return;
+        if (m_piece.size() + size > DSFReader::kMaxObjectPathBytes + 12) {
+            m_overlong = true;
+            m_piece.clear();
+            return;
+        }
+        m_piece.append(data, size);
+    }
+
+    void finishPiece()
+    {
+        if (!m_overlong && m_piece.size() >= kPrefixLength
+            && qstrnicmp(m_piece.constData(), kPrefix, kPrefixLength) == 0)
+            m_paths.append(QString::fromUtf8(m_piece.constData() + 12, m_piece.size() - 12));
+        m_piece.clear();
+        m_overlong = false;
+    }
+
+    QStringList& m_paths;
+    QByteArray m_piece;
+    bool m_overlong = false;
+};
+
+} // namespace
+
+DSFReader::DSFReader(std::optional<QString> file)
+    : pFolderItem(std::move(file))
+{
+}
+
+void DSFReader::clear()
+{
+    pQMDObjectPaths.clear();
+}
+
+int DSFReader::load()
+{
+    if (!pFolderItem)
+        return kCannotOpen;
+    // O_NONBLOCK: a FIFO named like a DSF file must not stall the scan.
+    const int fd = ::open(QFile::encodeName(*pFolderItem).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return kCannotOpen;
+    const FileCloser closer(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return kCannotOpen;
+
+    unsigned char header[12];
+    const qint64 got = readAt(fd, header, sizeof header, 0);
+    if (got < 8 || std::memcmp(header, "XPLNEDSF", 8) != 0)
+        return kNotDSF;
+    if (got < 12 || std::int32_t(littleEndian32(header + 8)) != 1)
+        return kOtherVersion;
+
+    // Atoms follow one another to the end of the file. Once DEFN is met its
+    // own length is not a bound: headers are read on until the first OBJT.
+    qint64 offset = 12;
+    bool inDefinitions = false;
+    qint64 objectTable = -1; // content length of the first OBJT
+    while (objectTable < 0) {
+        unsigned char atom[kHeaderSize];
+        if (readAt(fd, atom, kHeaderSize, offset) < kHeaderSize)
+            return kRead;
+        offset += kHeaderSize;
+        const std::uint32_t id = littleEndian32(atom);
+        const std::int32_t length = std::int32_t(littleEndian32(atom + 4));
+        // A length below 8 passes over nothing.
+        const qint64 content = length > kHeaderSize ? qint64(length) - kHeaderSize : 0;
+        if (!inDefinitions && id == kDEFN)
+            inDefinitions = true;
+        else if (inDefinitions && id == kOBJT)
+            objectTable = content;
+        else
+            offset += content; // beyond the end of the file, the next header read ends the reading
+    }
+
+    // The strings of the first OBJT, as far as the file holds them.
+    StringTable table(pQMDObjectPaths);
+    std::vector<char> chunk(kChunkSize);
+    while (objectTable > 0) {
+        const qint64 got = readAt(fd, chunk.data(), std::size_t(std::min<qint64>(objectTable, qint64(kChunkSize))), offset);
+        if (got <= 0)
+            break;
+        table.feed(chunk.data(), std::size_t(got));
+        offset += got;
+        objectTable -= got;
+    }
+    table.finish();
+    return kRead;
+}

@@ -1,0 +1,101 @@
+// Listing and walking folders without following symbolic links.
+#include "manifest/FolderWalkPrivate.h"
+
+#include <algorithm>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+FolderWalk::Type typeOfMode(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return FolderWalk::Type::Folder;
+    if (S_ISLNK(mode))
+        return FolderWalk::Type::Link;
+    if (S_ISREG(mode))
+        return FolderWalk::Type::File;
+    return FolderWalk::Type::Other;
+}
+
+bool walkFolder(const QByteArray& root, const QByteArray& relative,
+                const std::function<void(const QByteArray&, FolderWalk::Type)>& visit, const std::atomic_bool* cancel)
+{
+    const QByteArray path = relative.isEmpty() ? root : root + '/' + relative;
+    const std::vector<FolderWalk::Entry> entries = FolderWalk::list(path);
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            return false;
+        if (it->name.startsWith('.'))
+            continue;
+        const QByteArray child = relative.isEmpty() ? it->name : relative + '/' + it->name;
+        if (it->type == FolderWalk::Type::Folder) {
+            if (!walkFolder(root, child, visit, cancel))
+                return false;
+        } else {
+            visit(child, it->type);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+namespace FolderWalk {
+
+std::vector<Entry> list(int dirFd)
+{
+    std::vector<Entry> entries;
+    const int fd = ::dup(dirFd);
+    if (fd < 0)
+        return entries;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return entries;
+    }
+    ::rewinddir(dir);
+    while (const dirent* d = ::readdir(dir)) {
+        const QByteArray name(d->d_name);
+        if (name == "." || name == "..")
+            continue;
+        Entry entry{name, Type::Other};
+        switch (d->d_type) {
+        case DT_DIR: entry.type = Type::Folder; break;
+        case DT_LNK: entry.type = Type::Link; break;
+        case DT_REG: entry.type = Type::File; break;
+        case DT_UNKNOWN: {
+            struct stat st {};
+            if (::fstatat(::dirfd(dir), d->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+                entry.type = typeOfMode(st.st_mode);
+            break;
+        }
+        default: break;
+        }
+        entries.push_back(std::move(entry));
+    }
+    ::closedir(dir);
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    return entries;
+}
+
+std::vector<Entry> list(const QByteArray& path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    std::vector<Entry> entries = list(fd);
+    ::close(fd);
+    return entries;
+}
+
+bool walk(const QByteArray& root, const std::function<void(const QByteArray&, Type)>& visit,
+          const std::atomic_bool* cancel)
+{
+    return walkFolder(root, QByteArray(), visit, cancel);
+}
+
+} // namespace FolderWalk

@@ -1,0 +1,37 @@
+// Listing and walking folders without following symbolic links (private to manifest/).
+#ifndef MANIFEST_FOLDERWALKPRIVATE_H
+#define MANIFEST_FOLDERWALKPRIVATE_H
+
+#include <QByteArray>
+
+#include <atomic>
+#include <functional>
+#include <vector>
+
+namespace FolderWalk {
+
+// What an entry is itself; a link is never resolved.
+enum class Type { Folder, Link, File, Other };
+
+struct Entry {
+    QByteArray name; // the name as the file system holds it
+    Type type = Type::Other;
+};
+
+// The entries of the folder open on dirFd (or at path), "." and ".." left
+// out, sorted by their names' bytes so that every run sees one order. An
+// unreadable folder gives no entries.
+std::vector<Entry> list(int dirFd);
+std::vector<Entry> list(const QByteArray& path);
+
+// Walks the tree below root, last entry first in each folder, depth first.
+// Names beginning with "." are left out, and everything below such a folder.
+// Folders (never links to folders) are entered; visit gets every other entry
+// with its path relative to root ("a/b/c.obj"). The walk ends early, giving
+// false, once cancel is set; no folder is held open while visit runs.
+bool walk(const QByteArray& root, const std::function<void(const QByteArray& relativePath, Type type)>& visit,
+          const std::atomic_bool* cancel);
+
+} // namespace FolderWalk
+
+#endif // MANIFEST_FOLDERWALKPRIVATE_H

@@ -1,0 +1,246 @@
+// Tests of the XML dictionary writer: the exact text of both vocabularies.
+#include "manifest/Dictionary.h"
+#include "manifest/XMLDictionary.h"
+
+#include "ManifestTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString kDeclaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+const QString kPlistDoctype = QStringLiteral(
+    "<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n");
+const QString kXmldictDoctype = QStringLiteral(
+    "<!DOCTYPE xmldict PUBLIC \"-//Corvantix//DTD XMLDICT 1.1//EN\" \"http://www.corvantix.com/DTDs/xmldict-1.1.dtd\">\n");
+
+QString plist(const Dictionary& d, bool indent = true)
+{
+    return XMLDictionary::ExportXMLString(d, true, indent);
+}
+
+QString xmldict(const Dictionary& d, bool indent = true)
+{
+    return XMLDictionary::ExportXMLString(d, false, indent);
+}
+
+// Texts are compared as std::string, which GoogleTest prints readably.
+#define EXPECT_TEXT(actual, expected) EXPECT_EQ(QString(actual).toStdString(), QString(expected).toStdString())
+
+ArrayPtr arrayOf(std::initializer_list<Value> values)
+{
+    return std::make_shared<ValueArray>(values);
+}
+
+TEST(XMLDictionaryWriter, EmptyDictionaries)
+{
+    const Dictionary empty;
+    EXPECT_TEXT(plist(empty), kDeclaration + kPlistDoctype + "<plist version=\"1.0\">\n<dict>\n</dict>\n</plist>\n");
+    EXPECT_TEXT(xmldict(empty), kDeclaration + kXmldictDoctype + "<xmldict version=\"1.1\">\n</xmldict>\n");
+    // Without indentation the top level keeps its line ends.
+    EXPECT_TEXT(plist(empty, false), kDeclaration + kPlistDoctype + "<plist version=\"1.0\">\n<dict>\n</dict>\n</plist>\n");
+}
+
+TEST(XMLDictionaryWriter, PreferencesLayout)
+{
+    Dictionary prefs;
+    prefs.setValue("XPlanePath", "/home/pilot/X-Plane 12 & more <beta>");
+    prefs.setValue("InstallType", "full");
+    prefs.setValue("DeleteUnused", true);
+    prefs.setValue("Seasons", "");
+    prefs.setValue("HDForests", false);
+    EXPECT_TEXT(plist(prefs), kDeclaration + kPlistDoctype
+                                + "<plist version=\"1.0\">\n"
+                                  "<dict>\n"
+                                  "\t<key>XPlanePath</key>\n"
+                                  "\t<string>/home/pilot/X-Plane 12 &amp; more &lt;beta&gt;</string>\n"
+                                  "\t<key>InstallType</key>\n"
+                                  "\t<string>full</string>\n"
+                                  "\t<key>DeleteUnused</key>\n"
+                                  "\t<true/>\n"
+                                  "\t<key>Seasons</key>\n"
+                                  "\t<string/>\n"
+                                  "\t<key>HDForests</key>\n"
+                                  "\t<false/>\n"
+                                  "</dict>\n"
+                                  "</plist>\n");
+}
+
+TEST(XMLDictionaryWriter, CfarrayStandsForItsValue)
+{
+    Dictionary top;
+    top.setValue("CFArray", arrayOf({"a", "b"}));
+    EXPECT_TEXT(plist(top), kDeclaration + kPlistDoctype
+                              + "<plist version=\"1.0\">\n"
+                                "\t<array>\n"
+                                "\t\t<string>a</string>\n"
+                                "\t\t<string>b</string>\n"
+                                "\t</array>\n"
+                                "</plist>\n");
+    EXPECT_TEXT(xmldict(top), kDeclaration + kXmldictDoctype
+                                + "<xmldict version=\"1.1\">\n"
+                                  "\t<array>\n"
+                                  "\t\t<string>a</string>\n"
+                                  "\t\t<string>b</string>\n"
+                                  "\t</array>\n"
+                                  "</xmldict>\n");
+
+    Dictionary nested;
+    auto alone = Dictionary::create();
+    alone->setValue("cfarray", arrayOf({1}));
+    auto withOther = Dictionary::create();
+    withOther->setValue("cfarray", 1);
+    withOther->setValue("x", 2);
+    nested.setValue("outer", alone);
+    nested.setValue("two", withOther);
+    EXPECT_TEXT(plist(nested), kDeclaration + kPlistDoctype
+                                 + "<plist version=\"1.0\">\n"
+                                   "<dict>\n"
+                                   "\t<key>outer</key>\n"
+                                   "\t<dict>\n"
+                                   "\t\t<array>\n"
+                                   "\t\t\t<integer>1</integer>\n"
+                                   "\t\t</array>\n"
+                                   "\t</dict>\n"
+                                   "\t<key>two</key>\n"
+                                   "\t<dict>\n"
+                                   "\t\t<key>cfarray</key>\n"
+                                   "\t\t<integer>1</integer>\n"
+                                   "\t\t<key>x</key>\n"
+                                   "\t\t<integer>2</integer>\n"
+                                   "\t</dict>\n"
+                                   "</dict>\n"
+                                   "</plist>\n");
+}
+
+TEST(XMLDictionaryWriter, AContainerMetAgainIsWrittenEmpty)
+{
+    auto self = Dictionary::create();
+    self->setValue("self", self);
+    EXPECT_TEXT(xmldict(*self), kDeclaration + kXmldictDoctype
+                                  + "<xmldict version=\"1.1\">\n"
+                                    "\t<key>self</key>\n"
+                                    "\t<dict>\n"
+                                    "\t</dict>\n"
+                                    "</xmldict>\n");
+    self->remove(u"self"); // break the cycle
+
+    auto shared = Dictionary::create();
+    shared->setValue("k", 1);
+    auto list = arrayOf({});
+    Dictionary twice;
+    twice.setValue("first", shared);
+    twice.setValue("second", shared);
+    twice.setValue("list", list);
+    twice.setValue("again", list);
+    EXPECT_TEXT(xmldict(twice), kDeclaration + kXmldictDoctype
+                                  + "<xmldict version=\"1.1\">\n"
+                                    "\t<key>first</key>\n"
+                                    "\t<dict>\n"
+                                    "\t\t<key>k</key>\n"
+                                    "\t\t<integer>1</integer>\n"
+                                    "\t</dict>\n"
+                                    "\t<key>second</key>\n"
+                                    "\t<dict>\n"
+                                    "\t</dict>\n"
+                                    "\t<key>list</key>\n"
+                                    "\t<array>\n"
+                                    "\t</array>\n"
+                                    "\t<key>again</key>\n"
+                                    "\t<array>\n"
+                                    "\t</array>\n"
+                                    "</xmldict>\n");
+}
+
+TEST(XMLDictionaryWriter, EveryKindOfValueInBothVocabularies)
+{
+    QByteArray forty;
+    for (int i = 0; i < 40; ++i)
+        forty.append(char(i * 7));
+    const QString base64 = QString::fromLatin1(forty.toBase64());
+    ASSERT_EQ(base64.size(), 56);
+
+    Dictionary d;
+    d.setValue("neg", -5);
+    d.setValue("big", qint64(1) << 40);
+    d.setValue("real", 0.1);
+    d.setValue("when", QDateTime(QDate(2019, 5, 1), QTime(12, 30, 0)));
+    d.setValue("bytes", forty);
+    d.setValue("red", Colour{0xFF0000});
+    d.setValue("black", Colour{0});
+    d.setValue("nil", Value());
+    d.setValue("single", SingleReal{1.5f});
+    d.setValue("singles", arrayOf({SingleReal{1}, SingleReal{2}}));
+    d.setValue("file", FileReference{"/tmp/x"});
+
+    EXPECT_TEXT(xmldict(d), kDeclaration + kXmldictDoctype
+                              + "<xmldict version=\"1.1\">\n"
+                                "\t<key>neg</key>\n\t<integer>-5</integer>\n"
+                                "\t<key>big</key>\n\t<integer>1099511627776</integer>\n"
+                                "\t<key>real</key>\n\t<real>0.1</real>\n"
+                                "\t<key>when</key>\n\t<date>2019-05-01 12:30:00</date>\n"
+                                "\t<key>bytes</key>\n\t<data>\n\t"
+                                + base64.left(45) + "\n\t" + base64.mid(45)
+                                + "\n\t</data>\n"
+                                  "\t<key>red</key>\n\t<color>#FF0000</color>\n"
+                                  "\t<key>black</key>\n\t<color>#0</color>\n"
+                                  "\t<key>nil</key>\n\t<null/>\n"
+                                  "\t<key>single</key>\n\t<null/>\n"
+                                  "\t<key>singles</key>\n\t<array>\n\t\t<null/>\n\t\t<null/>\n\t</array>\n"
+                                  "\t<key>file</key>\n\t<file>\n\tL3RtcC94\n\t</file>\n"
+                                  "</xmldict>\n");
+
+    EXPECT_TEXT(plist(d), kDeclaration + kPlistDoctype
+                            + "<plist version=\"1.0\">\n<dict>\n"
+                              "\t<key>neg</key>\n\t<integer>-5</integer>\n"
+                              "\t<key>big</key>\n\t<integer>1099511627776</integer>\n"
+                              "\t<key>real</key>\n\t<real>0.1</real>\n"
+                              "\t<key>when</key>\n\t<date>2019-05-01T12:30:00Z</date>\n"
+                              "\t<key>bytes</key>\n\t<data>\n\t"
+                            + base64.left(45) + "\n\t" + base64.mid(45)
+                            + "\n\t</data>\n"
+                              "\t<key>red</key>\n\t<false/>\n"
+                              "\t<key>black</key>\n\t<false/>\n"
+                              "\t<key>nil</key>\n\t<false/>\n"
+                              "\t<key>single</key>\n\t<false/>\n"
+                              "\t<key>singles</key>\n\t<array>\n\t\t<false/>\n\t\t<false/>\n\t</array>\n"
+                              "\t<key>file</key>\n\t<false/>\n"
+                              "</dict>\n</plist>\n");
+}
+
+TEST(XMLDictionaryWriter, WithoutIndentationNothingIsLaidOutInsideTheTopContainer)
+{
+    Dictionary d;
+    auto inner = Dictionary::create();
+    inner->setValue("list", arrayOf({"x\ty", QByteArray(60, 'z')}));
+    d.setValue("inner", inner);
+    const QString text = plist(d, false);
+    const QString prefix = kDeclaration + kPlistDoctype + "<plist version=\"1.0\">\n<dict>";
+    ASSERT_TRUE(text.startsWith(prefix)) << text.toStdString();
+    ASSERT_TRUE(text.endsWith("\n</dict>\n</plist>\n"));
+    const QString inside = text.mid(prefix.size(), text.size() - prefix.size() - QString("\n</dict>\n</plist>\n").size());
+    const QString base64 = QString::fromLatin1(QByteArray(60, 'z').toBase64());
+    EXPECT_TEXT(inside, "<key>inner</key><dict><key>list</key><array><string>x\ty</string><data>" + base64.left(45)
+                          + base64.mid(45) + "</data></array></dict>");
+}
+
+TEST(XMLDictionaryWriter, SaveXMLWritesTheTextAndFailsQuietlyWhereItCannot)
+{
+    QTemporaryDir scratch;
+    Dictionary d;
+    d.setValue("a", 1);
+    const QString path = scratch.path() + "/prefs.plist";
+    ManifestTest::writeFile(scratch.path(), "prefs.plist", "old content that is longer than the new one ......");
+    ASSERT_TRUE(XMLDictionary::SaveXML(d, QFileInfo(path), true, true));
+    EXPECT_TEXT(QString::fromUtf8(ManifestTest::readFile(path)), plist(d));
+    // The DOCTYPE is the second line.
+    EXPECT_EQ(ManifestTest::readFile(path).split('\n').at(1) + '\n', kPlistDoctype.toUtf8());
+
+    EXPECT_FALSE(XMLDictionary::SaveXML(d, QFileInfo(scratch.path() + "/missing/folder/prefs.plist"), true, true));
+    EXPECT_FALSE(XMLDictionary::SaveXML(d, QFileInfo(scratch.path()), true, true)); // a folder
+}
+
+} // namespace
