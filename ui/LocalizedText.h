@@ -5,26 +5,20 @@
 #include <QString>
 
 // One named text of the application object or of a window. Its key is the
-// owner's name, a full stop and the text's name ("wndMain.kContinue"). The
-// translation catalogues identify a text by the owner (as the context), the
-// English default and the name (as the disambiguation), so two texts with the
-// same English words ("Install" the stage, "Install" the button) stay apart.
+// owner's name, a full stop and the text's name ("wndMain.kContinue"), and it
+// is the text's identity in the translation catalogues: each key is a
+// translation context of its own holding one message, the English default.
+// So two texts with the same English words ("Install" the stage, "Install"
+// the button) can never take each other's translation.
 //
-// Every entry is written with QT_TRANSLATE_NOOP3(owner, default, name) so that
+// Every entry is written with QT_TRANSLATE_NOOP(key, default) so that
 // lupdate collects it; see Texts.h. Lookups run on the user-interface thread.
 struct LocalizedText
 {
-    struct Source
-    {
-        const char *englishDefault; // UTF-8
-        const char *name;           // "kContinue"
-    };
+    const char *key;            // "wndMain.kContinue"
+    const char *englishDefault; // UTF-8
 
-    const char *owner; // "App", "wndMain", "wndConfirmLicense", "wndAbout"
-    Source source;
-
-    QString key() const;
-    QString englishDefault() const;
+    QString englishText() const { return QString::fromUtf8(englishDefault); }
 
     // The text in the user's current language: the installed translators'
     // text for this key when one has it, otherwise the English default.
