@@ -108,6 +108,7 @@ void wndMain::createFrame()
     m_txtPanelTitle = createLabel(m_content, "txtPanelTitle");
     m_txtPanelTitle->setText(QStringLiteral("Introduction"));
     m_txtPanelTitle->setFont(boldFont(m_txtPanelTitle->font(), 14));
+    m_txtPanelTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_locks->place(m_txtPanelTitle, {262, 86, 359, 20}, Lock::None);
 }
 
@@ -117,6 +118,8 @@ void wndMain::createStageColumn()
         QLabel *label = createLabel(m_content, QByteArray("txtStage(" + QByteArray::number(i) + ")").constData());
         label->setText((*kStageTitles[i])());
         label->setFont(boldFont(label->font()));
+        // One line, centred in its 20 points: level with its bullet.
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         label->setEnabled(false);
         m_locks->place(label, {46, kStageLabelTops[i], 204, 20}, Lock::None);
         m_txtStage[i] = label;

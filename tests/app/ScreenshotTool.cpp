@@ -10,6 +10,9 @@
 #include "NoPreferencesStore.h"
 #include "WizardEngine.h"
 
+#include "PageInstallerVersion.h"
+#include "ProgressWheel.h"
+#include "Texts.h"
 #include "wndConfirmLicense.h"
 #include "wndMain.h"
 
@@ -23,6 +26,21 @@
 #include <cstdio>
 
 namespace {
+
+// Fills the Installer Version page with the texts of a check in progress, so
+// that its lines and wheel can be judged.
+class SamplePageWork : public NoPageWork
+{
+public:
+    void checkInstallerVersion(WizardEngine &wizard) override
+    {
+        PageInstallerVersion *page = wizard.window().pageInstallerVersion();
+        page->prgwCheckInstaller()->show();
+        wizard.showMessage(page->txtInstallerVersionBodyText1(), Text::wndMain::kCheckingInstallerVersion());
+        wizard.showMessage(page->txtInstallerVersionBodyText2(), Text::wndMain::kNewInstallerAvailable());
+        NoPageWork::checkInstallerVersion(wizard);
+    }
+};
 
 QPalette darkPalette()
 {
@@ -76,7 +94,7 @@ int main(int argc, char *argv[])
         QApplication::setPalette(darkPalette());
 
     NoPreferencesStore preferences;
-    NoPageWork pageWork;
+    SamplePageWork pageWork;
     bool ok = true;
     {
         App app(BuildVersion::current(), preferences, pageWork);
@@ -93,8 +111,8 @@ int main(int argc, char *argv[])
         }
         wizard.selectPanel(1);
         wizard.continueClicked();
-        if (wizard.licenseSheet())
-            QTest::qWaitForWindowExposed(wizard.licenseSheet());
+        if (!wizard.licenseSheet() || !QTest::qWaitForWindowExposed(wizard.licenseSheet()))
+            return 1;
         ok &= save(window, QStringLiteral("%1/page1-sheet-%2.png").arg(folder, appearance));
         wizard.licenseSheet()->close();
 
@@ -108,7 +126,8 @@ int main(int argc, char *argv[])
         App app(beta, preferences, pageWork);
         app.Event_Open();
         app.mainWindow().move(0, 0);
-        QTest::qWaitForWindowExposed(&app.mainWindow());
+        if (!QTest::qWaitForWindowExposed(&app.mainWindow()))
+            return 1;
         ok &= save(app.mainWindow(), QStringLiteral("%1/page0-prerelease-%2.png").arg(folder, appearance));
     }
     return ok ? 0 : 1;
