@@ -1,13 +1,32 @@
 // Process entry of the Quillmandrel Installer.
+#include "App.h"
+#include "NoPageWork.h"
+#include "NoPreferencesStore.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QLocale>
+#include <QTranslator>
 
 int main(int argc, char *argv[])
 {
+    // Qt 6 always draws at the screen's full resolution; there is no switch
+    // for high-resolution drawing to turn on.
     QApplication application(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Quillmandrel Installer"));
-    window.resize(900, 725);
-    window.show();
+
+    // Texts are looked up in the user's language where a catalogue has them.
+    QTranslator translator;
+    if (translator.load(QLocale(), QStringLiteral("quillmandrel"), QStringLiteral("_"), QStringLiteral(":/i18n")))
+        QApplication::installTranslator(&translator);
+
+    NoPreferencesStore preferences;
+    NoPageWork pageWork;
+    App app(BuildVersion::current(), preferences, pageWork);
+    app.installMenuBar();
+    // Queued, so that whatever asked to quit (a closing sheet, a menu
+    // command) finishes first; quitting then closes the application, which
+    // saves the preferences.
+    QObject::connect(&app, &App::quitRequested, &application, &QCoreApplication::quit, Qt::QueuedConnection);
+
+    app.Event_Open();
     return application.exec();
 }

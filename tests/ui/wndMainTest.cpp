@@ -1,0 +1,260 @@
+// Tests of the main window's form: places, locks on resize, initial state.
+#include "AutoHeightPushButton.h"
+#include "BackgroundCanvas.h"
+#include "MenuBar1.h"
+#include "Oval.h"
+#include "PageInstallerVersion.h"
+#include "ProgressWheel.h"
+#include "Texts.h"
+#include "wndMain.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <memory>
+
+class wndMainTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void contentAreaStartsAtDesignSizeAndCannotShrink();
+    void controlsKeepTheirLockedEdges_data();
+    void controlsKeepTheirLockedEdges();
+    void continueAndBackStayInTheBottomRightCorner();
+    void initialState();
+    void stageArraysEndAfterSeven();
+    void everyLabelShowsPlainText();
+    void focusGoesContinueBackDonation();
+    void returnKeyIsReportedForContinue();
+    void backgroundFollowsTheAppearance();
+    void pushButtonOpensOnceAndKeepsItsHeight();
+
+private:
+    QRect placeOf(const QWidget *control) const
+    {
+        return QRect(control->mapTo(m_window->contentArea(), QPoint(0, 0)), control->size());
+    }
+    void growContent(int dw, int dh);
+
+    std::unique_ptr<wndMain> m_window;
+};
+
+void wndMainTest::init()
+{
+    m_window = std::make_unique<wndMain>(new MenuBar1);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void wndMainTest::cleanup()
+{
+    m_window.reset();
+}
+
+void wndMainTest::growContent(int dw, int dh)
+{
+    const QSize target = m_window->contentArea()->size() + QSize(dw, dh);
+    m_window->resize(m_window->size() + QSize(dw, dh));
+    QTRY_COMPARE(m_window->contentArea()->size(), target);
+}
+
+void wndMainTest::contentAreaStartsAtDesignSizeAndCannotShrink()
+{
+    QCOMPARE(m_window->contentArea()->size(), QSize(900, 725));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Quillmandrel Installer"));
+    m_window->resize(400, 300);
+    QTRY_VERIFY(m_window->contentArea()->width() >= 900);
+    QVERIFY(m_window->contentArea()->height() >= 725);
+}
+
+// Every control of the frame and of pages 0 to 2, found by its design name:
+// its place at the design size, and which edges follow a resize. Each
+// control's locks are its own, relative to the window, whatever its parent.
+void wndMainTest::controlsKeepTheirLockedEdges_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("design");
+    QTest::addColumn<QString>("locks"); // L T R B
+
+    const auto row = [](const char *name, QRect design, const char *locks) {
+        QTest::newRow(name) << QString::fromLatin1(name) << design << QString::fromLatin1(locks);
+    };
+    row("cnvHeaderBG", {0, 0, 900, 74}, "LTR");
+    row("cnvHeaderX", {552, 0, 348, 74}, "TR");
+    row("lblPreRelease", {20, 27, 860, 20}, "LTR");
+    row("txtPanelTitle", {262, 86, 359, 20}, "");
+    row("txtStage(0)", {46, 118, 204, 20}, "");
+    row("txtStage(2)", {46, 180, 204, 20}, "");
+    row("txtStage(6)", {46, 310, 204, 20}, "");
+    row("ovlStage(0)", {24, 124, 10, 10}, "LT");
+    row("ovlStage(6)", {24, 316, 10, 10}, "LT");
+    row("cnvBG", {262, 118, 624, 551}, "LTRB");
+    row("ppnlMain", {269, 125, 611, 537}, "LTRB");
+    row("txtDonatePrompt", {46, 524, 197, 71}, "LB");
+    row("btnPaypal", {46, 599, 197, 70}, "LB");
+    row("btnBack", {654, 685, 110, 20}, "RB");
+    row("btnContinue", {776, 685, 110, 20}, "RB");
+    row("txtWelcome", {284, 139, 585, 495}, "LTRB");
+    row("txtLicenceIntro", {284, 139, 585, 92}, "LTR");
+    row("btnViewLicense", {312, 237, 529, 20}, "LTR");
+    row("txtLicenseAddress", {282, 291, 585, 92}, "LTR");
+    row("txtInstallerVersionBodyText1", {284, 139, 544, 40}, "LTR");
+    row("prgwCheckInstaller", {840, 137, 16, 16}, "R");
+    row("txtInstallerVersionBodyText2", {284, 204, 544, 205}, "LTR");
+}
+
+void wndMainTest::controlsKeepTheirLockedEdges()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, design);
+    QFETCH(QString, locks);
+
+    const QList<QWidget *> found = m_window->findChildren<QWidget *>(name);
+    QCOMPARE(found.size(), 1);
+    QWidget *control = found.first();
+    QCOMPARE(placeOf(control), design);
+
+    const int dw = 150, dh = 80;
+    growContent(dw, dh);
+    QRect expected = design;
+    const bool left = locks.contains(QLatin1Char('L')), right = locks.contains(QLatin1Char('R'));
+    const bool top = locks.contains(QLatin1Char('T')), bottom = locks.contains(QLatin1Char('B'));
+    if (left && right)
+        expected.setWidth(design.width() + dw);
+    else if (right)
+        expected.translate(dw, 0);
+    if (top && bottom)
+        expected.setHeight(design.height() + dh);
+    else if (bottom)
+        expected.translate(0, dh);
+    QTRY_COMPARE(placeOf(control), expected);
+}
+
+void wndMainTest::continueAndBackStayInTheBottomRightCorner()
+{
+    for (QSize grow : {QSize(0, 0), QSize(333, 0), QSize(0, 111), QSize(57, 91)}) {
+        growContent(grow.width(), grow.height());
+        const QSize content = m_window->contentArea()->size();
+        const QRect next = placeOf(m_window->btnContinue());
+        const QRect back = placeOf(m_window->btnBack());
+        QTRY_COMPARE(content.width() - (next.x() + next.width()), 14);
+        QCOMPARE(content.height() - (next.y() + next.height()), 20);
+        QCOMPARE(content.width() - (back.x() + back.width()), 136);
+        QCOMPARE(content.height() - (back.y() + back.height()), 20);
+        QCOMPARE(next.height(), 20);
+    }
+}
+
+void wndMainTest::initialState()
+{
+    for (int i = 0; i < wndMain::kStageCount; ++i) {
+        QCOMPARE(m_window->ovlStage(i)->fillColor(), QColor(255, 255, 255));
+        QVERIFY(!m_window->txtStage(i)->isEnabled());
+    }
+    QCOMPARE(m_window->txtStage(4)->text(), Text::wndMain::kStageLocalScan());
+    QCOMPARE(m_window->txtPanelTitle()->text(), QStringLiteral("Introduction"));
+    QVERIFY(m_window->lblPreRelease()->isHidden());
+    QCOMPARE(m_window->ppnlMain()->count(), 7);
+    QCOMPARE(m_window->ppnlMain()->currentIndex(), 0);
+    QVERIFY(!m_window->btnBack()->isEnabled());
+    QCOMPARE(m_window->btnBack()->text(), QStringLiteral("Go Back"));
+    QVERIFY(m_window->btnContinue()->isEnabled());
+    QVERIFY(m_window->btnContinue()->isDefault());
+    QCOMPARE(m_window->btnContinue()->text(), QStringLiteral("Continue"));
+    QVERIFY(m_window->btnPaypal()->text().isEmpty());
+    QVERIFY(!m_window->btnPaypal()->icon().isNull());
+    QCOMPARE(m_window->txtDonatePrompt()->text(), Text::App::kDonationPrompt());
+
+    const PageInstallerVersion *page2 = m_window->pageInstallerVersion();
+    QVERIFY(page2->txtInstallerVersionBodyText1()->text().isEmpty());
+    QVERIFY(page2->txtInstallerVersionBodyText2()->text().isEmpty());
+    QVERIFY(page2->prgwCheckInstaller()->isHidden());
+    QVERIFY(!page2->prgwCheckInstaller()->isSpinning());
+}
+
+void wndMainTest::stageArraysEndAfterSeven()
+{
+    QVERIFY(m_window->ovlStage(6));
+    QVERIFY(m_window->txtStage(6));
+    QVERIFY(!m_window->ovlStage(7));
+    QVERIFY(!m_window->txtStage(7));
+    QVERIFY(!m_window->ovlStage(-1));
+}
+
+void wndMainTest::everyLabelShowsPlainText()
+{
+    const QList<QLabel *> labels = m_window->findChildren<QLabel *>();
+    QVERIFY(labels.size() >= 15);
+    for (const QLabel *label : labels)
+        QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->objectName()));
+}
+
+void wndMainTest::focusGoesContinueBackDonation()
+{
+    m_window->btnBack()->setEnabled(true);
+    QApplication::setActiveWindow(m_window.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_window->btnContinue()->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), m_window->btnContinue());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), m_window->btnBack());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), m_window->btnPaypal());
+}
+
+void wndMainTest::returnKeyIsReportedForContinue()
+{
+    QApplication::setActiveWindow(m_window.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QSignalSpy spy(m_window.get(), &wndMain::defaultKeyPressed);
+    QTest::keyClick(m_window.get(), Qt::Key_Return);
+    QTest::keyClick(m_window.get(), Qt::Key_Enter);
+    QCOMPARE(spy.count(), 2);
+}
+
+void wndMainTest::backgroundFollowsTheAppearance()
+{
+    const auto colourAtEdge = [this] {
+        // (3, 3) lies on the canvas, outside the page panel.
+        return m_window->cnvBG()->grab().toImage().pixelColor(3, 3);
+    };
+    QCOMPARE(colourAtEdge(), QColor(255, 255, 255));
+
+    const QPalette light = QApplication::palette();
+    QPalette dark = light;
+    dark.setColor(QPalette::Window, QColor(40, 40, 40));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    QApplication::setPalette(dark);
+    QTRY_COMPARE(colourAtEdge(), QColor(0, 0, 0));
+    QCOMPARE(m_window->cnvBG()->fillColor(), QColor(0, 0, 0));
+
+    QApplication::setPalette(light);
+    QTRY_COMPARE(colourAtEdge(), QColor(255, 255, 255));
+}
+
+void wndMainTest::pushButtonOpensOnceAndKeepsItsHeight()
+{
+    QWidget holder;
+    auto *button = new AutoHeightPushButton(&holder);
+    button->setGeometry(10, 10, 110, 20);
+    QSignalSpy opened(button, &AutoHeightPushButton::opened);
+    holder.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&holder));
+    button->hide();
+    button->show();
+    QCOMPARE(opened.count(), 1);
+    QCOMPARE(button->height(), 20);
+    QSignalSpy clicked(button, &QPushButton::clicked);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(clicked.count(), 1);
+}
+
+QTEST_MAIN(wndMainTest)
+#include "wndMainTest.moc"

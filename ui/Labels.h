@@ -1,0 +1,17 @@
+// Labels that show their text as plain text.
+#ifndef UI_LABELS_H
+#define UI_LABELS_H
+
+class QLabel;
+class QString;
+class QWidget;
+
+// A label named objectName that never interprets its text as rich text, so
+// texts from translations or from the network show as they are.
+QLabel *createLabel(QWidget *parent, const char *objectName);
+
+// Sets a label's text; carriage returns (alone or before a line feed) become
+// line breaks, as texts written with CR line ends mean them.
+void setLabelText(QLabel *label, const QString &text);
+
+#endif // UI_LABELS_H

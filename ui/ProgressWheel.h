@@ -1,0 +1,26 @@
+// An indeterminate progress indicator that spins while it is visible.
+#ifndef UI_PROGRESSWHEEL_H
+#define UI_PROGRESSWHEEL_H
+
+#include <QTimer>
+#include <QWidget>
+
+class ProgressWheel : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ProgressWheel(QWidget *parent = nullptr);
+
+    bool isSpinning() const { return m_timer.isActive(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    QTimer m_timer;
+    int m_step = 0;
+};
+
+#endif // UI_PROGRESSWHEEL_H
