@@ -12,19 +12,22 @@
 
 namespace {
 
-// White space is kept: a text node that is only white space stays when it is
-// an element's only child (a "string" of two blanks reads as two blanks), and
-// white space within or around text always stays. White-space-only text
-// between two sibling nodes is not kept: every container's layout is such
-// text, and keeping it would triple the size of a large manifest's tree (see
-// bench/manifest). An element's leading text is held in the element itself
-// rather than in a child node, for the same reason. Comments and processing
-// instructions are kept, since they belong to an element's text. The DOCTYPE
-// is passed over unread: no DTD, no external entity, nothing expanded past the
-// five predefined entities.
-constexpr unsigned int kParseOptions = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_wconv_attribute
+// White space is kept exactly, in two steps. A document is first parsed
+// without the white-space-only text that lies between two sibling nodes: every
+// container's layout is such text, and keeping it would triple the size of a
+// large manifest's tree (see bench/manifest). That text matters only inside an
+// element whose own text is read and which holds markup (a comment, an
+// element, ...), so a document with such an element is parsed again with every
+// white-space node kept. A text node that is only white space always stays
+// when it is an element's only child (a "string" of two blanks reads as two
+// blanks). An element's leading text is held in the element itself rather
+// than in a child node. Comments and processing instructions are kept, since
+// they belong to an element's text. The DOCTYPE is passed over unread: no DTD,
+// no external entity, nothing expanded past the five predefined entities.
+constexpr unsigned int kCompactParse = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_wconv_attribute
                                        | pugi::parse_eol | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata
                                        | pugi::parse_comments | pugi::parse_pi;
+constexpr unsigned int kExactParse = (kCompactParse & ~pugi::parse_ws_pcdata_single) | pugi::parse_ws_pcdata;
 
 enum class Element { Key, String, Integer, Real, True, False, Null, Date, Data, File, Color, Dict, Array, Other };
 
@@ -216,14 +219,46 @@ std::optional<Value> valueOf(pugi::xml_node element, Element kind, XMLDictionary
     return std::nullopt;
 }
 
-// Parses the bytes in place and reads the document, releasing each top-level
-// pair's nodes once read, so that the tree shrinks while the dictionary grows.
-bool loadInPlace(Dictionary& target, QByteArray& bytes, pugi::xml_encoding encoding)
+// Whether an element whose text may be read holds markup (an element, a
+// comment, a CDATA section, a processing instruction), so that the white space
+// between its children belongs to that text.
+bool holdsMarkupInText(pugi::xml_document& document)
+{
+    struct : pugi::xml_tree_walker {
+        bool found = false;
+        bool for_each(pugi::xml_node& node) override
+        {
+            const pugi::xml_node parent = node.parent();
+            if (node.type() == pugi::node_pcdata || parent.type() != pugi::node_element || nameIs(parent, "dict")
+                || nameIs(parent, "array") || nameIs(parent, "plist") || nameIs(parent, "xmldict"))
+                return true;
+            found = true;
+            return false;
+        }
+    } walker;
+    document.traverse(walker);
+    return walker.found;
+}
+
+// Parses the bytes and reads the document, releasing each top-level pair's
+// nodes once read, so that the tree shrinks while the dictionary grows. The
+// bytes are released as soon as they are no longer needed.
+bool loadBytes(Dictionary& target, QByteArray bytes, pugi::xml_encoding encoding)
 {
     pugi::xml_document document;
-    const pugi::xml_parse_result result =
-        document.load_buffer_inplace(bytes.data(), std::size_t(bytes.size()), kParseOptions, encoding);
-    return result.status == pugi::status_ok && XMLDictionary::loadDocument(target, document, true);
+    pugi::xml_parse_result result =
+        document.load_buffer(bytes.constData(), std::size_t(bytes.size()), kCompactParse, encoding);
+    if (result.status != pugi::status_ok)
+        return false;
+    if (holdsMarkupInText(document)) {
+        document.reset();
+        result = document.load_buffer_inplace(bytes.data(), std::size_t(bytes.size()), kExactParse, encoding);
+        if (result.status != pugi::status_ok)
+            return false;
+    } else {
+        bytes = QByteArray();
+    }
+    return XMLDictionary::loadDocument(target, document, true);
 }
 
 } // namespace
@@ -368,13 +403,12 @@ bool LoadXML(Dictionary& target, const pugi::xml_document& document)
 
 bool LoadXML(Dictionary& target, const QString& text)
 {
-    QByteArray utf8 = text.toUtf8();
-    return loadInPlace(target, utf8, pugi::encoding_utf8);
+    return loadBytes(target, text.toUtf8(), pugi::encoding_utf8);
 }
 
 bool LoadXML(Dictionary& target, QByteArray bytes)
 {
-    return loadInPlace(target, bytes, pugi::encoding_auto);
+    return loadBytes(target, std::move(bytes), pugi::encoding_auto);
 }
 
 bool LoadXML(Dictionary& target, const QFileInfo& file)
@@ -386,7 +420,7 @@ bool LoadXML(Dictionary& target, const QFileInfo& file)
     if (in.error() != QFileDevice::NoError)
         return false;
     in.close();
-    return loadInPlace(target, bytes, pugi::encoding_auto);
+    return loadBytes(target, std::move(bytes), pugi::encoding_auto);
 }
 
 } // namespace XMLDictionary

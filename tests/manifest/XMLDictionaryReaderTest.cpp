@@ -55,8 +55,7 @@ TEST(XMLDictionaryReader, ReadsEachKindOfValue)
     EXPECT_EQ(textAt(d, "blanks"), "  ");
     EXPECT_EQ(textAt(d, "empty"), "");
     EXPECT_EQ(textAt(d, "mixed"), "a<b/>c");
-    // White space between two markup nodes is the one thing not kept.
-    EXPECT_EQ(textAt(d, "nested"), " a <b>x</b><!--c--><![CDATA[<d>]]>e ");
+    EXPECT_EQ(textAt(d, "nested"), " a <b>x</b> <!--c--><![CDATA[<d>]]>e ");
     EXPECT_EQ(*at(d, "t").as<bool>(), true);
     EXPECT_EQ(*at(d, "f").as<bool>(), false);
     EXPECT_EQ(*at(d, "r").as<double>(), -2500.0);
@@ -161,6 +160,21 @@ TEST(XMLDictionaryReader, KeysPairWithTheNextValueByTheRules)
     EXPECT_EQ(d.count(), 6);
 }
 
+TEST(XMLDictionaryReader, LaidOutDocumentKeepsWhiteSpaceBetweenMarkupInText)
+{
+    // The layout between the pairs is not text; the blanks between the two
+    // elements inside the string are.
+    Dictionary d;
+    ASSERT_TRUE(XMLDictionary::LoadXML(d, QString("<?xml version=\"1.0\"?>\n<xmldict version=\"1.1\">\n"
+                                                  "\t<key>a</key>\n\t<string>x <b/> \t <c/> y</string>\n"
+                                                  "\t<key>blank</key>\n\t<string> </string>\n"
+                                                  "\t<key>n</key>\n\t<integer>5</integer>\n</xmldict>\n")));
+    EXPECT_EQ(textAt(d, "a"), "x <b/> \t <c/> y");
+    EXPECT_EQ(textAt(d, "blank"), " ");
+    EXPECT_EQ(*at(d, "n").as<qint64>(), 5);
+    EXPECT_EQ(d.count(), 3);
+}
+
 TEST(XMLDictionaryReader, ElementNamesMatchWithoutRegardToCase)
 {
     Dictionary d;
@@ -168,7 +182,7 @@ TEST(XMLDictionaryReader, ElementNamesMatchWithoutRegardToCase)
     EXPECT_EQ(*at(d, "a").as<qint64>(), 5);
 }
 
-TEST(XMLDictionaryReader, RefusesWhatThePartRefusesAndAddsNothing)
+TEST(XMLDictionaryReader, RefusedDocumentsAddNothing)
 {
     const struct {
         const char* name;
