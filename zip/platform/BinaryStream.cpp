@@ -129,24 +129,24 @@ std::uint64_t BinaryStream::ReadUInt64() { return ReadValue<std::uint64_t>(*this
 
 bool BinaryStream::Write(std::string_view bytes)
 {
-    return WriteBytes(bytes.data(), bytes.size());
-}
-
-bool BinaryStream::WriteBytes(const void* data, std::size_t count)
-{
-    if (count == 0) {
+    if (bytes.empty()) {
         Storage();
         return !mWriteError;
     }
     int error = 0;
-    const bool ok = Storage().WriteAt(mPosition, data, count, error);
-    if (!ok) {
+    if (!Storage().WriteAt(mPosition, bytes.data(), bytes.size(), error)) {
         mWriteError = true;
         NoteFailure(error);
         return false;
     }
-    mPosition += count;
+    mPosition += bytes.size();
     return true;
+}
+
+bool BinaryStream::WriteBytes(const void* data, std::size_t count)
+{
+    // Through Write, so a subclass that redirects writes sees these too.
+    return Write(std::string_view(static_cast<const char*>(data), count));
 }
 
 bool BinaryStream::WriteUInt8(std::uint8_t value) { return WriteValue(*this, value); }

@@ -5,6 +5,8 @@
 #include "Exceptions.h"
 
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
 MemoryBlock::MemoryBlock(std::size_t size) : mBytes(size, 0) {}
 
@@ -12,7 +14,13 @@ MemoryBlock::MemoryBlock(std::string_view bytes) : mBytes(bytes.begin(), bytes.e
 
 void MemoryBlock::SetSize(std::size_t size)
 {
-    mBytes.resize(size, 0);
+    try {
+        mBytes.resize(size, 0);
+    } catch (const std::length_error&) {
+        throw OutOfMemoryException("MemoryBlock of " + std::to_string(size) + " bytes");
+    } catch (const std::bad_alloc&) {
+        throw OutOfMemoryException("MemoryBlock of " + std::to_string(size) + " bytes");
+    }
 }
 
 std::string_view MemoryBlock::View() const noexcept

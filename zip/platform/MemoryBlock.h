@@ -25,6 +25,7 @@ public:
 
     std::size_t Size() const noexcept { return mBytes.size(); }
     // Grows (zero-filled) or shrinks the block; kept bytes do not move.
+    // Raises OutOfMemoryException when the memory cannot be had.
     void SetSize(std::size_t size);
 
     bool LittleEndian() const noexcept { return mLittleEndian; }

@@ -73,7 +73,7 @@ int ResourceFork::Read(void* buffer, std::size_t count, std::size_t& done)
             return ResultFromErrno(rc);
     }
     mMark += done;
-    return done < count ? eofErr : noErr;
+    return noErr;
 }
 
 int ResourceFork::Write(const void* data, std::size_t count, std::size_t& done)

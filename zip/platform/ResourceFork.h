@@ -37,8 +37,8 @@ public:
 
     int GetSize(std::uint64_t& size) const;
     int SetSize(std::uint64_t size);
-    // Reads up to count bytes at the mark and moves it; eofErr when fewer
-    // than count were left (done tells how many came).
+    // Reads up to count bytes at the mark and moves it; fewer at the end
+    // of the fork (done tells how many came).
     int Read(void* buffer, std::size_t count, std::size_t& done);
     // Writes count bytes at the mark and moves it; done is count or 0.
     int Write(const void* data, std::size_t count, std::size_t& done);
