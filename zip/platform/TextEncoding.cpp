@@ -46,6 +46,22 @@ private:
     iconv_t mHandle;
 };
 
+// iconv's MACINTOSH table predates two changes in Apple's own Mac Roman table
+// (0xC6 INCREMENT instead of GREEK CAPITAL DELTA, 0xF0 the Apple logo's
+// private code point instead of an older one); Apple's reading holds.
+struct CodePointFix {
+    std::string_view iconv;
+    std::string_view apple;
+};
+constexpr CodePointFix kMacRomanFixes[] = {{"\xCE\x94", "\xE2\x88\x86"}, {"\xEE\x80\x9E", "\xEF\xA3\xBF"}};
+
+std::string ReplaceAll(std::string text, std::string_view from, std::string_view to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
 } // namespace
 
 const TextEncoding& TextEncoding::UTF8()
@@ -98,6 +114,22 @@ std::string TextEncoding::Convert(std::string_view bytes, const TextEncoding& fr
 {
     if (from == to || bytes.empty())
         return std::string(bytes);
+    if (to == MacRoman() && from == UTF8()) {
+        std::string text(bytes);
+        for (const CodePointFix& fix : kMacRomanFixes)
+            text = ReplaceAll(std::move(text), fix.apple, fix.iconv);
+        return ConvertWithIconv(text, from, to);
+    }
+    std::string converted = ConvertWithIconv(bytes, from, to);
+    if (from == MacRoman() && to == UTF8())
+        for (const CodePointFix& fix : kMacRomanFixes)
+            converted = ReplaceAll(std::move(converted), fix.iconv, fix.apple);
+    return converted;
+}
+
+std::string TextEncoding::ConvertWithIconv(std::string_view bytes, const TextEncoding& from,
+                                           const TextEncoding& to)
+{
     const std::string_view replacement = to == UTF8() ? std::string_view("\xEF\xBF\xBD") : "?";
     Converter converter(to.mName, from.mName);
     if (!converter.IsValid())

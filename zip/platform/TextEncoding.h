@@ -51,6 +51,7 @@ public:
 
 private:
     TextEncoding(std::uint32_t base, const char* name) : mBase(base), mName(name) {}
+    static std::string ConvertWithIconv(std::string_view bytes, const TextEncoding& from, const TextEncoding& to);
 
     std::uint32_t mBase;
     std::string mName;
