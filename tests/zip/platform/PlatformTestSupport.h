@@ -1,0 +1,128 @@
+// Helpers shared by the zip component's tests: a temporary folder, whole-file I/O and running peer tools.
+#ifndef TESTS_ZIP_PLATFORM_PLATFORMTESTSUPPORT_H
+#define TESTS_ZIP_PLATFORM_PLATFORMTESTSUPPORT_H
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <ftw.h>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qmdtest {
+
+// A fresh folder under $TMPDIR (or /tmp), removed with everything in it.
+class TempFolder {
+public:
+    TempFolder()
+    {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/qmd-zip-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("mkdtemp failed");
+        mPath = pattern;
+    }
+    ~TempFolder()
+    {
+        // Unlocked again first: some tests take write permission away.
+        ::nftw(
+            mPath.c_str(),
+            [](const char* path, const struct stat* st, int type, struct FTW*) {
+                if (type == FTW_D || type == FTW_DP)
+                    ::chmod(path, 0700);
+                (void)st;
+                return 0;
+            },
+            16, FTW_PHYS);
+        ::nftw(
+            mPath.c_str(), [](const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }, 16,
+            FTW_DEPTH | FTW_PHYS);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::string& Path() const { return mPath; }
+    std::string operator/(const std::string& name) const { return mPath + "/" + name; }
+
+private:
+    std::string mPath;
+};
+
+inline void WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + path);
+}
+
+inline std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+inline bool PathExists(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The standard output of a shell command, or nothing when it failed.
+inline std::optional<std::string> RunCommand(const std::string& command)
+{
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return std::nullopt;
+    std::string output;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        output.append(buffer, n);
+    return ::pclose(pipe) == 0 ? std::optional<std::string>(output) : std::nullopt;
+}
+
+inline bool HaveTool(const std::string& tool)
+{
+    return RunCommand("command -v " + tool + " >/dev/null 2>&1").has_value();
+}
+
+// A file of the zip-streams test data (tests/data/zip-streams).
+inline std::string StreamsData(const std::string& name)
+{
+    return std::string(QMD_TEST_DATA_DIR) + "/zip-streams/" + name;
+}
+
+inline std::string FixtureZip(const std::string& name)
+{
+    return std::string(QMD_TEST_DATA_DIR) + "/fixtures/zip/" + name;
+}
+
+inline std::string Hex(const std::string& bytes)
+{
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+inline std::string Unhex(const std::string& hex)
+{
+    std::string out;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    return out;
+}
+
+} // namespace qmdtest
+
+#endif // TESTS_ZIP_PLATFORM_PLATFORMTESTSUPPORT_H

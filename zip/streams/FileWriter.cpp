@@ -1,0 +1,99 @@
+// FileWriter: a sequential destination that creates or empties a file and writes its data.
+#include "FileWriter.h"
+
+#include "zip/platform/BinaryStream.h"
+#include "zip/platform/Exceptions.h"
+
+#include <limits>
+
+FileWriter::FileWriter(const FolderItem& file) : f(file) {}
+
+FileWriter::~FileWriter()
+{
+    Close();
+}
+
+bool FileWriter::Open()
+{
+    if (bs)
+        return true;
+    // An existing file is emptied, not replaced; Exists counts a link too,
+    // and the writable open refuses to follow it.
+    if (f.Exists())
+        bs = BinaryStream::Open(f, true);
+    else
+        bs = BinaryStream::Create(f, false);
+    if (bs)
+        bs->SetLength(0);
+    error = !bs || bs->Length() > 0;
+    return !error;
+}
+
+void FileWriter::PreAllocate(std::uint64_t size)
+{
+    if (!bs || size > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+        throw RuntimeException();
+    mPreAllocated = static_cast<std::int64_t>(size);
+    if (bs->Length() < size)
+        bs->SetLength(size);
+}
+
+bool FileWriter::Write(std::string_view data)
+{
+    if (!bs)
+        throw RuntimeException();
+    written += data.size();
+    if (!bs->Write(data)) {
+        error = true;
+        return false;
+    }
+    return true;
+}
+
+bool FileWriter::Skip(std::uint64_t count)
+{
+    if (!bs)
+        throw RuntimeException();
+    written += count;
+    if (written > bs->Length() && !bs->SetLength(written))
+        error = true;
+    bs->SetPosition(bs->Position() + count);
+    return !error;
+}
+
+bool FileWriter::Flush()
+{
+    if (!bs)
+        throw RuntimeException();
+    if (!bs->Flush())
+        error = true;
+    const std::uint64_t length = bs->Length();
+    if (length != written && length != static_cast<std::uint64_t>(mPreAllocated))
+        error = true;
+    return !error;
+}
+
+bool FileWriter::Close()
+{
+    if (!bs)
+        return true;
+    if (!bs->Flush())
+        error = true;
+    const std::uint64_t length = bs->Length();
+    if (length != written) {
+        if (length != static_cast<std::uint64_t>(mPreAllocated))
+            error = true;
+        if (!bs->SetLength(written))
+            error = true;
+    }
+    if (!bs->CloseChecked())
+        error = true;
+    bs.reset();
+    return !error;
+}
+
+void FileWriter::GetErrorDescription(std::int64_t& code, std::string& message)
+{
+    code = error ? -1 : 0;
+    message = error ? "open or write error" : "";
+}

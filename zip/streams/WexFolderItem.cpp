@@ -1,0 +1,152 @@
+// WexFolderItem: the zip component's file item, with a cached POSIX view (lstat mode, link flag) and link-safe operations.
+#include "WexFolderItem.h"
+
+#include "zip/platform/Exceptions.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::uint16_t kTypeMask = 0xF000;
+constexpr std::uint16_t kTypeSymlink = 0xA000;
+constexpr std::uint16_t kPermissionMask = 07777;
+
+} // namespace
+
+WexFolderItem::WexFolderItem(const FolderItem& item) : FolderItem(item) {}
+
+void WexFolderItem::Refresh() const
+{
+    SetLastErrorCode(0);
+    mPath = FolderItem::NativePath();
+    struct stat st {};
+    if (::lstat(mPath.c_str(), &st) != 0) {
+        SetLastErrorCode(errno);
+        return;
+    }
+    mMode = static_cast<std::uint16_t>(st.st_mode);
+    mIsSymlink = (mMode & kTypeMask) == kTypeSymlink;
+    if (!mIsSymlink)
+        mIsAlias = IsAlias();
+    mNeedsUpdate = false;
+}
+
+void WexFolderItem::RefreshIfStale() const
+{
+    if (mNeedsUpdate)
+        Refresh();
+}
+
+bool WexFolderItem::Exists() const
+{
+    if (mNeedsUpdate) {
+        Refresh();
+        return !mNeedsUpdate;
+    }
+    struct stat st {};
+    return ::stat(mPath.c_str(), &st) == 0;
+}
+
+bool WexFolderItem::IsMacAlias() const
+{
+    RefreshIfStale();
+    return mIsAlias;
+}
+
+bool WexFolderItem::IsSymlink() const
+{
+    RefreshIfStale();
+    return mIsSymlink;
+}
+
+std::uint16_t WexFolderItem::UnixStatMode() const
+{
+    RefreshIfStale();
+    return mMode;
+}
+
+std::uint16_t WexFolderItem::UnixPermissions() const
+{
+    return UnixStatMode() & kPermissionMask;
+}
+
+std::string WexFolderItem::UnixPath() const
+{
+    RefreshIfStale();
+    return mPath;
+}
+
+void WexFolderItem::CreateSymlink(std::string_view target)
+{
+    RefreshIfStale();
+    const std::string text(target);
+    if (text.find('\0') != std::string::npos)
+        SetLastErrorCode(EINVAL);
+    else
+        SetLastErrorCode(::symlink(text.c_str(), mPath.c_str()) == 0 ? 0 : errno);
+    mNeedsUpdate = true;
+}
+
+bool WexFolderItem::Delete()
+{
+    bool gone;
+    if (IsSymlink())
+        gone = ::unlink(mPath.c_str()) == 0;
+    else
+        gone = FolderItem::Delete();
+    mNeedsUpdate = true;
+    return gone;
+}
+
+void WexFolderItem::SetUnixPermissions(std::uint16_t mode)
+{
+    const auto bits = static_cast<mode_t>(mode & kPermissionMask);
+    RefreshIfStale();
+    // Linux has no lchmod that changes a link's own bits; chmod would follow
+    // the link, so a link is left as it is.
+    if (IsSymlink())
+        SetLastErrorCode(0);
+    else
+        SetLastErrorCode(::chmod(mPath.c_str(), bits) == 0 ? 0 : errno);
+    mNeedsUpdate = true;
+}
+
+int WexFolderItem::Errno()
+{
+    return errno;
+}
+
+std::string WexFolderItem::GetMacType(const FolderItem& item)
+{
+    return item.MacType();
+}
+
+void WexFolderItem::SetMacType(const FolderItem& item, std::string_view type)
+{
+    item.SetMacType(type);
+}
+
+std::optional<FSRef> WexFolderItem::FSRefOfFolderItem(const FolderItem* item)
+{
+    if (item == nullptr)
+        return std::nullopt;
+    return item->Reference();
+}
+
+std::string WexFolderItem::NativePath(const FolderItem* item)
+{
+    if (item == nullptr)
+        throw NilObjectException("WexFolderItem.NativePath of no item");
+    return item->NativePath();
+}
+
+bool WexFolderItem::SameFolderItem(const FolderItem* a, const FolderItem* b)
+{
+    if (a == b)
+        return true;
+    if (a == nullptr || b == nullptr)
+        return false;
+    return a->NativePath() == b->NativePath();
+}
