@@ -33,6 +33,12 @@ struct Pairing {
     bool ditto;
 };
 
+void PrintTo(const Pairing& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+
 std::vector<Pairing> Pairings()
 {
     return {

@@ -23,6 +23,12 @@ struct OpenFailure {
     bool corrupted;
 };
 
+void PrintTo(const OpenFailure& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+
 std::string WithEnd(std::size_t field, std::uint16_t value)
 {
     Built b = TwoMembers();

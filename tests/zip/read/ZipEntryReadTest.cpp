@@ -112,6 +112,12 @@ struct Refusal {
     const char* message;
 };
 
+void PrintTo(const Refusal& row, std::ostream* os)
+{
+    *os << row.label;
+}
+
+
 std::vector<Refusal> Refusals()
 {
     const Member plain{.name = "a", .data = "some data"};

@@ -40,6 +40,12 @@ struct Split {
     bool ditto;
 };
 
+void PrintTo(const Split& row, std::ostream* os)
+{
+    *os << row.label;
+}
+
+
 class NameSplitTest : public testing::TestWithParam<Split> {};
 
 TEST_P(NameSplitTest, PathComponents)
