@@ -4,6 +4,7 @@
 #include "ZipArchiveData.h"
 #include "ZipReadPrivate.h"
 
+#include "zip/platform/AppleDoubleFile.h"
 #include "zip/platform/BinaryStream.h"
 #include "zip/platform/ByteOrder.h"
 #include "zip/platform/Exceptions.h"
@@ -194,10 +195,11 @@ bool ZipEntry::ExtractTo(Extraction& job)
             if (kind == Kind::Folder)
                 return Fail(kFolderInTheWay);
             // A file, or a symbolic link itself (its target stays).
-            if (kind != Kind::Missing)
+            if (kind != Kind::Missing) {
                 item.Delete();
-            if (KindOf(item) != Kind::Missing)
-                return Fail("A file exists already at the destination which can't be deleted");
+                if (KindOf(item) != Kind::Missing)
+                    return Fail("A file exists already at the destination which can't be deleted");
+            }
             if (job.isLink) {
                 if (Size() > kMaxLinkTarget)
                     return Fail(kLinkTooLong);
@@ -206,8 +208,14 @@ bool ZipEntry::ExtractTo(Extraction& job)
                 if (!BinaryStream::Create(item, false))
                     return Fail("Creating destination file failed");
                 job.prepared = true;
-                item.SetMacCreator(kNoType);
-                WexFolderItem::SetMacType(item, kNoType);
+                // A new file has no type or creator unless an AppleDouble
+                // file left from before stands beside it.
+                struct stat st {};
+                const std::string sidecar = AppleDoubleFile::SidecarPath(item.NativePath());
+                if (!sidecar.empty() && ::lstat(sidecar.c_str(), &st) == 0) {
+                    item.SetMacCreator(kNoType);
+                    WexFolderItem::SetMacType(item, kNoType);
+                }
                 dataOut = std::make_unique<FileWriter>(item);
                 if (job.macMetadata)
                     rsrcOut = std::make_unique<RsrcForkWriter>(item);
