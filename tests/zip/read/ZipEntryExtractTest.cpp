@@ -2,7 +2,6 @@
 #include "ZipReadTestSupport.h"
 
 #include "zip/platform/Exceptions.h"
-#include "zip/streams/ZipProgressNotifier.h"
 
 #include <gtest/gtest.h>
 
@@ -186,20 +185,6 @@ TEST_F(ExtractTest, FailedReadsLeaveNothingUnlessAsked)
     EXPECT_EQ(entry->ErrorMessage(), "Checksum error");
 }
 
-class ThrowingMonitor : public ZipProgressNotifier {
-public:
-    void ZipFileError(const FolderItem*, std::int64_t, const std::string&, bool&) override {}
-    void ZipFileStarting(const WexFolderItem*, bool&) override {}
-    void ZipProgress(const ZipEntry*, std::int64_t, std::int64_t done, bool& abort) override
-    {
-        if (done > 0 && aborting)
-            abort = true;
-        else if (done > 0)
-            throw RuntimeException("stop");
-    }
-    bool aborting = false;
-};
-
 TEST_F(ExtractTest, AbortAndRuntimeErrorsRemoveThePartialFile)
 {
     std::string data;
@@ -209,9 +194,14 @@ TEST_F(ExtractTest, AbortAndRuntimeErrorsRemoveThePartialFile)
     WriteFile(folder / "download.zip", b.bytes);
     for (const bool aborting : {false, true}) {
         ZipArchive archive;
-        auto monitor = std::make_shared<ThrowingMonitor>();
-        monitor->aborting = aborting;
-        archive.SetProgressMonitor(monitor);
+        // Once data has come: an abort, or a runtime error.
+        archive.SetProgressMonitor(std::make_shared<ProgressRecorder>(
+            [aborting](std::size_t, std::int64_t done, bool& abort) {
+                if (done > 0 && aborting)
+                    abort = true;
+                else if (done > 0)
+                    throw RuntimeException("stop");
+            }));
         ASSERT_TRUE(archive.Open(FolderItem(folder / "download.zip"), false));
         const FolderItem destination(In("big"));
         // Kept only after a failure that was neither an abort nor an error.
