@@ -26,9 +26,9 @@ bool FileWriter::Open()
     // Only a file that holds something is cut: on ext4, cutting a file to
     // zero makes its close wait for the data written after it (the
     // replace-by-truncate heuristic), which costs every new file dearly.
+    error = !bs;
     if (bs && bs->Length() > 0)
-        bs->SetLength(0);
-    error = !bs || bs->Length() > 0;
+        error = !bs->SetLength(0) || bs->Length() > 0;
     return !error;
 }
 
