@@ -150,6 +150,27 @@ TEST_F(ExtractTest, WhatStandsAtTheDestination)
     EXPECT_EQ(message, "Archive entry is a file but a folder exists at the destination already. Won't replace that.");
 }
 
+TEST_F(ExtractTest, NewFilesStartFromNothing)
+{
+    WriteFile(folder / "download.zip", BuildZip({{.name = "f", .data = "data"}}).bytes);
+    ZipArchive archive;
+    ASSERT_TRUE(archive.Open(FolderItem(folder / "download.zip"), false));
+    EXPECT_FALSE(archive.Entry(1)->Extract(FolderItem(In("missing/f"))));
+    EXPECT_EQ(archive.Entry(1)->ErrorMessage(), "Creating destination file failed");
+
+    // Finder information left beside the name by an earlier item does not
+    // become the new file's.
+    FolderItem::FinderInfo stale{};
+    std::copy_n("OLDTolds", 8, stale.begin());
+    WriteFile(In("f"), "");
+    ASSERT_TRUE(FolderItem(In("f")).SetFinderInfo(stale));
+    ::unlink(In("f").c_str());
+    ASSERT_TRUE(PathExists(In("._f")));
+    EXPECT_TRUE(archive.Entry(1)->Extract(FolderItem(In("f")))) << archive.Entry(1)->ErrorMessage();
+    EXPECT_EQ(FolderItem(In("f")).MacType(), std::string(4, '\0'));
+    EXPECT_EQ(FolderItem(In("f")).MacCreator(), std::string(4, '\0'));
+}
+
 TEST_F(ExtractTest, FileThatCannotBeDeleted)
 {
     if (::geteuid() == 0)
@@ -305,6 +326,10 @@ TEST_F(ExtractTest, LinkTargets)
         else
             EXPECT_EQ(message, "Symbolic link target lies outside the extraction folder") << row.name;
     }
+
+    // A folder member is a folder, whatever its mode says.
+    EXPECT_TRUE(Extract(BuildZip({{.name = "l13/", .data = "", .externalAttributes = UnixMode(0120777)}}))) << message;
+    EXPECT_TRUE(S_ISDIR(ModeOf(In("l13"))));
 
     // A destination not found by MakeDestination: the link's own folder is the limit.
     WriteFile(folder / "download.zip",
