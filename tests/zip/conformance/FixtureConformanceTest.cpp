@@ -263,8 +263,9 @@ TEST_P(FixtureTest, ExtractsEveryEntryAsTheManifestSaysOrFailsWithTheDesignedMes
             EXPECT_EQ(Md5Hex(ReadFile(x.destination)), md5);
         }
         // Unix permissions from a Unix host, never with set-ID or sticky bits.
-        if (row.host == 3 && (mode & 0xFFF) != 0 && !S_ISLNK(st.st_mode))
+        if (row.host == 3 && (mode & 0xFFF) != 0 && !S_ISLNK(st.st_mode)) {
             EXPECT_EQ(st.st_mode & 07777, mode & 0777);
+        }
         EXPECT_EQ(st.st_mode & 07000, 0u);
     }
 }
@@ -363,8 +364,9 @@ TEST(FixtureInstallerRoad, FirstEntryOfEachOpenedFixtureExtractsOrSaysWhy)
         }
         TempFolder folder;
         const Extraction x = ExtractBelow(*a.archive->Entry(1), folder.Path());
-        if (!x.ok)
+        if (!x.ok) {
             EXPECT_FALSE(x.message.empty());
+        }
         EXPECT_TRUE(a.archive->Close());
         EXPECT_FALSE(a.archive->IsOpen());
     }

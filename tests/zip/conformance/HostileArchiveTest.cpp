@@ -148,8 +148,9 @@ TEST_F(HostileTest, LinksPointingOutOfTheFolderAreRefusedAndNeverFollowed)
         ASSERT_EQ(entry.RawPath(), rows[i].name);
         const Extraction x = ExtractBelow(entry, out);
         EXPECT_EQ(x.ok, rows[i].ok) << x.message;
-        if (!x.ok)
+        if (!x.ok) {
             EXPECT_FALSE(x.message.empty());
+        }
     }
     const Tree tree = Snapshot(out);
     EXPECT_EQ(tree.at("good-link").content, "target.txt");
@@ -263,8 +264,9 @@ TEST_F(HostileTest, ThousandsOfSlashesAndFoldersAreWalkedWithoutRecursion)
     opened = OpenArchive(MakeCaseArchive("hostile-deep-folders", root / "in"));
     ASSERT_TRUE(opened.opened) << opened.message;
     const Extraction folders = ExtractBelow(*opened.archive->Entry(1), out);
-    if (!folders.ok)
+    if (!folders.ok) {
         EXPECT_FALSE(folders.message.empty() && folders.hadDestination);
+    }
     ExpectNothingEscaped();
 }
 

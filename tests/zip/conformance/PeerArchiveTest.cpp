@@ -113,7 +113,7 @@ TEST(PeerArchives, MacBinaryMembersAreSplitIntoTheirForks)
         SCOPED_TRACE(s.name);
         const std::string whole = both.unzipTree.at(s.name).content;
         ASSERT_EQ(whole.size(), 128u + 384u + 256u);
-        const std::string ours = both.folder / "ours" / s.name;
+        const std::string ours = both.folder / (std::string("ours/") + s.name);
         EXPECT_EQ(ReadFile(ours), whole.substr(128, 300));
         EXPECT_EQ(ResourceForkOf(ours), whole.substr(512, 200));
         EXPECT_EQ(FolderItem(ours).MacType(), s.type);
@@ -123,7 +123,7 @@ TEST(PeerArchives, MacBinaryMembersAreSplitIntoTheirForks)
     for (const char* plain : {"badcrc.bin", "short.bin"}) {
         SCOPED_TRACE(plain);
         EXPECT_EQ(both.oursTree.at(plain).content, both.unzipTree.at(plain).content);
-        EXPECT_EQ(ResourceForkOf(both.folder / "ours" / plain), "");
+        EXPECT_EQ(ResourceForkOf(both.folder / (std::string("ours/") + plain)), "");
     }
 }
 
