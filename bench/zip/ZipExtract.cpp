@@ -29,7 +29,7 @@ int main(int argc, char** argv)
     try {
         for (std::int64_t i = 1; i <= archive.EntryCount(); ++i) {
             auto entry = archive.Entry(i);
-            const auto destination = entry->MakeDestination(&base, false);
+            const auto destination = entry->MakeDestination(base, false);
             if (!destination || !entry->Extract(&*destination)) {
                 std::fprintf(stderr, "%s: %s\n", entry->RawPath().c_str(),
                              destination ? entry->ErrorMessage().c_str() : "no destination");

@@ -84,7 +84,7 @@ void ExtractAll(const std::string& bytes, bool scan)
     if (archive.Open(stream.get(), false, nullptr, scan, true)) {
         for (std::int64_t i = 1; i <= archive.EntryCount(); ++i) {
             auto entry = archive.Entry(i);
-            if (const auto destination = entry->MakeDestination(&base, false))
+            if (const auto destination = entry->MakeDestination(base, false))
                 entry->Extract(&*destination);
             entry->Verify();
         }

@@ -24,7 +24,7 @@ EntryFacts FactsOf(ZipEntry& entry)
     facts.method = static_cast<int>(entry.CompressionMethod());
     facts.compressedSize = static_cast<std::uint32_t>(entry.CompressedSize());
     facts.size = static_cast<std::uint32_t>(entry.Size());
-    facts.crc = entry.CRC();
+    facts.crc = entry.z_Header().UInt32Value(16);
     facts.externalAttributes = static_cast<std::uint32_t>(entry.ExternalFileAttributes());
     facts.host = static_cast<int>(entry.OSMadeBy());
     facts.encrypted = entry.IsEncrypted();
@@ -36,7 +36,7 @@ Extraction ExtractBelow(ZipEntry& entry, const std::string& base)
 {
     Extraction result;
     const FolderItem baseItem(base);
-    const std::optional<FolderItem> destination = entry.MakeDestination(&baseItem, false);
+    const std::optional<FolderItem> destination = entry.MakeDestination(baseItem, false);
     result.hadDestination = destination.has_value();
     if (destination)
         result.destination = destination->NativePath();
