@@ -22,7 +22,7 @@ std::vector<std::string> RawPaths(ZipArchive& archive)
 struct ScanRow {
     const char* fixture;
     std::vector<std::string> names;
-    const char* firstMd5; // MD5 of entry 1's extracted bytes; nullptr: its extraction fails
+    const char* firstMd5; // MD5 of entry 1's extracted bytes; nullptr: not checked here
 };
 
 TEST(RecoveryScan, RebuildsDamagedFixturesFromTheirLocalHeaders)
