@@ -1,0 +1,153 @@
+// ZipArchiveBase: reading the end record and the central directory into the entry list.
+#include "ZipArchiveBase.h"
+
+#include "ZipArchiveData.h"
+#include "ZipEntry.h"
+#include "ZipReadPrivate.h"
+
+#include "zip/platform/BinaryStream.h"
+#include "zip/platform/ByteOrder.h"
+#include "zip/platform/CooperativeYield.h"
+#include "zip/platform/MemoryBlock.h"
+#include "zip/streams/ZipExtraField.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+
+using namespace ZipRead;
+
+namespace {
+
+// The end record is searched for from 22 bytes before the end of the archive
+// down to 65,560 bytes below that (room for the longest comment).
+constexpr std::uint64_t kEndRecordSearch = 65560;
+
+// End record offsets.
+constexpr std::size_t kEndDisk = 4;
+constexpr std::size_t kEndDirectoryDisk = 6;
+constexpr std::size_t kEndCountOnDisk = 8;
+constexpr std::size_t kEndCountTotal = 10;
+constexpr std::size_t kEndDirectorySize = 12;
+constexpr std::size_t kEndDirectoryOffset = 16;
+constexpr std::size_t kEndCommentLength = 20;
+
+// The position of the last end record signature in the search window.
+std::optional<std::uint64_t> FindEndRecord(BinaryStream& stream, std::uint64_t length)
+{
+    if (length < kEndRecordSize)
+        return std::nullopt;
+    const std::uint64_t highest = length - kEndRecordSize;
+    const std::uint64_t lowest = highest > kEndRecordSearch ? highest - kEndRecordSearch : 0;
+    // One read of the whole window (at most 65,582 bytes), searched backwards.
+    stream.SetPosition(lowest);
+    const std::string window = ReadString(stream, static_cast<std::size_t>(length - lowest));
+    if (window.size() < highest - lowest + 4)
+        return std::nullopt;
+    for (std::uint64_t at = highest - lowest + 1; at-- > 0;) {
+        if (ByteOrder::LoadLE32(window.data() + at) == kEndRecordSignature)
+            return lowest + at;
+        CooperativeYield();
+    }
+    return std::nullopt;
+}
+
+// Whether four times the directory's size could be had, so that a bogus size
+// fails early with a message. Only the bytes the archive really holds count:
+// a size from the file never drives a larger allocation than the file itself.
+bool EnoughMemoryForDirectory(std::uint64_t directorySize, std::uint64_t bytesInArchive)
+{
+    const std::uint64_t probe = 4 * std::min(directorySize, bytesInArchive);
+    if (probe == 0)
+        return true;
+    void* block = std::malloc(static_cast<std::size_t>(probe));
+    std::free(block);
+    return block != nullptr;
+}
+
+} // namespace
+
+void ZipArchiveBase::z_readDirectory(bool scan, bool mergeDitto, bool& abort)
+{
+    BinaryStream& stream = *d->zipStream;
+    stream.SetPosition(0);
+    const std::uint32_t first = stream.ReadUInt32();
+    if (first != kLocalHeaderSignature && first != kEndRecordSignature) {
+        errmsg = "File does not appear to be a Zip file ('PK' header missing)";
+        return;
+    }
+    if (scan) {
+        z_scanLocalHeaders(mergeDitto, abort);
+        return;
+    }
+
+    const std::uint64_t length = stream.Length();
+    const std::optional<std::uint64_t> endAt = FindEndRecord(stream, length);
+    if (!endAt) {
+        errmsg = "Central Directory not found; probably a damaged Zip file";
+        centralDirCorrupted = true;
+        return;
+    }
+    MemoryBlock end(kEndRecordSize);
+    stream.SetPosition(*endAt + 4);
+    stream.ReadBytes(end.Data() + 4, kEndRecordSize - 4);
+    if (const std::uint16_t commentLength = end.UInt16Value(kEndCommentLength); commentLength != 0)
+        comment_ = ReadString(stream, commentLength);
+
+    if (end.UInt16Value(kEndDisk) != 0 || end.UInt16Value(kEndDirectoryDisk) != 0
+        || end.UInt16Value(kEndCountOnDisk) != end.UInt16Value(kEndCountTotal)) {
+        errmsg = "This is part of a multi-segment archive, which is not supported by the ZipArchive class";
+        return;
+    }
+    startOfDirInArchive = end.UInt32Value(kEndDirectoryOffset);
+    std::int64_t countLeft = end.UInt16Value(kEndCountOnDisk);
+    const std::uint64_t size = end.UInt32Value(kEndDirectorySize);
+    if (size < static_cast<std::uint64_t>(countLeft) * kCentralHeaderSize) {
+        errmsg = "Central Directory is corrupted.";
+        centralDirCorrupted = true;
+        return;
+    }
+
+    ZipNameDictionary names;
+    if (countLeft != 0 || size != 0) {
+        const auto start = static_cast<std::uint64_t>(startOfDirInArchive);
+        stream.SetPosition(start);
+        const std::uint64_t endOfDirectory = start + size;
+        if (!EnoughMemoryForDirectory(size, length > start ? length - start : 0)) {
+            errmsg = "There is not enough memory available to read the archive directory";
+            return;
+        }
+        // Records are read by position; the count only tells whether there
+        // are more of them than announced.
+        do {
+            MemoryBlock record(kCentralHeaderSize);
+            stream.ReadBytes(record.Data(), kCentralHeaderSize);
+            if (record.UInt32Value(kHdrSignature) != kCentralHeaderSignature) {
+                errmsg = "Central Directory is corrupted";
+                centralDirCorrupted = true;
+                return;
+            }
+            if (record.UInt16Value(kHdrVersionNeeded) > kHighestVersionNeeded) {
+                errmsg = "Archive was written in a newer format than what this software supports (it supports up "
+                         "to v2.0 archives)";
+                return;
+            }
+            std::string name = ReadString(stream, record.UInt16Value(kHdrNameLength));
+            auto extra = std::make_shared<ZipExtraField>(d, ReadString(stream, record.UInt16Value(kHdrExtraLength)));
+            extra->Lock();
+            std::string comment = ReadString(stream, record.UInt16Value(kHdrCommentLength));
+            std::string key = ZipArchiveData::NameKey(name);
+            auto entry = std::make_shared<ZipEntry>(d, std::move(record), std::move(name), std::move(extra),
+                                                    std::move(comment));
+            d->entries_1.push_back(entry);
+            names[std::move(key)] = std::move(entry);
+            if (countLeft == 0)
+                centralDirCorrupted = true;
+            --countLeft;
+            CooperativeYield();
+        } while (stream.Position() < endOfDirectory);
+    }
+    if (mergeDitto)
+        d->mergeDittoEntries(names);
+    entriesRead = true;
+}

@@ -1,0 +1,111 @@
+// ZipArchiveData: the state an open archive shares with its entries: stream, entry list, name encodings, dirty flag.
+#include "ZipArchiveData.h"
+
+#include "ZipEntry.h"
+#include "ZipReadPrivate.h"
+
+#include "zip/platform/BinaryStream.h"
+#include "zip/platform/Exceptions.h"
+#include "zip/platform/MemoryBlock.h"
+#include "zip/platform/TextEncoding.h"
+
+#include <algorithm>
+
+ZipArchiveData::ZipArchiveData()
+    : entries_1(1), filenameEncoding(&findFileNameEncoding())
+{
+    setArchiveEncoding(&TextEncoding::UTF8());
+}
+
+ZipArchiveData::~ZipArchiveData() = default;
+
+std::string ZipArchiveData::NameKey(std::string_view storedName)
+{
+    if (storedName.ends_with('/'))
+        storedName.remove_suffix(1);
+    return std::string(storedName);
+}
+
+std::string ZipArchiveData::cleanName(std::string_view name) const
+{
+    std::string clean(name);
+    std::replace(clean.begin(), clean.end(), '/', '-');
+    std::replace(clean.begin(), clean.end(), '\\', '-');
+    return clean;
+}
+
+std::string ZipArchiveData::decodeFromZip(std::string_view bytes) const
+{
+    return TextEncoding::Convert(bytes, *archiveEncoding, TextEncoding::UTF8());
+}
+
+std::string ZipArchiveData::encodeForZip(std::string_view text) const
+{
+    if (archiveEncoding->Base() == TextEncoding::kBaseDOSLatinUS) {
+        const std::string ansi = TextEncoding::Convert(text, TextEncoding::UTF8(), TextEncoding::WindowsANSI());
+        return TextEncoding::Convert(ansi, TextEncoding::WindowsANSI(), *archiveEncoding);
+    }
+    return TextEncoding::Convert(text, TextEncoding::UTF8(), *archiveEncoding);
+}
+
+const TextEncoding& ZipArchiveData::findFileNameEncoding()
+{
+    return TextEncoding::UTF8();
+}
+
+bool ZipArchiveData::isFakeEntry(const MemoryBlock& header, std::int64_t localFlags)
+{
+    const std::uint16_t centralFlags = header.UInt16Value(ZipRead::kHdrFlags);
+    if ((centralFlags & ZipRead::kFlagDataDescriptor) == 0)
+        return false;
+    if (localFlags == -1) {
+        if (!zipStream)
+            throw NilObjectException("isFakeEntry needs an open archive");
+        zipStream->SetPosition(header.UInt32Value(ZipRead::kHdrLocalHeaderOffset) + 6);
+        localFlags = zipStream->ReadUInt16();
+    }
+    return localFlags == (centralFlags & ~ZipRead::kFlagDataDescriptor);
+}
+
+std::int64_t ZipArchiveData::lastInStr(std::string_view text, std::string_view searched)
+{
+    if (searched.empty())
+        return 0;
+    // The last start found from the end is the last of all occurrences,
+    // overlapping ones included.
+    const std::size_t at = text.rfind(searched);
+    return at == std::string_view::npos ? 0 : static_cast<std::int64_t>(at) + 1;
+}
+
+std::int64_t ZipArchiveData::lookup(std::string_view storedName, std::int64_t firstIndex) const
+{
+    for (std::int64_t i = std::max<std::int64_t>(firstIndex, 1); i <= EntryCount(); ++i)
+        if (entries_1[static_cast<std::size_t>(i)]->z_origEncodedName() == storedName)
+            return i;
+    return 0;
+}
+
+void ZipArchiveData::setArchiveEncoding(const TextEncoding* encoding)
+{
+    archiveEncoding = encoding != nullptr ? encoding : filenameEncoding;
+}
+
+void ZipArchiveData::cleanup()
+{
+    if (zipStream)
+        zipStream->Close();
+    zipStream.reset();
+    entries_1.assign(1, nullptr);
+    monitor.reset();
+    theFile.reset();
+}
+
+std::int32_t ZipArchiveData::ShiftLeft16(std::int64_t value)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value & 0xFFFF) << 16);
+}
+
+std::uint16_t ZipArchiveData::ShiftRight16(std::int64_t value)
+{
+    return static_cast<std::uint16_t>(static_cast<std::uint32_t>(value) >> 16);
+}

@@ -1,0 +1,376 @@
+// ZipEntryBase: the member-reading engine: local header checks, stored or inflated data, forks, sizes and CRC-32.
+#include "ZipEntryBase.h"
+
+#include "ZipArchiveData.h"
+#include "ZipEntry.h"
+#include "ZipReadPrivate.h"
+
+#include "zip/platform/BinaryStream.h"
+#include "zip/platform/CooperativeYield.h"
+#include "zip/streams/SeqDataOutputStream.h"
+#include "zip/streams/ZLibInflator.h"
+#include "zip/streams/ZipBinaryStreamReader.h"
+#include "zip/streams/ZipConfig.h"
+#include "zip/streams/ZipProgressNotifier.h"
+
+#include <algorithm>
+
+using namespace ZipRead;
+
+namespace {
+
+constexpr std::int64_t kMinimumChunk = 2048;
+constexpr std::int64_t kMacBinaryHeaderRead = 128;
+constexpr std::int64_t kAppleDoubleHeaderRead = 256;
+constexpr std::int64_t kAppleDoubleMinimum = 26;
+constexpr std::uint16_t kStored = 0;
+constexpr std::uint16_t kDeflated = 8;
+// Compressed input is pulled in pieces of this size (one system call each).
+constexpr std::uint32_t kInflateInputPiece = 65536;
+// Deflate expands data by at most about 1032 to 1.
+constexpr std::uint64_t kMaxDeflateRatio = 1032;
+
+// MacBinary header fields the engine reads.
+constexpr std::size_t kDataForkLength = 83;
+constexpr std::size_t kResourceForkLength = 87;
+
+enum class HeaderMode { Plain, AppleDouble, MacBinary };
+
+struct LocalHeader {
+    std::uint16_t flags = 0;
+    std::uint16_t method = 0;
+    std::uint32_t crc = 0;
+    std::uint32_t compressedSize = 0;
+    std::uint32_t size = 0;
+};
+
+} // namespace
+
+// Reads the member's data once, front to back, in chunks of the archive's
+// copy size, and hands it to the outputs. With Mac metadata wanted, the
+// first read may be a MacBinary header (the data then splits into a data
+// fork for dataOut and a resource fork for rsrcOut, the header itself going
+// to mbHeader) or, for an AppleDouble partner, an AppleDouble header (its
+// resource fork goes to rsrcOut). A data member with a partner reads the
+// partner afterwards for its header and fork.
+//
+// The result is judged by byte count and CRC-32, for stored members as for
+// deflated ones. Memory stays bounded by one chunk whatever the headers
+// claim: skips are read in chunks and the output is sized ahead only as far
+// as the member's data in the archive can reach.
+bool ZipEntryBase::z_unzip(SeqDataOutputStream* dataOut, SeqDataOutputStream* rsrcOut, bool macMetadata,
+                           bool asFolder, std::optional<MemoryBlock>& mbHeader, bool ignoreBadMetadata, bool& aborted,
+                           bool rawCopy)
+{
+    aborted = false;
+    mbHeader.reset();
+    const std::shared_ptr<BinaryStream> stream = d->zipStream;
+    if (!stream)
+        return Fail(kArchiveIsClosed);
+
+    stream->SetPosition(header.UInt32Value(kHdrLocalHeaderOffset));
+    if (stream->ReadUInt32() != kLocalHeaderSignature)
+        return Fail(kBadLocalHeader);
+    LocalHeader local;
+    stream->ReadUInt16();
+    local.flags = stream->ReadUInt16();
+    local.method = stream->ReadUInt16();
+    stream->ReadUInt32();
+    local.crc = stream->ReadUInt32();
+    local.compressedSize = stream->ReadUInt32();
+    local.size = stream->ReadUInt32();
+    const std::uint16_t nameLength = stream->ReadUInt16();
+    const std::uint16_t extraLength = stream->ReadUInt16();
+    const std::uint64_t dataStart = stream->Position() + nameLength + extraLength;
+    stream->SetPosition(dataStart);
+
+    HeaderMode mode = HeaderMode::Plain;
+    if (thisIsTheAppleDoubleEntry) {
+        mode = HeaderMode::AppleDouble;
+    } else if (macMetadata && !appleDoubleEntry) {
+        // The local size decides: a member whose sizes follow its data is
+        // never taken for MacBinary data.
+        if (local.size >= kMacBinaryHeaderRead)
+            mode = HeaderMode::MacBinary;
+        else if (asFolder)
+            return true;
+    }
+
+    std::uint32_t expectedCRC = local.crc;
+    std::uint32_t compressedSize = local.compressedSize;
+    std::int64_t expectedSize = local.size;
+    if ((local.flags & kFlagDataDescriptor) != 0) {
+        expectedCRC = header.UInt32Value(kHdrCRC);
+        compressedSize = header.UInt32Value(kHdrCompressedSize);
+        expectedSize = header.UInt32Value(kHdrSize);
+    }
+    if (mode == HeaderMode::AppleDouble && expectedSize < kAppleDoubleMinimum) {
+        if (asFolder)
+            return true;
+        return Fail("The AppleDouble header is too short (<" + std::to_string(kAppleDoubleMinimum) + " bytes)");
+    }
+    const std::uint16_t centralFlags = header.UInt16Value(kHdrFlags);
+    if (local.method != header.UInt16Value(kHdrMethod) || expectedCRC != header.UInt32Value(kHdrCRC)
+        || compressedSize != header.UInt32Value(kHdrCompressedSize)
+        || static_cast<std::uint32_t>(expectedSize) != header.UInt32Value(kHdrSize)
+        || (local.flags != centralFlags && !d->isFakeEntry(header, local.flags)))
+        return Fail("File Headers mismatch");
+    if ((local.flags & kFlagEncrypted) != 0)
+        return Fail("Unsupported format (encrypted)");
+
+    bool deflated = false;
+    if (rawCopy) {
+        expectedSize = compressedSize;
+        if (mode == HeaderMode::MacBinary)
+            mode = HeaderMode::Plain;
+        macMetadata = false;
+    } else if (local.method == kDeflated) {
+        deflated = true;
+    } else if (local.method != kStored) {
+        return Fail("Unsupported compression method (" + std::to_string(local.method) + ")");
+    }
+    std::shared_ptr<ZipBinaryStreamReader> reader;
+    std::unique_ptr<ZLibInflator> inflater;
+    if (deflated) {
+        // Member data is raw deflate data: the zlib header in front lets the
+        // inflater take it.
+        reader = std::make_shared<ZipBinaryStreamReader>(stream, compressedSize, std::string("\x78\x9C", 2),
+                                                         std::string());
+        inflater = std::make_unique<ZLibInflator>(reader);
+        inflater->EnableCRCCalculation();
+    }
+
+    SeqDataOutputStream* current = nullptr;
+    if (dataOut != nullptr && !asFolder) {
+        if (!dataOut->Open())
+            return Fail("Opening destination file failed");
+        current = dataOut;
+        const std::uint64_t length = stream->Length();
+        const std::uint64_t available = std::min<std::uint64_t>(compressedSize,
+                                                                length > dataStart ? length - dataStart : 0);
+        const std::uint64_t reachable = deflated ? available * kMaxDeflateRatio : available;
+        dataOut->PreAllocate(std::min<std::uint64_t>(static_cast<std::uint64_t>(expectedSize), reachable));
+    }
+
+    const std::int64_t chunk = std::max(kMinimumChunk, d->copyChunkSize);
+    std::int64_t remaining = expectedSize;
+    std::int64_t totalRead = 0;
+    std::int64_t carry = 0;
+    bool failed = false;
+    bool writeFailed = false;
+    bool abort = false;
+    const std::shared_ptr<ZipProgressNotifier> monitor = d->monitor;
+    const auto* self = dynamic_cast<const ZipEntry*>(this);
+    if (monitor && !asFolder)
+        monitor->ZipProgress(self, compressedSize, 0, abort);
+
+    // Once a MacBinary or AppleDouble header is known, the data splits.
+    bool split = false;
+    std::int64_t dataToPass = 0;
+    std::int64_t rsrcOffset = 0;
+    std::int64_t rsrcToPass = 0;
+    std::string heldBack;
+    bool rsrcStarted = false;
+    bool firstRead = mode != HeaderMode::Plain;
+    std::uint32_t storedCRC = 0;
+    std::string buffer;
+
+    // Closes the data fork and opens the resource fork; False (with the
+    // failure recorded) when the loop must stop.
+    bool rsrcOpenFailed = false;
+    auto startResourceFork = [&]() {
+        rsrcStarted = true;
+        if (dataOut != nullptr && !dataOut->Close()) {
+            writeFailed = true;
+            return false;
+        }
+        current = rsrcOut;
+        if (rsrcOut != nullptr) {
+            if (!rsrcOut->Open()) {
+                rsrcOpenFailed = true;
+                return false;
+            }
+            rsrcOut->PreAllocate(static_cast<std::uint64_t>(rsrcToPass) + heldBack.size());
+        }
+        return true;
+    };
+    // Hands bytes to the current output, the held-back start of a fork first.
+    auto deliver = [&](std::string& bytes) {
+        if (current == nullptr)
+            return true;
+        if (!heldBack.empty()) {
+            bytes.insert(0, heldBack);
+            heldBack.clear();
+        }
+        return bytes.empty() || current->Write(bytes);
+    };
+
+    while (remaining > 0 && !abort) {
+        std::int64_t n;
+        std::int64_t* counter = nullptr;
+        if (firstRead) {
+            n = mode == HeaderMode::AppleDouble ? std::min(remaining, kAppleDoubleHeaderRead) : kMacBinaryHeaderRead;
+        } else if (!split) {
+            n = std::min(chunk + carry, remaining);
+        } else if (dataToPass > 0) {
+            n = std::min(chunk + carry, dataToPass);
+            counter = &dataToPass;
+        } else if (totalRead < rsrcOffset) {
+            // Padding, or AppleDouble entries before the fork: read and dropped.
+            n = std::min(chunk + carry, rsrcOffset - totalRead);
+            current = nullptr;
+        } else if (!rsrcStarted && (rsrcToPass > 0 || !heldBack.empty())) {
+            if (!startResourceFork())
+                break;
+            n = std::min(chunk + carry, rsrcToPass);
+            counter = &rsrcToPass;
+        } else if (rsrcToPass < 1) {
+            n = std::min(chunk + carry, remaining);
+            current = nullptr;
+        } else {
+            n = std::min(chunk + carry, rsrcToPass);
+            counter = &rsrcToPass;
+        }
+        carry = 0;
+        n = std::min(n, remaining);
+        if (counter != nullptr)
+            *counter -= n;
+
+        buffer.resize(static_cast<std::size_t>(n));
+        std::size_t got;
+        if (deflated) {
+            got = inflater->Read(buffer.data(), static_cast<std::uint32_t>(n), kInflateInputPiece);
+        } else {
+            got = stream->ReadBytes(buffer.data(), buffer.size());
+            if (!rawCopy)
+                storedCRC = ZipConfig::CRC32(storedCRC, std::string_view(buffer.data(), got));
+        }
+        buffer.resize(got);
+        totalRead += static_cast<std::int64_t>(got);
+        if (static_cast<std::int64_t>(got) < n && !failed) {
+            errmsg = "Incomplete";
+            endsPrematurely = true;
+            failed = true;
+        }
+
+        if (firstRead) {
+            firstRead = false;
+            if (!failed) {
+                carry = -n;
+                std::int64_t offset = 0;
+                if (!z_unzipMBHdr(mode == HeaderMode::AppleDouble, buffer, mbHeader, offset)) {
+                    failed = true;
+                    break;
+                }
+                if (mbHeader) {
+                    const std::int64_t rsrcLength = mbHeader->UInt32Value(kResourceForkLength);
+                    // The start of a fork that came with the header read is
+                    // kept for the fork; only the fork's own bytes.
+                    if (mode == HeaderMode::AppleDouble && offset > 0 && offset < n) {
+                        const std::int64_t inRead = std::min(rsrcLength, static_cast<std::int64_t>(got) - offset);
+                        heldBack = buffer.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(inRead));
+                    }
+                    buffer.clear();
+                    split = true;
+                    dataToPass = mbHeader->UInt32Value(kDataForkLength);
+                    rsrcToPass = rsrcLength - static_cast<std::int64_t>(heldBack.size());
+                    rsrcOffset = offset;
+                    // Fork lengths that do not fit the member: the checks
+                    // after the loop report it.
+                    if (remaining < rsrcToPass + rsrcOffset)
+                        break;
+                }
+            }
+            mode = HeaderMode::Plain;
+        }
+
+        if (asFolder) {
+            remaining -= static_cast<std::int64_t>(got);
+            break;
+        }
+        if (!deliver(buffer)) {
+            writeFailed = true;
+            break;
+        }
+        if (failed)
+            break;
+        remaining -= n;
+        if (monitor && remaining > 0 && deflated) {
+            const std::int64_t done = std::clamp<std::int64_t>(compressedSize - reader->Remaining(), 0,
+                                                               std::max<std::int64_t>(compressedSize - 1, 0));
+            monitor->ZipProgress(self, compressedSize, done, abort);
+        }
+        CooperativeYield();
+    }
+    if (rsrcOpenFailed)
+        return Fail("Opening destination rsrc fork failed");
+
+    // A resource fork that lay wholly within the header read.
+    if (!abort && !failed && !writeFailed && !asFolder && split && !rsrcStarted && !heldBack.empty()) {
+        std::string none;
+        if (!startResourceFork()) {
+            if (rsrcOpenFailed)
+                return Fail("Opening destination rsrc fork failed");
+        } else if (!deliver(none)) {
+            writeFailed = true;
+        }
+    }
+
+    if (!abort && !failed && !writeFailed && !(asFolder && remaining > 0)) {
+        if (deflated) {
+            // One byte more than expected: a finished stream ended where
+            // the directory says; an unfinished one goes on past it.
+            char probe = 0;
+            inflater->Read(&probe, 1, kInflateInputPiece);
+            if (!inflater->IsFinished()) {
+                errmsg = "Compressed stream overflow";
+                failed = true;
+            } else if (static_cast<std::uint32_t>(inflater->CRC()) != expectedCRC) {
+                errmsg = endsPrematurely ? "Incomplete" : "Checksum error";
+                failed = true;
+            }
+        } else if (!rawCopy && totalRead == expectedSize && storedCRC != expectedCRC) {
+            errmsg = endsPrematurely ? "Incomplete" : "Checksum error";
+            failed = true;
+        }
+    }
+
+    if (monitor && !asFolder)
+        monitor->ZipProgress(self, compressedSize, compressedSize, abort);
+
+    if (rsrcOut != nullptr && !rsrcOut->Close())
+        writeFailed = true;
+    if (dataOut != nullptr && !dataOut->Close())
+        writeFailed = true;
+
+    // The partner's own partner is never read: a chain of "._" members must
+    // not drive the depth of these calls.
+    if (!abort && !failed && !writeFailed && macMetadata && appleDoubleEntry && !thisIsTheAppleDoubleEntry) {
+        if (!appleDoubleEntry->z_unzip(nullptr, rsrcOut, true, asFolder, mbHeader, false, abort, false)) {
+            if (ignoreBadMetadata) {
+                mbHeader.reset();
+            } else {
+                errmsg = "Mac meta data is damaged: " + appleDoubleEntry->errmsg;
+                failed = true;
+            }
+        } else if (mbHeader) {
+            mbHeader->SetUInt32Value(kDataForkLength, static_cast<std::uint32_t>(totalRead));
+        }
+    }
+
+    if (header.UInt32Value(kHdrSize) == kUnknownSize)
+        header.SetUInt32Value(kHdrSize, static_cast<std::uint32_t>(totalRead));
+
+    if (abort) {
+        errmsg = "Aborted";
+        aborted = true;
+        return false;
+    }
+    if (failed)
+        return false;
+    if (!writeFailed && !asFolder && totalRead != expectedSize)
+        return Fail("Data appears to be corrupted");
+    if (writeFailed)
+        return Fail("File write error (disk full?)");
+    return true;
+}

@@ -1,0 +1,65 @@
+// ZipEntry: finding the file item a member extracts to below a base folder, creating the folders on the way.
+#include "ZipEntry.h"
+
+#include "ZipArchiveData.h"
+
+#include "zip/platform/CooperativeYield.h"
+#include "zip/platform/Exceptions.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+bool IsSymbolicLink(const FolderItem& item)
+{
+    struct stat st {};
+    return ::lstat(item.NativePath().c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+} // namespace
+
+// Every component is one level below the last ("" and ".." stay where they
+// are), so the result never lies above base. Below base, a component that is
+// a symbolic link (an earlier member may have made it) is never passed
+// through: the way there is refused.
+std::optional<FolderItem> ZipEntry::MakeDestination(const FolderItem& base, bool resolveAliases)
+{
+    mDestinationBase.reset();
+    mDestination.reset();
+    std::optional<FolderItem> item = base;
+    for (const std::string& element : path) {
+        if (item->NativePath() != base.NativePath() && IsSymbolicLink(*item))
+            return std::nullopt;
+        item = MakeDestinationChild(*item, element, resolveAliases);
+        if (!item)
+            return std::nullopt;
+        CooperativeYield();
+    }
+    mDestinationBase = base.NativePath();
+    mDestination = item->NativePath();
+    return item;
+}
+
+std::optional<FolderItem> ZipEntry::MakeDestinationChild(const FolderItem& parent, std::string_view name,
+                                                         bool resolveAliases)
+{
+    try {
+        const std::string component = d->decodeFromZip(d->encodeForZip(name));
+        if (component.empty() || component == "..")
+            return parent;
+        // A zero byte would end the name early and a "/" would make two
+        // levels of one: neither is a name of one item.
+        if (component.find('\0') != std::string::npos || component.find('/') != std::string::npos)
+            return std::nullopt;
+        if (!parent.Exists()) {
+            parent.CreateAsFolder();
+            if (!parent.Exists())
+                return std::nullopt;
+        }
+        return resolveAliases ? parent.Child(component) : parent.TrueChild(component);
+    } catch (const EndException&) {
+        throw;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}

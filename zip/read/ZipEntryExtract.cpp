@@ -1,0 +1,376 @@
+// ZipEntry: extracting a member to a file, folder or symbolic link, into memory or into streams, with its metadata.
+#include "ZipEntry.h"
+
+#include "ZipArchiveData.h"
+#include "ZipReadPrivate.h"
+
+#include "zip/platform/BinaryStream.h"
+#include "zip/platform/ByteOrder.h"
+#include "zip/platform/Exceptions.h"
+#include "zip/streams/FileWriter.h"
+#include "zip/streams/RsrcForkWriter.h"
+#include "zip/streams/StringWriter.h"
+#include "zip/streams/WexFolderItem.h"
+#include "zip/streams/ZipExtraField.h"
+
+#include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+using namespace ZipRead;
+
+namespace {
+
+constexpr std::uint16_t kTypeMask = 0xF000;
+constexpr std::uint16_t kTypeSymlink = 0xA000;
+constexpr std::uint32_t kHiddenAttribute = 0x0002;
+// Permission bits an archive may set: never set-user-ID, set-group-ID or
+// sticky.
+constexpr std::uint16_t kPermissionBits = 0777;
+constexpr std::uint16_t kExecuteBits = 0111;
+const std::string kNoType("\0\0\0\0", 4);
+
+// MacBinary header fields applied to an extracted item.
+constexpr std::size_t kNameLength = 1;
+constexpr std::size_t kName = 2;
+constexpr std::size_t kMaxNameLength = 63;
+constexpr std::size_t kType = 65;
+constexpr std::size_t kCreator = 69;
+constexpr std::size_t kFlagsHigh = 73;
+constexpr std::size_t kCreationDate = 91;
+constexpr std::size_t kModificationDate = 95;
+constexpr std::size_t kFlagsLow = 101;
+constexpr std::size_t kScript = 106;
+constexpr std::size_t kExtendedFlags = 107;
+// Finder information: the flags at 8 (big-endian); the extended Finder
+// information's script and extended flags at 24 and 25.
+constexpr std::size_t kFinderFlags = 8;
+constexpr std::size_t kFinderScript = 24;
+constexpr std::size_t kFinderExtendedFlags = 25;
+// Of the high byte of the Finder flags, "is on desk" and "has been inited"
+// describe the Mac that wrote the file, not the file.
+constexpr std::uint8_t kFlagsHighMask = 0xEE;
+
+constexpr std::string_view kFolderInTheWay =
+    "Archive entry is a file but a folder exists at the destination already. Won't replace that.";
+constexpr std::string_view kFileInTheWay =
+    "Archive entry is a folder but a file exists at the destination already. Won't replace that.";
+constexpr std::string_view kLinkTooLong = "Symbolic link target is too long";
+constexpr std::string_view kLinkLeavesFolder = "Symbolic link target lies outside the extraction folder";
+constexpr std::string_view kLinkFailed = "Creating the symbolic link failed";
+constexpr std::string_view kTooLargeForMemory = "Archive entry is too large to be extracted into memory";
+
+enum class Kind { Missing, Folder, Link, Other };
+
+// What is at the item's path, without following a link there.
+Kind KindOf(const FolderItem& item)
+{
+    struct stat st {};
+    if (::lstat(item.NativePath().c_str(), &st) != 0)
+        return Kind::Missing;
+    if (S_ISLNK(st.st_mode))
+        return Kind::Link;
+    return S_ISDIR(st.st_mode) ? Kind::Folder : Kind::Other;
+}
+
+// Sets modification and access time; a link gets its own times.
+void SetDates(const FolderItem& item, const Date& date)
+{
+    const struct timespec times[2] = {{static_cast<time_t>(date.UnixSeconds()), 0},
+                                      {static_cast<time_t>(date.UnixSeconds()), 0}};
+    ::utimensat(AT_FDCWD, item.NativePath().c_str(), times, AT_SYMLINK_NOFOLLOW);
+}
+
+// Whether a link at linkFolder/<name>, depth levels below the extraction
+// folder, with this target resolves inside the extraction folder. The target
+// is walked component by component: ".." may not climb above the extraction
+// folder, and no component that is used as a folder may be a symbolic link
+// already (a chain of links could lead anywhere).
+bool LinkStaysInside(std::string_view target, std::string linkFolder, std::size_t depth)
+{
+    if (target.starts_with('/'))
+        return false;
+    std::size_t start = 0;
+    while (start <= target.size()) {
+        std::size_t end = target.find('/', start);
+        if (end == std::string_view::npos)
+            end = target.size();
+        const std::string_view part = target.substr(start, end - start);
+        const bool last = end == target.size();
+        start = end + 1;
+        if (part.empty() || part == ".")
+            continue;
+        if (part == "..") {
+            if (depth == 0)
+                return false;
+            --depth;
+            linkFolder = FolderItem(linkFolder).Parent().NativePath();
+            continue;
+        }
+        linkFolder += '/';
+        linkFolder += part;
+        ++depth;
+        struct stat st {};
+        if (!last && ::lstat(linkFolder.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// One extraction to a destination: its options and what it has made so far.
+struct ZipEntry::Extraction {
+    const FolderItem* destination = nullptr;
+    bool macMetadata = true;
+    bool setExecBits = true;
+    bool keepIncomplete = false;
+    bool ignoreBadMetadata = false;
+    std::uint32_t attributes = 0;
+    std::uint16_t mode = 0;
+    bool isLink = false;
+    std::optional<WexFolderItem> item;
+    // Something of this extraction may stand at the destination.
+    bool prepared = false;
+    std::shared_ptr<StringWriter> linkTarget;
+};
+
+bool ZipEntry::Extract(const FolderItem& destination)
+{
+    return Extract(&destination, true, true, false, false);
+}
+
+bool ZipEntry::Extract(const FolderItem* destination)
+{
+    return Extract(destination, true, true, false, false);
+}
+
+bool ZipEntry::Extract(const FolderItem* destination, bool macMetadata, bool setExecBits, bool keepIncomplete,
+                       bool ignoreBadMetadata)
+{
+    Extraction job;
+    job.destination = destination;
+    job.macMetadata = macMetadata;
+    job.setExecBits = setExecBits;
+    job.keepIncomplete = keepIncomplete;
+    job.ignoreBadMetadata = ignoreBadMetadata;
+    try {
+        return ExtractTo(job);
+    } catch (const EndException&) {
+        throw;
+    } catch (const std::exception&) {
+        errmsg = kInternalError;
+        // A half-made destination goes, as after any other failure.
+        if (job.prepared && job.item)
+            job.item->Delete();
+        return false;
+    }
+}
+
+bool ZipEntry::ExtractTo(Extraction& job)
+{
+    if (job.destination == nullptr && !job.keepIncomplete)
+        return Fail("No destination given");
+    job.attributes = ExternalFileAttributes();
+    job.mode = static_cast<std::uint16_t>(job.attributes >> 16);
+    job.isLink = (job.mode & kTypeMask) == kTypeSymlink;
+
+    std::unique_ptr<SeqDataOutputStream> dataOut;
+    std::unique_ptr<SeqDataOutputStream> rsrcOut;
+    if (job.destination != nullptr) {
+        job.item.emplace(*job.destination);
+        WexFolderItem& item = *job.item;
+        if (isFolder) {
+            if (KindOf(item) == Kind::Missing)
+                item.CreateAsFolder();
+            const Kind kind = KindOf(item);
+            if (kind == Kind::Missing)
+                return Fail("Folder creation failed");
+            // A link is not a folder to extract into, wherever it points.
+            if (kind != Kind::Folder)
+                return Fail(kFileInTheWay);
+        } else {
+            const Kind kind = KindOf(item);
+            if (kind == Kind::Folder)
+                return Fail(kFolderInTheWay);
+            // A file, or a symbolic link itself (its target stays).
+            if (kind != Kind::Missing)
+                item.Delete();
+            if (KindOf(item) != Kind::Missing)
+                return Fail("A file exists already at the destination which can't be deleted");
+            if (job.isLink) {
+                if (Size() > kMaxLinkTarget)
+                    return Fail(kLinkTooLong);
+                job.linkTarget = std::make_shared<StringWriter>();
+            } else {
+                if (!BinaryStream::Create(item, false))
+                    return Fail("Creating destination file failed");
+                job.prepared = true;
+                item.SetMacCreator(kNoType);
+                WexFolderItem::SetMacType(item, kNoType);
+                dataOut = std::make_unique<FileWriter>(item);
+                if (job.macMetadata)
+                    rsrcOut = std::make_unique<RsrcForkWriter>(item);
+            }
+        }
+        job.prepared = true;
+    }
+
+    bool aborted = false;
+    std::optional<MemoryBlock> mbHeader;
+    SeqDataOutputStream* data = job.linkTarget ? job.linkTarget.get() : dataOut.get();
+    const bool ok = z_unzip(data, rsrcOut.get(), job.macMetadata, isFolder, mbHeader, job.ignoreBadMetadata,
+                            aborted, false);
+    if (job.destination == nullptr)
+        return ok;
+    if (!ok && (aborted || !job.keepIncomplete)) {
+        job.item->Delete();
+        return false;
+    }
+    if (job.isLink && !MakeLink(job))
+        return false;
+    FinishItem(job, mbHeader);
+    return ok;
+}
+
+bool ZipEntry::MakeLink(Extraction& job)
+{
+    const std::string target = job.linkTarget->WrittenData()->ToString();
+    const std::string linkPath = job.item->NativePath();
+    const std::string linkFolder = job.item->Parent().NativePath();
+    // How deep below the extraction folder the link lies is known when the
+    // destination came from MakeDestination; otherwise the link's own folder
+    // is the limit.
+    std::size_t depth = 0;
+    if (mDestination && *mDestination == linkPath && mDestinationBase) {
+        const std::string prefix = *mDestinationBase == "/" ? "/" : *mDestinationBase + "/";
+        if (linkPath.starts_with(prefix))
+            depth = static_cast<std::size_t>(
+                std::count(linkPath.begin() + static_cast<std::ptrdiff_t>(prefix.size()), linkPath.end(), '/'));
+    }
+    if (!LinkStaysInside(target, linkFolder, depth))
+        return Fail(kLinkLeavesFolder);
+    job.item->CreateSymlink(target);
+    if (job.item->LastErrorCode() != 0)
+        return Fail(kLinkFailed);
+    return true;
+}
+
+// Finishes an extracted item in this order: dates, Mac metadata (the
+// MacBinary header's, else the extra field's), visibility, permissions.
+void ZipEntry::FinishItem(Extraction& job, const std::optional<MemoryBlock>& mbHeader)
+{
+    // A member without path components extracts to the base folder itself,
+    // which belongs to the caller: it is used, not changed.
+    if (mDestination && mDestinationBase && *mDestination == *mDestinationBase
+        && job.item->NativePath() == *mDestination)
+        return;
+    if (const std::optional<Date> date = Time()) {
+        // This platform keeps no settable creation date; the call answers
+        // False and nothing depends on it.
+        job.item->SetCreationDate(*date);
+        SetDates(*job.item, *date);
+    }
+    if (!job.isLink) {
+        std::string type, creator, name;
+        if (mbHeader) {
+            ApplyMacBinaryInformation(*job.item, &*mbHeader);
+        } else if (extra->GetTypeCreatorName(type, creator, name)) {
+            WexFolderItem::SetMacType(*job.item, type);
+            job.item->SetMacCreator(creator);
+            if (!name.empty())
+                z_adjustMacFilename(name, 0, *job.item);
+        }
+        // The item may have its Mac name now; a fresh wrapper looks at it.
+        const FolderItem renamed(job.item->NativePath());
+        job.item.emplace(renamed);
+    }
+    const std::int64_t host = OSMadeBy();
+    if ((host == 0 || host == 3 || host == 11) && (job.attributes & kHiddenAttribute) != 0)
+        job.item->SetVisible(false);
+    if ((job.mode & 07777) != 0 && (host == 0 || host == 3 || host == 7 || host == 11))
+        job.item->SetUnixPermissions(job.mode & kPermissionBits);
+    else if (job.setExecBits && !isFolder && !IsTextFile())
+        job.item->SetUnixPermissions((job.item->UnixPermissions() | kExecuteBits) & kPermissionBits);
+}
+
+void ZipEntry::ApplyMacBinaryInformation(FolderItem& item, const MemoryBlock* header)
+{
+    if (header == nullptr || !item.Exists())
+        return;
+    MemoryBlock h(*header);
+    h.SetLittleEndian(false);
+    if (h.UInt32Value(kModificationDate) != 0) {
+        item.SetCreationDate(Date::FromSeconds1904(h.UInt32Value(kCreationDate)));
+        SetDates(item, Date::FromSeconds1904(h.UInt32Value(kModificationDate)));
+    }
+    const std::size_t nameLength = std::min<std::size_t>(h.UInt8Value(kNameLength), kMaxNameLength);
+    z_adjustMacFilename(h.StringValue(kName, nameLength), h.UInt8Value(kScript), item);
+    if (KindOf(item) != Kind::Folder && h.StringValue(kType, 8) != std::string(8, '\0')) {
+        WexFolderItem::SetMacType(item, h.StringValue(kType, 4));
+        item.SetMacCreator(h.StringValue(kCreator, 4));
+    }
+    FolderItem::FinderInfo info{};
+    if (item.GetFinderInfo(info)) {
+        const auto flags =
+            static_cast<std::uint16_t>(((h.UInt8Value(kFlagsHigh) & kFlagsHighMask) << 8) | h.UInt8Value(kFlagsLow));
+        ByteOrder::StoreBE16(&info[kFinderFlags], flags);
+        info[kFinderScript] = h.UInt8Value(kScript);
+        info[kFinderExtendedFlags] = h.UInt8Value(kExtendedFlags);
+        item.SetFinderInfo(info);
+    }
+    // The protected flag (byte 81) would lock the file when file locking is
+    // enabled; this platform has no lock to set.
+}
+
+std::shared_ptr<MemoryBlock> ZipEntry::Extract(bool macMetadata)
+{
+    // The size comes from the archive: it must not decide how much memory
+    // is taken.
+    if (Size() > kMaxMemoryExtraction) {
+        errmsg = kTooLargeForMemory;
+        return nullptr;
+    }
+    auto writer = std::make_shared<StringWriter>();
+    std::optional<MemoryBlock> header;
+    if (!Extract(macMetadata, writer.get(), nullptr, header))
+        return nullptr;
+    return writer->WrittenData();
+}
+
+bool ZipEntry::Extract(bool macMetadata, SeqDataOutputStream* dataOut, SeqDataOutputStream* rsrcOut,
+                       std::optional<MemoryBlock>& header)
+{
+    header.reset();
+    try {
+        if (dataOut == nullptr && rsrcOut == nullptr && !macMetadata)
+            return Fail(kInternalError);
+        bool aborted = false;
+        std::optional<MemoryBlock> mbHeader;
+        const bool ok = z_unzip(dataOut, rsrcOut, macMetadata, isFolder, mbHeader, false, aborted, false);
+        header = std::move(mbHeader);
+        return ok;
+    } catch (const EndException&) {
+        throw;
+    } catch (const std::exception&) {
+        return Fail(kInternalError);
+    }
+}
+
+bool ZipEntry::GetMacBinaryHeader(std::optional<MemoryBlock>& header)
+{
+    header.reset();
+    try {
+        bool aborted = false;
+        std::optional<MemoryBlock> mbHeader;
+        if (!z_unzip(nullptr, nullptr, true, true, mbHeader, false, aborted, false))
+            return false;
+        errmsg.clear();
+        header = std::move(mbHeader);
+        return header.has_value();
+    } catch (const EndException&) {
+        throw;
+    } catch (const std::exception&) {
+        return Fail(kInternalError);
+    }
+}

@@ -1,0 +1,67 @@
+// Shared constants of the archive reader: record signatures and the offsets of the 46-byte central header block.
+#ifndef ZIP_READ_ZIPREADPRIVATE_H
+#define ZIP_READ_ZIPREADPRIVATE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ZipRead {
+
+constexpr std::uint32_t kLocalHeaderSignature = 0x04034B50;
+constexpr std::uint32_t kCentralHeaderSignature = 0x02014B50;
+constexpr std::uint32_t kEndRecordSignature = 0x06054B50;
+constexpr std::uint32_t kDescriptorSignature = 0x08074B50;
+
+constexpr std::size_t kEndRecordSize = 22;
+constexpr std::size_t kCentralHeaderSize = 46;
+constexpr std::size_t kLocalHeaderSize = 30;
+
+// Offsets in an entry's header block (the central directory file header).
+constexpr std::size_t kHdrSignature = 0;
+constexpr std::size_t kHdrHostSystem = 5;
+constexpr std::size_t kHdrVersionNeeded = 6;
+constexpr std::size_t kHdrFlags = 8;
+constexpr std::size_t kHdrMethod = 10;
+constexpr std::size_t kHdrTime = 12;
+constexpr std::size_t kHdrDate = 14;
+constexpr std::size_t kHdrCRC = 16;
+constexpr std::size_t kHdrCompressedSize = 20;
+constexpr std::size_t kHdrSize = 24;
+constexpr std::size_t kHdrNameLength = 28;
+constexpr std::size_t kHdrExtraLength = 30;
+constexpr std::size_t kHdrCommentLength = 32;
+constexpr std::size_t kHdrInternalAttributes = 36;
+constexpr std::size_t kHdrExternalAttributes = 38;
+constexpr std::size_t kHdrLocalHeaderOffset = 42;
+
+constexpr std::uint16_t kFlagEncrypted = 0x0001;
+constexpr std::uint16_t kFlagDataDescriptor = 0x0008;
+
+// The highest "version needed to extract" this reader accepts (2.0).
+constexpr std::uint16_t kHighestVersionNeeded = 20;
+
+// An uncompressed size the recovery scan could not learn.
+constexpr std::uint32_t kUnknownSize = 0xFFFFFFFF;
+
+// Error texts used in more than one file.
+inline constexpr std::string_view kUnexpectedError = "Unexpected error (exception)";
+inline constexpr std::string_view kInternalError = "Internal error (exception)";
+inline constexpr std::string_view kArchiveIsClosed = "Archive is closed";
+inline constexpr std::string_view kBadLocalHeader =
+    "Invalid Local File Header signature (archive appears to be severely corrupted)";
+
+// The bytes of a stream-read string that are really there: count bytes are
+// asked for, fewer come at the end of the archive.
+template <typename Stream>
+std::string ReadString(Stream& stream, std::size_t count)
+{
+    std::string bytes(count, '\0');
+    bytes.resize(stream.ReadBytes(bytes.data(), count));
+    return bytes;
+}
+
+} // namespace ZipRead
+
+#endif // ZIP_READ_ZIPREADPRIVATE_H
