@@ -79,9 +79,9 @@ void ExtractAll(const std::string& bytes, bool scan)
     const std::string scratch = Sandbox() + "/x";
     ::mkdir(scratch.c_str(), 0700);
     const FolderItem base(scratch);
-    auto stream = std::make_unique<BinaryStream>(bytes);
+    auto stream = std::make_shared<BinaryStream>(bytes);
     ZipArchive archive;
-    if (archive.Open(stream.get(), false, nullptr, scan, true)) {
+    if (archive.Open(stream, false, nullptr, scan, true)) {
         for (std::int64_t i = 1; i <= archive.EntryCount(); ++i) {
             auto entry = archive.Entry(i);
             if (const auto destination = entry->MakeDestination(base, false))

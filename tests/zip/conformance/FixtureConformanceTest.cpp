@@ -34,6 +34,11 @@ struct FixtureOpen {
     int entries;
 };
 
+void PrintTo(const FixtureOpen& f, std::ostream* os)
+{
+    *os << f.fixture;
+}
+
 const FixtureOpen kFixtures[] = {
     {"infozip/test_mac_attr_rsrc.zip", "", false, 8},
     {"infozip/testmake.zip", "", false, 2},
@@ -116,8 +121,8 @@ const ExpectedFailure kFailures[] = {
     // A stored member is CRC-checked like a deflated one.
     {"libzip/broken.zip", 2, kChecksum},
     {"libzip/broken.zip", 4, kChecksum},
-    // The inflater reports the broken deflate stream as an exception.
-    {"libzip/broken.zip", 5, "Internal error (exception)"},
+    // A broken deflate stream gives fewer bytes than asked for.
+    {"libzip/broken.zip", 5, "Incomplete"},
     {"libzip/broken.zip", 6, kEncrypted},
     {"libzip/encrypt.zip", 1, kEncrypted},
     // An empty name has no components: its destination is the base folder.
@@ -196,11 +201,22 @@ TEST_P(FixtureTest, OpensOrFailsAsTheDirectoryReaderRulesSay)
     }
 }
 
-TEST_P(FixtureTest, EntriesAreTheCentralRecordsOfTheManifest)
+// The entry checks run on the fixtures that open.
+class OpenedFixtureTest : public FixtureTest {};
+
+std::vector<FixtureOpen> OpeningFixtures()
+{
+    std::vector<FixtureOpen> opening;
+    for (const FixtureOpen& f : kFixtures)
+        if (std::string(f.message).empty())
+            opening.push_back(f);
+    return opening;
+}
+
+TEST_P(OpenedFixtureTest, EntriesAreTheCentralRecordsOfTheManifest)
 {
     const OpenedArchive a = OpenArchive(FixturePath(GetParam().fixture), false, false);
-    if (!a.opened)
-        GTEST_SKIP() << "does not open: " << a.message;
+    ASSERT_TRUE(a.opened) << a.message;
     ASSERT_EQ(a.archive->EntryCount(), static_cast<std::int64_t>(Rows().size()));
     for (const ManifestRow& row : Rows()) {
         SCOPED_TRACE("entry " + std::to_string(row.entry) + " " + Hex(row.name));
@@ -218,12 +234,11 @@ TEST_P(FixtureTest, EntriesAreTheCentralRecordsOfTheManifest)
     }
 }
 
-TEST_P(FixtureTest, ExtractsEveryEntryAsTheManifestSaysOrFailsWithTheDesignedMessage)
+TEST_P(OpenedFixtureTest, ExtractsEveryEntryAsTheManifestSaysOrFailsWithTheDesignedMessage)
 {
     const std::string fixture = GetParam().fixture;
     const OpenedArchive a = OpenArchive(FixturePath(fixture), false, false);
-    if (!a.opened)
-        GTEST_SKIP() << "does not open: " << a.message;
+    ASSERT_TRUE(a.opened) << a.message;
     TempFolder folder;
     for (const ManifestRow& row : Rows()) {
         SCOPED_TRACE("entry " + std::to_string(row.entry) + " " + Hex(row.name));
@@ -271,6 +286,7 @@ TEST_P(FixtureTest, ExtractsEveryEntryAsTheManifestSaysOrFailsWithTheDesignedMes
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, FixtureTest, testing::ValuesIn(kFixtures), RowName);
+INSTANTIATE_TEST_SUITE_P(Fixtures, OpenedFixtureTest, testing::ValuesIn(OpeningFixtures()), RowName);
 
 // --- AppleDouble pairing, the way the installer opens archives -------------
 
@@ -364,9 +380,7 @@ TEST(FixtureInstallerRoad, FirstEntryOfEachOpenedFixtureExtractsOrSaysWhy)
         }
         TempFolder folder;
         const Extraction x = ExtractBelow(*a.archive->Entry(1), folder.Path());
-        if (!x.ok) {
-            EXPECT_FALSE(x.message.empty());
-        }
+        EXPECT_TRUE(x.ok || Refused(x));
         EXPECT_TRUE(a.archive->Close());
         EXPECT_FALSE(a.archive->IsOpen());
     }

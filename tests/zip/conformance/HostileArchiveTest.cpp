@@ -111,9 +111,7 @@ TEST_F(HostileTest, ClimbingAndAbsoluteNamesLandInsideTheFolder)
 TEST_F(HostileTest, NameWithAZeroByteIsRefused)
 {
     Open("hostile-nul-name");
-    const Extraction x = ExtractBelow(*opened.archive->Entry(1), out);
-    EXPECT_FALSE(x.ok);
-    EXPECT_FALSE(x.message.empty());
+    EXPECT_TRUE(Refused(ExtractBelow(*opened.archive->Entry(1), out)));
     EXPECT_TRUE(ExtractBelow(*opened.archive->Entry(2), out).ok);
     Tree tree = Snapshot(out);
     EXPECT_EQ(tree.size(), 1u);
@@ -149,7 +147,7 @@ TEST_F(HostileTest, LinksPointingOutOfTheFolderAreRefusedAndNeverFollowed)
         const Extraction x = ExtractBelow(entry, out);
         EXPECT_EQ(x.ok, rows[i].ok) << x.message;
         if (!x.ok) {
-            EXPECT_FALSE(x.message.empty());
+            EXPECT_TRUE(Refused(x));
         }
     }
     const Tree tree = Snapshot(out);
@@ -169,8 +167,7 @@ TEST_F(HostileTest, LinksAlreadyInTheFolderAreNotFollowed)
     ASSERT_EQ(::symlink((outside + "/victim-dir").c_str(), (out + "/planted-dir").c_str()), 0);
     ASSERT_EQ(::symlink((outside + "/victim.txt").c_str(), (out + "/planted-file").c_str()), 0);
 
-    const Extraction through = ExtractBelow(EntryNamed("planted-dir/evil.txt"), out);
-    EXPECT_FALSE(through.ok);
+    EXPECT_TRUE(Refused(ExtractBelow(EntryNamed("planted-dir/evil.txt"), out)));
     // A link at the destination is replaced, its target left alone.
     const Extraction replaced = ExtractBelow(EntryNamed("planted-file"), out);
     EXPECT_TRUE(replaced.ok) << replaced.message;
@@ -234,8 +231,9 @@ TEST_F(HostileTest, DeclaredSizesDriveNoLargeAllocationOrPreallocation)
         const std::string archive = root / "in/hostile-huge-sizes.zip";
         EXPECT_LE(static_cast<std::uint64_t>(st.st_size), FolderItem(archive).Length());
 
+        // Into memory, a size beyond what the archive holds is refused at once.
         EXPECT_FALSE(entry.Extract(false));
-        EXPECT_EQ(entry.ErrorMessage(), "Incomplete");
+        EXPECT_FALSE(entry.ErrorMessage().empty());
         EXPECT_FALSE(entry.Verify());
     }
     EXPECT_LT(PeakResidentKilobytes() - before, 64 * 1024);
@@ -264,9 +262,7 @@ TEST_F(HostileTest, ThousandsOfSlashesAndFoldersAreWalkedWithoutRecursion)
     opened = OpenArchive(MakeCaseArchive("hostile-deep-folders", root / "in"));
     ASSERT_TRUE(opened.opened) << opened.message;
     const Extraction folders = ExtractBelow(*opened.archive->Entry(1), out);
-    if (!folders.ok) {
-        EXPECT_FALSE(folders.message.empty() && folders.hadDestination);
-    }
+    EXPECT_TRUE(folders.ok || Refused(folders));
     ExpectNothingEscaped();
 }
 

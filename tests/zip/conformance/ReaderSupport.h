@@ -44,6 +44,13 @@ struct Extraction {
     std::string message;     // the entry's ErrorMessage after a failure
 };
 Extraction ExtractBelow(ZipEntry& entry, const std::string& base);
+// A failure the reader reported: no destination could be made for the name,
+// or Extract failed and said why.
+inline bool Refused(const Extraction& x)
+{
+    return !x.ok && (!x.hadDestination || !x.message.empty());
+}
+
 // Every entry, 1 to EntryCount, in order.
 std::vector<Extraction> ExtractAll(ZipArchive& archive, const std::string& base);
 

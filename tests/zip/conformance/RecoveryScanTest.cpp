@@ -80,9 +80,8 @@ TEST(RecoveryScan, StillRefusesWhatIsNotAZipFileAndSurvivesGarbage)
     TempFolder folder;
     const std::string out = folder / "out";
     ::mkdir(out.c_str(), 0755);
-    const Extraction x = ExtractBelow(*garbage.archive->Entry(1), out);
-    EXPECT_FALSE(x.ok);
-    EXPECT_FALSE(x.message.empty());
+    // Its name holds a zero byte: no destination is made for it.
+    EXPECT_TRUE(Refused(ExtractBelow(*garbage.archive->Entry(1), out)));
     EXPECT_EQ(Snapshot(folder.Path()).count("out"), 1u);
     for (const auto& [path, item] : Snapshot(folder.Path()))
         EXPECT_TRUE(path == "out" || path.starts_with("out/")) << path;
