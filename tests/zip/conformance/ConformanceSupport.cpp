@@ -213,7 +213,9 @@ int RunQuietly(const std::vector<std::string>& argv)
 std::string MakeCaseArchive(const std::string& caseName, const std::string& folder)
 {
     const std::string script = std::string(QMD_SOURCE_DIR) + "/scripts/make-zip-fixtures";
-    if (RunQuietly({"python3", script, folder, caseName}) != 0)
+    // The system's Python starts in a tenth of the time a version manager's shim takes.
+    const std::string python = ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+    if (RunQuietly({python, script, folder, caseName}) != 0)
         throw std::runtime_error("make-zip-fixtures failed for " + caseName);
     return folder + "/" + caseName + ".zip";
 }

@@ -138,6 +138,8 @@ TEST_F(HostileTest, LinksPointingOutOfTheFolderAreRefusedAndNeverFollowed)
         {"dir-link/through.txt", false},
         {"escape-dir", false},
         {"escape-dir/escaped.txt", true},
+        // No link can hold a zero byte: symlink() fails, and so does the extraction.
+        {"nul-link", false},
     };
     ASSERT_EQ(opened.archive->EntryCount(), static_cast<std::int64_t>(std::size(rows)));
     for (std::size_t i = 0; i < std::size(rows); ++i) {
@@ -154,7 +156,8 @@ TEST_F(HostileTest, LinksPointingOutOfTheFolderAreRefusedAndNeverFollowed)
     EXPECT_EQ(tree.at("good-link").content, "target.txt");
     EXPECT_EQ(tree.at("sub/good-up-link").content, "../target.txt");
     EXPECT_EQ(tree.at("dir-link").content, "sub");
-    for (const char* refused : {"abs-link", "climb-link", "sub/deep-climb-link", "sneaky-link", "sub/through.txt"})
+    for (const char* refused :
+         {"abs-link", "climb-link", "sub/deep-climb-link", "sneaky-link", "sub/through.txt", "nul-link"})
         EXPECT_FALSE(tree.count(refused)) << refused;
     EXPECT_EQ(tree.at("escape-dir").type, 'd');
     ExpectNothingEscaped();
@@ -257,8 +260,8 @@ TEST_F(HostileTest, ThousandsOfSlashesAndFoldersAreWalkedWithoutRecursion)
     EXPECT_TRUE(slashes.ok) << slashes.message;
     EXPECT_EQ(ReadFile(out + "/deep.txt"), "deep\n");
 
-    // 3000 nested folders are more than a path may hold: the extraction
-    // fails when the system refuses, and writes nothing elsewhere.
+    // 200 nested folders of 40 characters are more than a path may hold: the
+    // extraction fails when the system refuses, and writes nothing elsewhere.
     opened = OpenArchive(MakeCaseArchive("hostile-deep-folders", root / "in"));
     ASSERT_TRUE(opened.opened) << opened.message;
     const Extraction folders = ExtractBelow(*opened.archive->Entry(1), out);
