@@ -53,8 +53,12 @@ FolderItem FolderItem::TrueChild(std::string_view name) const
 
 bool FolderItem::Exists() const
 {
+    if (mPath.empty()) {
+        mLastErrorCode = ENOENT;
+        return false;
+    }
     struct stat st {};
-    return Report(!mPath.empty() && ::lstat(mPath.c_str(), &st) == 0);
+    return Report(::lstat(mPath.c_str(), &st) == 0);
 }
 
 bool FolderItem::IsFolder() const

@@ -86,6 +86,30 @@ bool ZipArchive::ReadOpenedStream(bool scan, bool mergeDitto)
     return result;
 }
 
+// A writable archive always rewrites its directory when it closes; one
+// whose directory was found damaged opens read-only.
+bool ZipArchive::Opened(bool writable, bool result)
+{
+    writeMode = writable && result && !centralDirCorrupted;
+    if (writeMode)
+        d->dirty = true;
+    return result;
+}
+
+// After a runtime error while opening, the archive is closed: its stream is
+// dropped (and closed when closeStream says this call is its owner).
+bool ZipArchive::FailedToOpen(bool closeStream)
+{
+    errmsg = kUnexpectedError;
+    if (closeStream && d->zipStream)
+        d->zipStream->Close();
+    d->zipStream.reset();
+    d->entries_1.assign(1, nullptr);
+    entriesRead = false;
+    writeMode = false;
+    return false;
+}
+
 bool ZipArchive::Open(const FolderItem* file, bool writable, const TextEncoding* encoding, bool scan,
                       bool mergeDitto)
 {
@@ -127,21 +151,11 @@ bool ZipArchive::Open(const FolderItem* file, bool writable, const TextEncoding*
                 result = ReadOpenedStream(scan, mergeDitto);
             }
         }
-        writeMode = writable && result && !centralDirCorrupted;
-        if (writeMode)
-            d->dirty = true;
-        return result;
+        return Opened(writable, result);
     } catch (const EndException&) {
         throw;
     } catch (const std::exception&) {
-        errmsg = kUnexpectedError;
-        if (openedHere && d->zipStream)
-            d->zipStream->Close();
-        d->zipStream.reset();
-        d->entries_1.assign(1, nullptr);
-        entriesRead = false;
-        writeMode = false;
-        return false;
+        return FailedToOpen(openedHere);
     }
 }
 
@@ -171,21 +185,11 @@ bool ZipArchive::Open(std::shared_ptr<BinaryStream> stream, bool writable, const
         } else {
             result = ReadOpenedStream(scan, mergeDitto);
         }
-        writeMode = writable && result && !centralDirCorrupted;
-        if (writeMode)
-            d->dirty = true;
-        return result;
+        return Opened(writable, result);
     } catch (const EndException&) {
         throw;
     } catch (const std::exception&) {
-        errmsg = kUnexpectedError;
-        if (d->zipStream)
-            d->zipStream->Close();
-        d->zipStream.reset();
-        d->entries_1.assign(1, nullptr);
-        entriesRead = false;
-        writeMode = false;
-        return false;
+        return FailedToOpen(true);
     }
 }
 

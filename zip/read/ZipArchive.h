@@ -97,6 +97,8 @@ public:
 private:
     void ResetForOpen();
     bool ReadOpenedStream(bool scan, bool mergeDitto);
+    bool Opened(bool writable, bool result);
+    bool FailedToOpen(bool closeStream);
 };
 
 #endif // ZIP_READ_ZIPARCHIVE_H

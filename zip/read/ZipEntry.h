@@ -110,6 +110,8 @@ public:
 
 private:
     struct Extraction;
+    std::optional<FolderItem> DestinationChild(const FolderItem& parent, std::string_view name, bool resolveAliases,
+                                               bool refuseLinkedParent);
     bool ExtractTo(Extraction& job);
     void FinishItem(Extraction& job, const std::optional<MemoryBlock>& mbHeader);
     bool MakeLink(Extraction& job);

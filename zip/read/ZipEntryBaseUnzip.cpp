@@ -29,6 +29,7 @@ constexpr std::uint16_t kDeflated = 8;
 constexpr std::uint32_t kInflateInputPiece = 65536;
 // Deflate expands data by at most about 1032 to 1.
 constexpr std::uint64_t kMaxDeflateRatio = 1032;
+constexpr std::uint64_t kUncheckedPreallocation = 1024 * 1024;
 
 // MacBinary header fields the engine reads.
 constexpr std::size_t kDataForkLength = 83;
@@ -145,11 +146,16 @@ bool ZipEntryBase::z_unzip(SeqDataOutputStream* dataOut, SeqDataOutputStream* rs
         if (!dataOut->Open())
             return Fail("Opening destination file failed");
         current = dataOut;
-        const std::uint64_t length = stream->Length();
-        const std::uint64_t available = std::min<std::uint64_t>(compressedSize,
-                                                                length > dataStart ? length - dataStart : 0);
-        const std::uint64_t reachable = deflated ? available * kMaxDeflateRatio : available;
-        dataOut->PreAllocate(std::min<std::uint64_t>(static_cast<std::uint64_t>(expectedSize), reachable));
+        // The size comes from the headers: beyond a small amount, the output
+        // is sized ahead only as far as the member's data can reach.
+        auto size = static_cast<std::uint64_t>(expectedSize);
+        if (size > kUncheckedPreallocation) {
+            const std::uint64_t length = stream->Length();
+            const std::uint64_t available =
+                std::min<std::uint64_t>(compressedSize, length > dataStart ? length - dataStart : 0);
+            size = std::min(size, deflated ? available * kMaxDeflateRatio : available);
+        }
+        dataOut->PreAllocate(size);
     }
 
     const std::int64_t chunk = std::max(kMinimumChunk, d->copyChunkSize);

@@ -8,16 +8,6 @@
 
 #include <sys/stat.h>
 
-namespace {
-
-bool IsSymbolicLink(const FolderItem& item)
-{
-    struct stat st {};
-    return ::lstat(item.NativePath().c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
-} // namespace
-
 // Every component is one level below the last ("" and ".." stay where they
 // are), so the result never lies above base. Below base, a component that is
 // a symbolic link (an earlier member may have made it) is never passed
@@ -28,9 +18,8 @@ std::optional<FolderItem> ZipEntry::MakeDestination(const FolderItem& base, bool
     mDestination.reset();
     std::optional<FolderItem> item = base;
     for (const std::string& element : path) {
-        if (item->NativePath() != base.NativePath() && IsSymbolicLink(*item))
-            return std::nullopt;
-        item = MakeDestinationChild(*item, element, resolveAliases);
+        const bool belowBase = item->NativePath() != base.NativePath();
+        item = DestinationChild(*item, element, resolveAliases, belowBase);
         if (!item)
             return std::nullopt;
         CooperativeYield();
@@ -43,6 +32,12 @@ std::optional<FolderItem> ZipEntry::MakeDestination(const FolderItem& base, bool
 std::optional<FolderItem> ZipEntry::MakeDestinationChild(const FolderItem& parent, std::string_view name,
                                                          bool resolveAliases)
 {
+    return DestinationChild(parent, name, resolveAliases, false);
+}
+
+std::optional<FolderItem> ZipEntry::DestinationChild(const FolderItem& parent, std::string_view name,
+                                                     bool resolveAliases, bool refuseLinkedParent)
+{
     try {
         const std::string component = d->decodeFromZip(d->encodeForZip(name));
         if (component.empty() || component == "..")
@@ -51,10 +46,13 @@ std::optional<FolderItem> ZipEntry::MakeDestinationChild(const FolderItem& paren
         // levels of one: neither is a name of one item.
         if (component.find('\0') != std::string::npos || component.find('/') != std::string::npos)
             return std::nullopt;
-        if (!parent.Exists()) {
+        struct stat st {};
+        if (::lstat(parent.NativePath().c_str(), &st) != 0) {
             parent.CreateAsFolder();
             if (!parent.Exists())
                 return std::nullopt;
+        } else if (refuseLinkedParent && S_ISLNK(st.st_mode)) {
+            return std::nullopt;
         }
         return resolveAliases ? parent.Child(component) : parent.TrueChild(component);
     } catch (const EndException&) {

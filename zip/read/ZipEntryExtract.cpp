@@ -4,7 +4,7 @@
 #include "ZipArchiveData.h"
 #include "ZipReadPrivate.h"
 
-#include "zip/platform/BinaryStream.h"
+#include "zip/platform/AppleDoubleFile.h"
 #include "zip/platform/ByteOrder.h"
 #include "zip/platform/Exceptions.h"
 #include "zip/streams/FileWriter.h"
@@ -58,6 +58,7 @@ constexpr std::string_view kFileInTheWay =
 constexpr std::string_view kLinkTooLong = "Symbolic link target is too long";
 constexpr std::string_view kLinkLeavesFolder = "Symbolic link target lies outside the extraction folder";
 constexpr std::string_view kLinkFailed = "Creating the symbolic link failed";
+constexpr std::string_view kOpeningFailed = "Opening destination file failed";
 constexpr std::string_view kTooLargeForMemory = "Archive entry is too large to be extracted into memory";
 
 enum class Kind { Missing, Folder, Link, Other };
@@ -173,7 +174,8 @@ bool ZipEntry::ExtractTo(Extraction& job)
         return Fail("No destination given");
     job.attributes = ExternalFileAttributes();
     job.mode = static_cast<std::uint16_t>(job.attributes >> 16);
-    job.isLink = (job.mode & kTypeMask) == kTypeSymlink;
+    // A folder member is a folder whatever its mode says.
+    job.isLink = (job.mode & kTypeMask) == kTypeSymlink && !isFolder;
 
     std::unique_ptr<SeqDataOutputStream> dataOut;
     std::unique_ptr<SeqDataOutputStream> rsrcOut;
@@ -194,20 +196,18 @@ bool ZipEntry::ExtractTo(Extraction& job)
             if (kind == Kind::Folder)
                 return Fail(kFolderInTheWay);
             // A file, or a symbolic link itself (its target stays).
-            if (kind != Kind::Missing)
+            if (kind != Kind::Missing) {
                 item.Delete();
-            if (KindOf(item) != Kind::Missing)
-                return Fail("A file exists already at the destination which can't be deleted");
+                if (KindOf(item) != Kind::Missing)
+                    return Fail("A file exists already at the destination which can't be deleted");
+            }
             if (job.isLink) {
                 if (Size() > kMaxLinkTarget)
                     return Fail(kLinkTooLong);
                 job.linkTarget = std::make_shared<StringWriter>();
             } else {
-                if (!BinaryStream::Create(item, false))
-                    return Fail("Creating destination file failed");
-                job.prepared = true;
-                item.SetMacCreator(kNoType);
-                WexFolderItem::SetMacType(item, kNoType);
+                // The file writer creates the file (never replacing one),
+                // so it is not made and opened twice.
                 dataOut = std::make_unique<FileWriter>(item);
                 if (job.macMetadata)
                     rsrcOut = std::make_unique<RsrcForkWriter>(item);
@@ -223,6 +223,23 @@ bool ZipEntry::ExtractTo(Extraction& job)
                             aborted, false);
     if (job.destination == nullptr)
         return ok;
+    if (!ok && dataOut && KindOf(*job.item) == Kind::Missing) {
+        // The data output could not make the file, or the read failed before
+        // it came to that: nothing stands at the destination to keep.
+        if (errmsg == kOpeningFailed)
+            errmsg = "Creating destination file failed";
+        return false;
+    }
+    if (dataOut) {
+        // A new file has no type or creator unless an AppleDouble file left
+        // from before stands beside it.
+        struct stat st {};
+        const std::string sidecar = AppleDoubleFile::SidecarPath(job.item->NativePath());
+        if (!sidecar.empty() && ::lstat(sidecar.c_str(), &st) == 0) {
+            job.item->SetMacCreator(kNoType);
+            WexFolderItem::SetMacType(*job.item, kNoType);
+        }
+    }
     if (!ok && (aborted || !job.keepIncomplete)) {
         job.item->Delete();
         return false;

@@ -23,9 +23,12 @@ bool FileWriter::Open()
         bs = BinaryStream::Open(f, true);
     else
         bs = BinaryStream::Create(f, false);
-    if (bs)
-        bs->SetLength(0);
-    error = !bs || bs->Length() > 0;
+    // Only a file that holds something is cut: on ext4, cutting a file to
+    // zero makes its close wait for the data written after it (the
+    // replace-by-truncate heuristic), which costs every new file dearly.
+    error = !bs;
+    if (bs && bs->Length() > 0)
+        error = !bs->SetLength(0) || bs->Length() > 0;
     return !error;
 }
 

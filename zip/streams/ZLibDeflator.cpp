@@ -4,7 +4,6 @@
 #include "ZLibStreamException.h"
 #include "ZLibStreamPrivate.h"
 
-#include "zip/platform/CooperativeYield.h"
 #include "zip/platform/MemoryBlock.h"
 
 #include <algorithm>
@@ -43,22 +42,13 @@ bool ZLibDeflator::Deflate(const void* data, std::uint32_t size, FlushCode flush
 {
     if (mCalcCRC && size > 0)
         mCRC = CRC32(mCRC, data, size);
-    z_stream_s& z = Record();
-    z.next_in = static_cast<Bytef*>(const_cast<void*>(data));
-    z.avail_in = size;
+    SetInput(data, size);
     int rc = Z_OK;
     do {
-        z.next_out = mBuffer.data();
-        z.avail_out = kOutputBufferSize;
-        rc = ZLibLibrary::Deflate(&z, static_cast<int>(flush));
-        if (rc == Z_STREAM_ERROR)
-            throw ZLibStreamException(this, rc);
-        const std::uint32_t produced = kOutputBufferSize - z.avail_out;
-        if (produced > 0 && mWriter && !mWriter(mBuffer.data(), produced, userData))
+        if (!PushPass(&ZLibLibrary::Deflate, static_cast<int>(flush), rc, userData))
             return false;
-        CooperativeYield();
-    } while (z.avail_out == 0);
-    if (z.avail_in != 0)
+    } while (OutputBufferFilled());
+    if (Record().avail_in != 0)
         throw ZLibStreamException(this, kUnconsumedInput);
     if (flush == FlushCode::Finish && rc != Z_STREAM_END)
         throw ZLibStreamException(this, kNotFinished);

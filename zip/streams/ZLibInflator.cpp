@@ -58,23 +58,15 @@ bool ZLibInflator::Inflate(const void* data, std::uint32_t size, std::uint32_t& 
         return true;
     if (mBuffer.empty())
         throw NilObjectException("ZLibInflator.Inflate needs push mode");
-    z_stream_s& z = Record();
-    z.next_in = static_cast<Bytef*>(const_cast<void*>(data));
-    z.avail_in = size;
+    SetInput(data, size);
+    const z_stream_s& z = Record();
     int rc = Z_OK;
     do {
-        z.next_out = mBuffer.data();
-        z.avail_out = kOutputBufferSize;
-        rc = ZLibLibrary::Inflate(&z, Z_NO_FLUSH);
-        if (rc == Z_STREAM_ERROR)
-            throw ZLibStreamException(this, rc);
-        const std::uint32_t produced = kOutputBufferSize - z.avail_out;
-        if (produced > 0 && mWriter && !mWriter(mBuffer.data(), produced, userData)) {
+        if (!PushPass(&ZLibLibrary::Inflate, Z_NO_FLUSH, rc, userData)) {
             consumed = size - z.avail_in;
             return false;
         }
-        CooperativeYield();
-    } while (z.avail_out == 0 && rc == Z_OK);
+    } while (OutputBufferFilled() && rc == Z_OK);
     consumed = size - z.avail_in;
     finished = rc == Z_STREAM_END;
     // Z_BUF_ERROR after a full buffer only means zlib had no more output for

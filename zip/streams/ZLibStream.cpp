@@ -1,8 +1,10 @@
 // ZLibStream: what the zlib inflater and deflater share: zlib's stream record, the output buffer, CRC-32, the probe.
 #include "ZLibStream.h"
 
+#include "ZLibStreamException.h"
 #include "ZLibStreamPrivate.h"
 
+#include "zip/platform/CooperativeYield.h"
 #include "zip/platform/MemoryBlock.h"
 
 #include <algorithm>
@@ -75,4 +77,29 @@ std::uint32_t ZLibStream::TotalInCount() const
 std::uint32_t ZLibStream::TotalOutCount() const
 {
     return static_cast<std::uint32_t>(mStream->total_out);
+}
+
+void ZLibStream::SetInput(const void* data, std::uint32_t size)
+{
+    mStream->next_in = static_cast<Bytef*>(const_cast<void*>(data));
+    mStream->avail_in = size;
+}
+
+bool ZLibStream::PushPass(int (*step)(z_stream_s*, int), int flush, int& rc, std::any& userData)
+{
+    mStream->next_out = mBuffer.data();
+    mStream->avail_out = kOutputBufferSize;
+    rc = step(mStream.get(), flush);
+    if (rc == Z_STREAM_ERROR)
+        throw ZLibStreamException(this, rc);
+    const std::uint32_t produced = kOutputBufferSize - mStream->avail_out;
+    if (produced > 0 && mWriter && !mWriter(mBuffer.data(), produced, userData))
+        return false;
+    CooperativeYield();
+    return true;
+}
+
+bool ZLibStream::OutputBufferFilled() const
+{
+    return mStream->avail_out == 0;
 }

@@ -77,6 +77,13 @@ protected:
     explicit ZLibStream(WriteProc writer = nullptr);
 
     z_stream_s& Record() const { return *mStream; }
+    void SetInput(const void* data, std::uint32_t size);
+    // One pass of push mode: zlib's output goes into the buffer, step
+    // (inflate or deflate) runs with the flush code and leaves its result in
+    // rc, a stream error raises, and what came out goes to the writer.
+    // False when the writer refused it.
+    bool PushPass(int (*step)(z_stream_s*, int), int flush, int& rc, std::any& userData);
+    bool OutputBufferFilled() const;
 
     std::unique_ptr<z_stream_s> mStream;
     std::vector<std::uint8_t> mBuffer;

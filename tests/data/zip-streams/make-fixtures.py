@@ -62,6 +62,7 @@ def main():
     emit("deflate-multiblock.raw", raw_deflate(mixed), mixed)
 
     emit("deflate-empty.raw", raw_deflate(b""), b"")
+    emit("deflate-empty-stored.raw", raw_deflate(b"", level=0), b"")
 
     first, second = text(5_000, 6), text(5_000, 7)
     c = zlib.compressobj(6, zlib.DEFLATED, -15)

@@ -18,6 +18,11 @@ struct PathCase {
     const char* parent;
 };
 
+void PrintTo(const PathCase& c, std::ostream* os)
+{
+    *os << c.path;
+}
+
 class FolderItemPaths : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(FolderItemPaths, NameAndParent)

@@ -13,6 +13,11 @@ struct ConversionCase {
     std::string expected;
 };
 
+void PrintTo(const ConversionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class TextEncodingConversion : public ::testing::TestWithParam<ConversionCase> {};
 
 TEST_P(TextEncodingConversion, Converts)

@@ -1,7 +1,6 @@
 // Tests of the recovery scan: entries rebuilt from local headers, data descriptors searched for, previous-entry repair.
 #include "ZipReadTestSupport.h"
 
-#include "zip/streams/ZipProgressNotifier.h"
 
 #include <gtest/gtest.h>
 
@@ -129,26 +128,15 @@ TEST(ZipArchiveScanTest, WhereTheWalkEnds)
 
 TEST(ZipArchiveScanTest, PairsAndReportsProgress)
 {
-    class Progress : public ZipProgressNotifier {
-    public:
-        void ZipFileError(const FolderItem*, std::int64_t, const std::string&, bool&) override {}
-        void ZipFileStarting(const WexFolderItem*, bool&) override {}
-        void ZipProgress(const ZipEntry* entry, std::int64_t total, std::int64_t done, bool& abort) override
-        {
-            EXPECT_EQ(entry, nullptr);
-            calls.emplace_back(total, done);
-            abort = true;
-        }
-        std::vector<std::pair<std::int64_t, std::int64_t>> calls;
-    };
     const Built b = BuildZip({{.name = "f", .data = "x"}, {.name = "._f", .data = AppleDoubleBytes({}, 26)}});
     const std::string cut = b.bytes.substr(0, b.directory);
     ZipArchive archive;
-    auto progress = std::make_shared<Progress>();
+    auto progress = std::make_shared<ProgressRecorder>([](std::size_t, std::int64_t, bool& abort) { abort = true; });
     archive.SetProgressMonitor(progress);
     // The monitor's abort does not stop the scan, but the opening fails.
     EXPECT_FALSE(archive.Open(std::make_shared<BinaryStream>(cut), false, nullptr, true, true));
     ASSERT_FALSE(progress->calls.empty());
+    EXPECT_EQ(progress->entries.front(), nullptr);
     EXPECT_EQ(progress->calls.front(), std::make_pair(static_cast<std::int64_t>(cut.size()), std::int64_t{0}));
     EXPECT_EQ(progress->calls.back().second, static_cast<std::int64_t>(cut.size()));
 

@@ -2,7 +2,6 @@
 #include "ZipReadTestSupport.h"
 
 #include "zip/platform/Exceptions.h"
-#include "zip/streams/ZipProgressNotifier.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +150,27 @@ TEST_F(ExtractTest, WhatStandsAtTheDestination)
     EXPECT_EQ(message, "Archive entry is a file but a folder exists at the destination already. Won't replace that.");
 }
 
+TEST_F(ExtractTest, NewFilesStartFromNothing)
+{
+    WriteFile(folder / "download.zip", BuildZip({{.name = "f", .data = "data"}}).bytes);
+    ZipArchive archive;
+    ASSERT_TRUE(archive.Open(FolderItem(folder / "download.zip"), false));
+    EXPECT_FALSE(archive.Entry(1)->Extract(FolderItem(In("missing/f"))));
+    EXPECT_EQ(archive.Entry(1)->ErrorMessage(), "Creating destination file failed");
+
+    // Finder information left beside the name by an earlier item does not
+    // become the new file's.
+    FolderItem::FinderInfo stale{};
+    std::copy_n("OLDTolds", 8, stale.begin());
+    WriteFile(In("f"), "");
+    ASSERT_TRUE(FolderItem(In("f")).SetFinderInfo(stale));
+    ::unlink(In("f").c_str());
+    ASSERT_TRUE(PathExists(In("._f")));
+    EXPECT_TRUE(archive.Entry(1)->Extract(FolderItem(In("f")))) << archive.Entry(1)->ErrorMessage();
+    EXPECT_EQ(FolderItem(In("f")).MacType(), std::string(4, '\0'));
+    EXPECT_EQ(FolderItem(In("f")).MacCreator(), std::string(4, '\0'));
+}
+
 TEST_F(ExtractTest, FileThatCannotBeDeleted)
 {
     if (::geteuid() == 0)
@@ -186,20 +206,6 @@ TEST_F(ExtractTest, FailedReadsLeaveNothingUnlessAsked)
     EXPECT_EQ(entry->ErrorMessage(), "Checksum error");
 }
 
-class ThrowingMonitor : public ZipProgressNotifier {
-public:
-    void ZipFileError(const FolderItem*, std::int64_t, const std::string&, bool&) override {}
-    void ZipFileStarting(const WexFolderItem*, bool&) override {}
-    void ZipProgress(const ZipEntry*, std::int64_t, std::int64_t done, bool& abort) override
-    {
-        if (done > 0 && aborting)
-            abort = true;
-        else if (done > 0)
-            throw RuntimeException("stop");
-    }
-    bool aborting = false;
-};
-
 TEST_F(ExtractTest, AbortAndRuntimeErrorsRemoveThePartialFile)
 {
     std::string data;
@@ -209,9 +215,14 @@ TEST_F(ExtractTest, AbortAndRuntimeErrorsRemoveThePartialFile)
     WriteFile(folder / "download.zip", b.bytes);
     for (const bool aborting : {false, true}) {
         ZipArchive archive;
-        auto monitor = std::make_shared<ThrowingMonitor>();
-        monitor->aborting = aborting;
-        archive.SetProgressMonitor(monitor);
+        // Once data has come: an abort, or a runtime error.
+        archive.SetProgressMonitor(std::make_shared<ProgressRecorder>(
+            [aborting](std::size_t, std::int64_t done, bool& abort) {
+                if (done > 0 && aborting)
+                    abort = true;
+                else if (done > 0)
+                    throw RuntimeException("stop");
+            }));
         ASSERT_TRUE(archive.Open(FolderItem(folder / "download.zip"), false));
         const FolderItem destination(In("big"));
         // Kept only after a failure that was neither an abort nor an error.
@@ -315,6 +326,10 @@ TEST_F(ExtractTest, LinkTargets)
         else
             EXPECT_EQ(message, "Symbolic link target lies outside the extraction folder") << row.name;
     }
+
+    // A folder member is a folder, whatever its mode says.
+    EXPECT_TRUE(Extract(BuildZip({{.name = "l13/", .data = "", .externalAttributes = UnixMode(0120777)}}))) << message;
+    EXPECT_TRUE(S_ISDIR(ModeOf(In("l13"))));
 
     // A destination not found by MakeDestination: the link's own folder is the limit.
     WriteFile(folder / "download.zip",

@@ -3,7 +3,6 @@
 
 #include "zip/platform/Exceptions.h"
 #include "zip/read/ZipArchiveData.h"
-#include "zip/streams/ZipProgressNotifier.h"
 
 #include <gtest/gtest.h>
 
@@ -349,31 +348,11 @@ TEST(ZipEntryReadTest, LongChainOfPartnersIsReleased)
     SUCCEED();
 }
 
-class Monitor : public ZipProgressNotifier {
-public:
-    explicit Monitor(int abortAtCall) : mAbortAt(abortAtCall) {}
-    void ZipFileError(const FolderItem*, std::int64_t, const std::string&, bool&) override {}
-    void ZipFileStarting(const WexFolderItem*, bool&) override {}
-    void ZipProgress(const ZipEntry*, std::int64_t total, std::int64_t done, bool& abort) override
-    {
-        calls.emplace_back(total, done);
-        if (static_cast<int>(calls.size()) == mAbortAt)
-            abort = true;
-        if (throwing)
-            throw RuntimeException("monitor failed");
-    }
-    std::vector<std::pair<std::int64_t, std::int64_t>> calls;
-    bool throwing = false;
-
-private:
-    int mAbortAt;
-};
-
 TEST(ZipEntryReadTest, ProgressAndAbort)
 {
     const Built stored = BuildZip({{.name = "a", .data = Text(40000)}});
     ZipArchive archive;
-    auto monitor = std::make_shared<Monitor>(0);
+    auto monitor = std::make_shared<ProgressRecorder>();
     archive.SetProgressMonitor(monitor);
     ASSERT_TRUE(archive.Open(std::make_shared<BinaryStream>(stored.bytes), false, nullptr, false, true));
     EXPECT_EQ(archive.ProgressMonitor(), monitor);
@@ -381,7 +360,11 @@ TEST(ZipEntryReadTest, ProgressAndAbort)
     EXPECT_EQ(monitor->calls, (std::vector<std::pair<std::int64_t, std::int64_t>>{{40000, 0}, {40000, 40000}}));
 
     for (const int abortAt : {1, 2}) {
-        monitor = std::make_shared<Monitor>(abortAt);
+        monitor = std::make_shared<ProgressRecorder>(
+            [abortAt](std::size_t call, std::int64_t, bool& abort) {
+                if (static_cast<int>(call) == abortAt)
+                    abort = true;
+            });
         archive.SetProgressMonitor(monitor);
         RecordingStream out;
         std::optional<MemoryBlock> header;
@@ -391,7 +374,8 @@ TEST(ZipEntryReadTest, ProgressAndAbort)
         EXPECT_GE(out.closes, 1);
     }
 
-    monitor->throwing = true;
+    archive.SetProgressMonitor(std::make_shared<ProgressRecorder>(
+        [](std::size_t, std::int64_t, bool&) { throw RuntimeException("monitor failed"); }));
     EXPECT_FALSE(archive.Entry(1)->Verify());
     EXPECT_EQ(archive.Entry(1)->ErrorMessage(), "Internal error (exception)");
 }

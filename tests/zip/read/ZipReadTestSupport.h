@@ -11,8 +11,10 @@
 #include "zip/read/ZipEntry.h"
 #include "zip/streams/CRC16.h"
 #include "zip/streams/SeqDataOutputStream.h"
+#include "zip/streams/ZipProgressNotifier.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -138,6 +140,29 @@ public:
     bool failOpen = false;
     bool failWrite = false;
     bool failClose = false;
+};
+
+// A progress receiver that records each report and lets the test answer it.
+class ProgressRecorder : public ZipProgressNotifier {
+public:
+    using Answer = std::function<void(std::size_t call, std::int64_t done, bool& abort)>;
+    explicit ProgressRecorder(Answer answer = {}) : mAnswer(std::move(answer)) {}
+
+    void ZipFileError(const FolderItem*, std::int64_t, const std::string&, bool&) override {}
+    void ZipFileStarting(const WexFolderItem*, bool&) override {}
+    void ZipProgress(const ZipEntry* entry, std::int64_t total, std::int64_t done, bool& abort) override
+    {
+        entries.push_back(entry);
+        calls.emplace_back(total, done);
+        if (mAnswer)
+            mAnswer(calls.size(), done, abort);
+    }
+
+    std::vector<const ZipEntry*> entries;
+    std::vector<std::pair<std::int64_t, std::int64_t>> calls;
+
+private:
+    Answer mAnswer;
 };
 
 } // namespace qmdtest

@@ -8,7 +8,23 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using qmdtest::TempFolder;
+
+namespace {
+
+// A file whose resource fork holds "0123456789".
+std::string FileWithTenByteFork(const TempFolder& temp)
+{
+    qmdtest::WriteFile(temp / "file", "");
+    RsrcForkWriter writer{FolderItem(temp / "file")};
+    if (!writer.Open() || !writer.Write("0123456789") || !writer.Close())
+        throw std::runtime_error("cannot write the fork");
+    return temp / "file";
+}
+
+} // namespace
 
 TEST(RsrcForkReaderTest, ReadsTheForkMacOSWrote)
 {
@@ -25,13 +41,7 @@ TEST(RsrcForkReaderTest, ReadsTheForkMacOSWrote)
 TEST(RsrcForkReaderTest, TenBytesInReadsOfFour)
 {
     TempFolder temp;
-    qmdtest::WriteFile(temp / "file", "");
-    {
-        RsrcForkWriter writer{FolderItem(temp / "file")};
-        ASSERT_TRUE(writer.Open());
-        writer.Write("0123456789");
-    }
-    RsrcForkReader reader{FolderItem(temp / "file")};
+    RsrcForkReader reader{FolderItem(FileWithTenByteFork(temp))};
     EXPECT_TRUE(reader.EndOfFile()); // never opened
     EXPECT_FALSE(reader.HadError());
     ASSERT_TRUE(reader.Open());
@@ -48,13 +58,7 @@ TEST(RsrcForkReaderTest, TenBytesInReadsOfFour)
 TEST(RsrcForkReaderTest, SkipPastTheEndStopsAtTheEndWithoutAnError)
 {
     TempFolder temp;
-    qmdtest::WriteFile(temp / "file", "");
-    {
-        RsrcForkWriter writer{FolderItem(temp / "file")};
-        ASSERT_TRUE(writer.Open());
-        writer.Write("0123456789");
-    }
-    RsrcForkReader reader{FolderItem(temp / "file")};
+    RsrcForkReader reader{FolderItem(FileWithTenByteFork(temp))};
     ASSERT_TRUE(reader.Open());
     EXPECT_TRUE(reader.Skip(3));
     EXPECT_EQ(reader.Read(2), "34");

@@ -22,6 +22,11 @@ struct Member {
     std::uint32_t crc = 0;
 };
 
+void PrintTo(const Member& member, std::ostream* os)
+{
+    *os << member.file;
+}
+
 std::vector<Member> Manifest()
 {
     std::ifstream in(qmdtest::StreamsData("deflate-manifest.tsv"));
@@ -71,6 +76,15 @@ private:
     std::size_t mPiece;
     std::size_t mAt = 0;
 };
+
+// A WriteProc that appends every piece to text.
+ZLibStream::WriteProc AppendTo(std::string& text)
+{
+    return [&text](const std::uint8_t* p, std::uint32_t n, std::any&) {
+        text.append(reinterpret_cast<const char*>(p), n);
+        return true;
+    };
+}
 
 // The source for a fixture as the archive reader builds it: a raw member
 // behind the zlib header, or a whole zlib stream as it is.
@@ -285,10 +299,7 @@ TEST(ZLibInflatorTest, PushModeStopsWhenTheWriterRefuses)
 TEST(ZLibInflatorTest, PushModeOutputEndingOnTheBufferSizeIsNoFailure)
 {
     std::string zlib;
-    ZLibDeflator deflater([&zlib](const std::uint8_t* p, std::uint32_t n, std::any&) {
-        zlib.append(reinterpret_cast<const char*>(p), n);
-        return true;
-    }, 9);
+    ZLibDeflator deflater(AppendTo(zlib), 9);
     deflater.Write(std::string(65536, 'q'));
     deflater.Finish();
     std::size_t total = 0;
@@ -312,18 +323,12 @@ TEST(ZLibInflatorTest, PushModeOutputEndingOnTheBufferSizeIsNoFailure)
 TEST(ZLibInflatorTest, PushModeResumesAcrossInputPieces)
 {
     std::string zlib;
-    ZLibDeflator deflater([&zlib](const std::uint8_t* p, std::uint32_t n, std::any&) {
-        zlib.append(reinterpret_cast<const char*>(p), n);
-        return true;
-    }, 9);
+    ZLibDeflator deflater(AppendTo(zlib), 9);
     std::any user;
     ASSERT_TRUE(deflater.Deflate("abcd", 4, ZLibStream::FlushCode::NoFlush, user));
     ASSERT_TRUE(deflater.Deflate("ef", 2, ZLibStream::FlushCode::Finish, user));
     std::string out;
-    ZLibInflator inflater([&out](const std::uint8_t* p, std::uint32_t n, std::any&) {
-        out.append(reinterpret_cast<const char*>(p), n);
-        return true;
-    });
+    ZLibInflator inflater(AppendTo(out));
     std::uint32_t consumed = 0;
     bool finished = false;
     EXPECT_TRUE(inflater.Inflate(zlib.data(), 5, consumed, finished, user));
