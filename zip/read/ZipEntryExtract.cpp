@@ -1,7 +1,6 @@
 // ZipEntry: extracting a member to a file, folder or symbolic link, into memory or into streams, with its metadata.
 #include "ZipEntry.h"
 
-#include "ZipArchiveData.h"
 #include "ZipReadPrivate.h"
 
 #include "zip/platform/AppleDoubleFile.h"

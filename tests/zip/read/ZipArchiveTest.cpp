@@ -192,6 +192,20 @@ TEST(ZipArchiveTest, EndRecordSearch)
     EXPECT_EQ(archive->EntryCount(), 0);
 }
 
+TEST(ZipArchiveTest, EachRecordHasItsOwnNameAndComment)
+{
+    const Built b = BuildZip({{.name = "named", .data = "1", .comment = "first comment"},
+                              {.name = "", .data = "2"},
+                              {.name = "named/", .data = ""}});
+    std::unique_ptr<ZipArchive> archive = OpenBytes(b.bytes);
+    ASSERT_EQ(archive->EntryCount(), 3);
+    EXPECT_EQ(archive->Entry(1)->Comment(), "first comment");
+    EXPECT_EQ(archive->Entry(2)->RawPath(), "");
+    EXPECT_EQ(archive->Entry(2)->Comment(), "");
+    // A folder and a file of one path are both members.
+    EXPECT_EQ(archive->Entry(3)->RawPath(), "named/");
+}
+
 TEST(ZipArchiveTest, HugeDirectorySizeIsBoundedByTheArchive)
 {
     Built b = BuildZip({{.name = "a", .data = "x"}});

@@ -192,10 +192,14 @@ TEST(ZipEntryTest, UTCOffsetOfThePresentMoment)
 TEST(ZipEntryTest, LocalExtraField)
 {
     Built b = BuildZip({{.name = "a", .data = "x", .extra = LE16(0x5855) + LE16(8) + LE32(7) + LE32(9)}});
-    std::unique_ptr<ZipArchive> archive = OpenBytes(b.bytes);
+    auto stream = std::make_shared<BinaryStream>(b.bytes);
+    auto archive = std::make_unique<ZipArchive>();
+    ASSERT_TRUE(archive->Open(stream, false, nullptr, false, true));
     const std::shared_ptr<ZipEntry> entry = archive->Entry(1);
+    stream->SetPosition(5);
     const std::shared_ptr<ZipExtraField> local = entry->ExtraField();
     ASSERT_TRUE(local);
+    EXPECT_EQ(stream->Position(), 5u);
     std::int64_t access = 0, modification = 0;
     EXPECT_TRUE(local->GetUnixTimes(access, modification));
     EXPECT_EQ(modification, 9);
@@ -205,9 +209,12 @@ TEST(ZipEntryTest, LocalExtraField)
     EXPECT_EQ(entry->ErrorMessage(), "Archive is closed");
 
     Put32(b.bytes, b.central[0] + 42, 1);
-    archive = OpenBytes(b.bytes);
-    ASSERT_TRUE(archive->IsOpen()) << archive->ErrorMessage();
+    stream = std::make_shared<BinaryStream>(b.bytes);
+    archive = std::make_unique<ZipArchive>();
+    ASSERT_TRUE(archive->Open(stream, false, nullptr, false, true));
+    stream->SetPosition(7);
     EXPECT_FALSE(archive->Entry(1)->ExtraField());
+    EXPECT_EQ(stream->Position(), 7u);
     EXPECT_EQ(archive->Entry(1)->ErrorMessage(),
               "Invalid Local File Header signature (archive appears to be severely corrupted)");
 }
