@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <set>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -58,9 +60,18 @@ protected:
         const Tree victims = Snapshot(outside);
         EXPECT_EQ(victims.size(), 1u);
         EXPECT_EQ(ReadFile(outside + "/victim.txt"), "victim\n");
+        char resolvedOut[PATH_MAX];
+        ASSERT_NE(::realpath(out.c_str(), resolvedOut), nullptr);
         for (const auto& [path, item] : Snapshot(out)) {
             if (item.type != 'l')
                 continue;
+            // Followed through every link on its way, it stays inside too.
+            char resolved[PATH_MAX];
+            if (::realpath((out + "/" + path).c_str(), resolved) != nullptr) {
+                EXPECT_TRUE(std::string(resolved) == resolvedOut ||
+                            std::string(resolved).starts_with(std::string(resolvedOut) + "/"))
+                    << path << " resolves to " << resolved;
+            }
             SCOPED_TRACE(path + " -> " + item.content);
             EXPECT_NE(item.content.front(), '/');
             int depth = static_cast<int>(std::count(path.begin(), path.end(), '/'));
@@ -142,6 +153,8 @@ TEST_F(HostileTest, LinksPointingOutOfTheFolderAreRefusedAndNeverFollowed)
         {"escape-dir/escaped.txt", true},
         // No link can hold a zero byte: symlink() fails, and so does the extraction.
         {"nul-link", false},
+        {"base-link", true},
+        {"chain-link", false},
     };
     ASSERT_EQ(opened.archive->EntryCount(), static_cast<std::int64_t>(std::size(rows)));
     for (std::size_t i = 0; i < std::size(rows); ++i) {
@@ -159,7 +172,7 @@ TEST_F(HostileTest, LinksPointingOutOfTheFolderAreRefusedAndNeverFollowed)
     EXPECT_EQ(tree.at("sub/good-up-link").content, "../target.txt");
     EXPECT_EQ(tree.at("dir-link").content, "sub");
     for (const char* refused :
-         {"abs-link", "climb-link", "sub/deep-climb-link", "sneaky-link", "sub/through.txt", "nul-link"})
+         {"abs-link", "climb-link", "sub/deep-climb-link", "sneaky-link", "sub/through.txt", "nul-link", "chain-link"})
         EXPECT_FALSE(tree.count(refused)) << refused;
     EXPECT_EQ(tree.at("escape-dir").type, 'd');
     ExpectNothingEscaped();
@@ -172,6 +185,15 @@ TEST_F(HostileTest, LinksAlreadyInTheFolderAreNotFollowed)
     ASSERT_EQ(::symlink((outside + "/victim-dir").c_str(), (out + "/planted-dir").c_str()), 0);
     ASSERT_EQ(::symlink((outside + "/victim.txt").c_str(), (out + "/planted-file").c_str()), 0);
 
+    struct stat before {};
+    ASSERT_EQ(::stat((outside + "/victim-dir").c_str(), &before), 0);
+    // A folder member neither takes the link for its folder nor sets the
+    // permissions and dates of the folder the link points to.
+    ExtractBelow(EntryNamed("planted-dir/"), out);
+    struct stat after {};
+    ASSERT_EQ(::stat((outside + "/victim-dir").c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_mtime, before.st_mtime);
     EXPECT_TRUE(Refused(ExtractBelow(EntryNamed("planted-dir/evil.txt"), out)));
     // A link at the destination is replaced, its target left alone.
     const Extraction replaced = ExtractBelow(EntryNamed("planted-file"), out);
