@@ -243,13 +243,18 @@ TEST_F(HostileTest, DeclaredSizesDriveNoLargeAllocationOrPreallocation)
 {
     Open("hostile-huge-sizes");
     const long before = PeakResidentKilobytes();
-    for (const char* name : {"huge-stored.bin", "huge-deflated.bin"}) {
+    for (const char* name : {"huge-stored.bin", "huge-deflated.bin", "huge-link"}) {
         SCOPED_TRACE(name);
         ZipEntry& entry = EntryNamed(name);
         const Extraction x = ExtractBelow(entry, out);
         EXPECT_FALSE(x.ok);
-        EXPECT_EQ(x.message, "Incomplete");
         EXPECT_FALSE(PathExists(x.destination));
+        if (std::string(name) == "huge-link") {
+            // A link target is collected in memory: refused before reading.
+            EXPECT_EQ(x.message, "Symbolic link target is too long");
+            continue;
+        }
+        EXPECT_EQ(x.message, "Incomplete");
 
         const FolderItem keep(out + "/kept-" + name);
         EXPECT_FALSE(entry.Extract(&keep, false, false, true, false));
