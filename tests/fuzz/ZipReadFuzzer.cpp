@@ -4,6 +4,7 @@
 #include "zip/read/ZipArchive.h"
 #include "zip/read/ZipEntry.h"
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -24,14 +25,18 @@ namespace {
 // escaped, which is a crash as far as the fuzzer is concerned.
 const std::string& Sandbox()
 {
+    // A plain array: static strings are destroyed before exit handlers that
+    // were registered earlier run, and the handler below needs the path.
+    static char folder[PATH_MAX];
     static const std::string path = [] {
         const char* tmp = std::getenv("TMPDIR");
         std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/qmd-zip-fuzz-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr)
+        if (pattern.size() >= sizeof folder || ::mkdtemp(pattern.data()) == nullptr)
             std::abort();
+        std::memcpy(folder, pattern.c_str(), pattern.size() + 1);
         std::atexit([] {
             ::nftw(
-                Sandbox().c_str(),
+                folder,
                 [](const char* p, const struct stat*, int, struct FTW*) {
                     ::chmod(p, 0700);
                     return ::remove(p);
