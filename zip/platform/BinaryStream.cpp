@@ -11,6 +11,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+namespace {
+
+// Reads up to this many bytes do not ask the length first (see Read).
+constexpr std::uint64_t kReadWithoutLength = 64 * 1024;
+
+} // namespace
+
 BinaryStream::BinaryStream(std::string bytes) : mStorage(MakeMemoryStorage(std::move(bytes))) {}
 
 BinaryStream::BinaryStream(std::unique_ptr<StreamStorage> storage) : mStorage(std::move(storage)) {}
@@ -35,8 +42,10 @@ std::unique_ptr<BinaryStream> BinaryStream::OpenFile(const FolderItem& item, int
         item.SetLastErrorCode(errno);
         return nullptr;
     }
+    // open(2) refuses a folder for writing (EISDIR) but opens one for
+    // reading: only then is there something to look at.
     struct stat st {};
-    if (::fstat(fd.Get(), &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (!writable && (::fstat(fd.Get(), &st) != 0 || S_ISDIR(st.st_mode))) {
         item.SetLastErrorCode(S_ISDIR(st.st_mode) ? EISDIR : errno);
         return nullptr;
     }
@@ -82,12 +91,18 @@ std::string BinaryStream::Read(std::int64_t count, const TextEncoding*)
 {
     if (count < 1)
         return {};
-    const std::uint64_t length = Length();
-    if (mPosition >= length)
-        return {};
-    std::string bytes(static_cast<std::size_t>(
-                          std::min<std::uint64_t>(static_cast<std::uint64_t>(count), length - mPosition)),
-                      '\0');
+    // Asking a file for its length is a system call, and the inflater reads
+    // its input in many small pieces: a small read takes its room at once
+    // and gives back what did not come; only a larger count, which may come
+    // from a damaged header, is held to the bytes left.
+    auto size = static_cast<std::uint64_t>(count);
+    if (size > kReadWithoutLength) {
+        const std::uint64_t length = Length();
+        if (mPosition >= length)
+            return {};
+        size = std::min(size, length - mPosition);
+    }
+    std::string bytes(static_cast<std::size_t>(size), '\0');
     bytes.resize(ReadBytes(bytes.data(), bytes.size()));
     return bytes;
 }

@@ -49,7 +49,8 @@ public:
     bool IsWritable() const;
 
     // Readable: up to count bytes from the position, raw (the encoding is
-    // ignored). At most the bytes left are allocated, whatever count says.
+    // ignored). Whatever count says, at most 64 KiB or the bytes left,
+    // whichever is more, are allocated.
     bool EndOfFile() override;
     std::string Read(std::int64_t count, const TextEncoding* encoding = nullptr) override;
     bool ReadError() const override { return mReadError; }

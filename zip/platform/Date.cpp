@@ -2,6 +2,7 @@
 #include "Date.h"
 
 #include <ctime>
+#include <optional>
 
 namespace {
 
@@ -33,11 +34,82 @@ Date::Fields CivilFromDays(std::int64_t z)
 }
 
 const std::int64_t kDays1904To1970 = -DaysFromCivil(1904, 1, 1);
+constexpr std::int64_t kSecondsPerDay = 86400;
+
+// A local date and time as a count of seconds, reckoned as if local time
+// were UTC.
+std::int64_t LinearSeconds(std::int64_t days, std::int64_t hour, std::int64_t minute, std::int64_t second)
+{
+    return days * kSecondsPerDay + hour * 3600 + minute * 60 + second;
+}
+
+// The local time at t, as LinearSeconds counts it; false when the C library
+// cannot convert t.
+bool LocalSecondsAt(std::int64_t t, std::int64_t& local)
+{
+    const auto tt = static_cast<std::time_t>(t);
+    std::tm tm{};
+    if (::localtime_r(&tt, &tm) == nullptr)
+        return false;
+    local = LinearSeconds(DaysFromCivil(std::int64_t{tm.tm_year} + 1900, static_cast<unsigned>(tm.tm_mon + 1),
+                                        static_cast<unsigned>(tm.tm_mday)),
+                          tm.tm_hour, tm.tm_min, tm.tm_sec);
+    return true;
+}
+
+// The one t whose local time is `local`, found with localtime_r alone. None
+// when there is no such t (the hour skipped when clocks go forward), more
+// than one (the hour repeated when they go back), or the C library cannot
+// tell: mktime decides those.
+std::optional<std::int64_t> UniqueTimeOf(std::int64_t local)
+{
+    // t = local - offset(t): from the offset at `local` itself, a step or two
+    // settle on t unless the offset changes near it.
+    std::int64_t t = local;
+    std::int64_t seen = 0;
+    for (int step = 0; step < 3; ++step) {
+        if (!LocalSecondsAt(t, seen))
+            return std::nullopt;
+        if (seen == local)
+            break;
+        t += local - seen;
+    }
+    if (seen != local)
+        return std::nullopt;
+    // A second answer would lie on the other side of a change of offset; no
+    // time zone changes its offset twice within a day.
+    for (const std::int64_t day : {-kSecondsPerDay, kSecondsPerDay}) {
+        std::int64_t near = 0;
+        if (!LocalSecondsAt(t + day, near))
+            return std::nullopt;
+        const std::int64_t other = local - (near - (t + day));
+        std::int64_t there = 0;
+        if (other != t && (!LocalSecondsAt(other, there) || there == local))
+            return std::nullopt;
+    }
+    return t;
+}
 
 } // namespace
 
 Date Date::FromLocalFields(const Fields& fields)
 {
+    // mktime looks for a changed time zone on every call (glibc, with TZ
+    // unset, asks the file system about /etc/localtime each time), a system
+    // call for every extracted member; localtime_r uses the zone as loaded.
+    // Seconds outside 0..59 are left to mktime, which does not simply carry
+    // them into minutes.
+    if (fields.second >= 0 && fields.second <= 59) {
+        // Months beyond 1..12 carry into years, days, hours and minutes
+        // count on from the first of the month, as mktime carries them.
+        const std::int64_t months = std::int64_t{fields.year} * 12 + (fields.month - 1);
+        const std::int64_t year = months >= 0 ? months / 12 : (months - 11) / 12;
+        const auto month = static_cast<unsigned>(months - year * 12 + 1);
+        const std::int64_t local =
+            LinearSeconds(DaysFromCivil(year, month, 1) + fields.day - 1, fields.hour, fields.minute, fields.second);
+        if (const std::optional<std::int64_t> t = UniqueTimeOf(local))
+            return Date(*t);
+    }
     std::tm tm{};
     tm.tm_year = fields.year - 1900;
     tm.tm_mon = fields.month - 1;

@@ -6,7 +6,9 @@
 
 // Whole seconds since 1970-01-01 00:00:00 UTC. Zip's DOS dates and MacBinary
 // dates are local times; the conversions below go through the C library's
-// local time zone (mktime and localtime_r), which is thread-safe.
+// local time zone (localtime_r, and mktime for a local time that is skipped
+// or repeated when clocks change), which is thread-safe. A new TZ takes
+// effect after tzset(), as for localtime_r.
 class Date {
 public:
     struct Fields {

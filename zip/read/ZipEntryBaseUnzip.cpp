@@ -14,6 +14,7 @@
 #include "zip/streams/ZipProgressNotifier.h"
 
 #include <algorithm>
+#include <memory>
 
 using namespace ZipRead;
 
@@ -139,6 +140,9 @@ bool ZipEntryBase::z_unzip(SeqDataOutputStream* dataOut, SeqDataOutputStream* rs
                                                          std::string());
         inflater = std::make_unique<ZLibInflator>(reader);
         inflater->EnableCRCCalculation();
+        // No Adler-32 follows member data: the CRC-32 is what is checked,
+        // and zlib's running Adler-32 would be work for nothing.
+        inflater->SkipCheckValue();
     }
 
     SeqDataOutputStream* current = nullptr;
@@ -179,7 +183,9 @@ bool ZipEntryBase::z_unzip(SeqDataOutputStream* dataOut, SeqDataOutputStream* rs
     bool rsrcStarted = false;
     bool firstRead = mode != HeaderMode::Plain;
     std::uint32_t storedCRC = 0;
-    std::string buffer;
+    // Room for one read, not cleared beforehand: a read fills what it reports.
+    std::unique_ptr<char[]> room;
+    std::size_t roomSize = 0;
 
     // Closes the data fork and opens the resource fork; False (with the
     // failure recorded) when the loop must stop.
@@ -201,12 +207,14 @@ bool ZipEntryBase::z_unzip(SeqDataOutputStream* dataOut, SeqDataOutputStream* rs
         return true;
     };
     // Hands bytes to the current output, the held-back start of a fork first.
-    auto deliver = [&](std::string& bytes) {
+    auto deliver = [&](std::string_view bytes) {
         if (current == nullptr)
             return true;
         if (!heldBack.empty()) {
-            bytes.insert(0, heldBack);
+            heldBack += bytes;
+            const bool written = current->Write(heldBack);
             heldBack.clear();
+            return written;
         }
         return bytes.empty() || current->Write(bytes);
     };
@@ -242,16 +250,20 @@ bool ZipEntryBase::z_unzip(SeqDataOutputStream* dataOut, SeqDataOutputStream* rs
         if (counter != nullptr)
             *counter -= n;
 
-        buffer.resize(static_cast<std::size_t>(n));
+        const auto size = static_cast<std::size_t>(n);
+        if (!room || size > roomSize) {
+            room = std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(size, 1));
+            roomSize = size;
+        }
         std::size_t got;
         if (deflated) {
-            got = inflater->Read(buffer.data(), static_cast<std::uint32_t>(n), kInflateInputPiece);
+            got = inflater->Read(room.get(), static_cast<std::uint32_t>(n), kInflateInputPiece);
         } else {
-            got = stream->ReadBytes(buffer.data(), buffer.size());
+            got = stream->ReadBytes(room.get(), size);
             if (!rawCopy)
-                storedCRC = ZipConfig::CRC32(storedCRC, std::string_view(buffer.data(), got));
+                storedCRC = ZipConfig::CRC32(storedCRC, std::string_view(room.get(), got));
         }
-        buffer.resize(got);
+        std::string_view buffer(room.get(), got);
         totalRead += static_cast<std::int64_t>(got);
         if (static_cast<std::int64_t>(got) < n && !failed) {
             errmsg = "Incomplete";
@@ -276,7 +288,7 @@ bool ZipEntryBase::z_unzip(SeqDataOutputStream* dataOut, SeqDataOutputStream* rs
                         const std::int64_t inRead = std::min(rsrcLength, static_cast<std::int64_t>(got) - offset);
                         heldBack = buffer.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(inRead));
                     }
-                    buffer.clear();
+                    buffer = {};
                     split = true;
                     dataToPass = mbHeader->UInt32Value(kDataForkLength);
                     rsrcToPass = rsrcLength - static_cast<std::int64_t>(heldBack.size());
@@ -313,11 +325,10 @@ bool ZipEntryBase::z_unzip(SeqDataOutputStream* dataOut, SeqDataOutputStream* rs
 
     // A resource fork that lay wholly within the header read.
     if (!abort && !failed && !writeFailed && !asFolder && split && !rsrcStarted && !heldBack.empty()) {
-        std::string none;
         if (!startResourceFork()) {
             if (rsrcOpenFailed)
                 return Fail("Opening destination rsrc fork failed");
-        } else if (!deliver(none)) {
+        } else if (!deliver({})) {
             writeFailed = true;
         }
     }

@@ -4,6 +4,7 @@
 #include "zip/platform/BinaryStream.h"
 #include "zip/platform/Exceptions.h"
 
+#include <cerrno>
 #include <limits>
 
 FileWriter::FileWriter(const FolderItem& file) : f(file) {}
@@ -17,18 +18,22 @@ bool FileWriter::Open()
 {
     if (bs)
         return true;
-    // An existing file is emptied, not replaced; Exists counts a link too,
-    // and the writable open refuses to follow it.
-    if (f.Exists())
+    // Creation comes first, since extracting makes new files: it needs no
+    // look at the path beforehand. Anything already there (EEXIST: a file,
+    // a folder, a link, a dangling one too) is opened instead; an existing
+    // file is emptied, not replaced, and the writable open refuses to
+    // follow a link.
+    bs = BinaryStream::Create(f, false);
+    const bool created = bs != nullptr;
+    if (!created && f.LastErrorCode() == EEXIST)
         bs = BinaryStream::Open(f, true);
-    else
-        bs = BinaryStream::Create(f, false);
     // Only a file that holds something is cut: on ext4, cutting a file to
     // zero makes its close wait for the data written after it (the
     // replace-by-truncate heuristic), which costs every new file dearly.
     error = !bs;
-    if (bs && bs->Length() > 0)
+    if (bs && !created && bs->Length() > 0)
         error = !bs->SetLength(0) || bs->Length() > 0;
+    emptySinceOpen = !error;
     return !error;
 }
 
@@ -37,14 +42,19 @@ void FileWriter::PreAllocate(std::uint64_t size)
     if (!bs || size > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
         throw RuntimeException();
     mPreAllocated = static_cast<std::int64_t>(size);
-    if (bs->Length() < size)
+    // A small file reaches its length with its first buffered write anyway:
+    // extending it ahead would only cost a system call more per file. Right
+    // after Open the file is known to be empty: no need to ask.
+    if (size >= kLeastPreallocation && (emptySinceOpen ? 0 : bs->Length()) < size)
         bs->SetLength(size);
+    emptySinceOpen = false;
 }
 
 bool FileWriter::Write(std::string_view data)
 {
     if (!bs)
         throw RuntimeException();
+    emptySinceOpen = false;
     written += data.size();
     if (!bs->Write(data)) {
         error = true;
@@ -57,6 +67,7 @@ bool FileWriter::Skip(std::uint64_t count)
 {
     if (!bs)
         throw RuntimeException();
+    emptySinceOpen = false;
     written += count;
     if (written > bs->Length() && !bs->SetLength(written))
         error = true;

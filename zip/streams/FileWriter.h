@@ -6,12 +6,15 @@
 
 #include "zip/platform/FolderItem.h"
 
+#include <cstdint>
 #include <memory>
 
 class BinaryStream;
 
 // Open empties an existing file (it is not replaced) or creates a new one; it
 // never writes through a symbolic link at the path (Open then fails).
+// PreAllocate extends the file to the size announced, from
+// kLeastPreallocation bytes on; a smaller size is only remembered.
 // Every write's byte count is checked: a write that does not reach the file
 // whole (a full disk, also inside a preallocated file) answers False and sets
 // the error, and Close then answers False too. Close also checks the file's
@@ -23,6 +26,10 @@ class BinaryStream;
 // a preallocation of 2^63 bytes or more) raises RuntimeException.
 class FileWriter : public SeqDataOutputStream {
 public:
+    // The smallest size PreAllocate extends a file to: what one buffered
+    // write of the binary stream holds.
+    static constexpr std::uint64_t kLeastPreallocation = 64 * 1024;
+
     explicit FileWriter(const FolderItem& file);
     ~FileWriter() override;
 
@@ -37,6 +44,7 @@ public:
 
 private:
     std::unique_ptr<BinaryStream> bs;
+    bool emptySinceOpen = false; // nothing written, skipped or preallocated since Open
     bool error = false;
     FolderItem f;
     std::int64_t mPreAllocated = 0;

@@ -3,15 +3,52 @@
 
 #include "zip/platform/Exceptions.h"
 
+#include <atomic>
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+// fchmodat2 (Linux 6.6) is the one chmod that can refuse to follow a link.
+// Older system headers lack its number, which is 452 wherever the shared
+// system-call table is used.
+#if defined(SYS_fchmodat2)
+#define QMD_SYS_FCHMODAT2 SYS_fchmodat2
+#elif defined(__linux__)
+#if defined(__x86_64__) || defined(__i386__) || defined(__aarch64__) || defined(__arm__) || defined(__riscv)
+#define QMD_SYS_FCHMODAT2 452
+#endif
+#endif
 
 namespace {
 
 constexpr std::uint16_t kTypeMask = 0xF000;
 constexpr std::uint16_t kTypeSymlink = 0xA000;
 constexpr std::uint16_t kPermissionMask = 07777;
+
+// Applies mode to the item at path itself, never through a symbolic link,
+// in one call: 0 or the errno. ENOSYS where neither kernel nor headers have
+// fchmodat2 (glibc's own fchmodat with AT_SYMLINK_NOFOLLOW takes four
+// system calls instead); a link answers EOPNOTSUPP.
+int ChmodItself(const std::string& path, mode_t mode)
+{
+#ifdef QMD_SYS_FCHMODAT2
+    // An older kernel answers ENOSYS once; it is not asked again.
+    static std::atomic<bool> missing{false};
+    if (!missing.load(std::memory_order_relaxed)) {
+        if (::syscall(QMD_SYS_FCHMODAT2, AT_FDCWD, path.c_str(), mode, AT_SYMLINK_NOFOLLOW) == 0)
+            return 0;
+        if (errno != ENOSYS)
+            return errno;
+        missing.store(true, std::memory_order_relaxed);
+    }
+#else
+    (void)path;
+    (void)mode;
+#endif
+    return ENOSYS;
+}
 
 } // namespace
 
@@ -103,6 +140,17 @@ bool WexFolderItem::Delete()
 void WexFolderItem::SetUnixPermissions(std::uint16_t mode)
 {
     const auto bits = static_cast<mode_t>(mode & kPermissionMask);
+    if (mNeedsUpdate) {
+        // A stale view would be refreshed only to see whether the item is a
+        // link: a chmod that never follows one spares that look, and leaves
+        // no moment between looking and changing. Any failure (a link among
+        // them) goes the long way below, which tells the cases apart.
+        mPath = FolderItem::NativePath();
+        if (ChmodItself(mPath, bits) == 0) {
+            SetLastErrorCode(0);
+            return;
+        }
+    }
     RefreshIfStale();
     // Linux has no lchmod that changes a link's own bits; chmod would follow
     // the link, so a link is left as it is.

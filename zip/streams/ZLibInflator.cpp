@@ -28,11 +28,10 @@ ZLibInflator::ZLibInflator(WriteProc writer) : ZLibStream(std::move(writer))
     Initialise();
 }
 
-ZLibInflator::ZLibInflator(std::shared_ptr<Readable> source) : ZLibStream(nullptr), mReader(std::move(source))
+ZLibInflator::ZLibInflator(std::shared_ptr<Readable> source)
+    : ZLibStream(nullptr, Mode::Pull), mReader(std::move(source))
 {
     Initialise();
-    mBuffer.clear();
-    mBuffer.shrink_to_fit();
 }
 
 void ZLibInflator::Initialise()
@@ -47,6 +46,11 @@ ZLibInflator::~ZLibInflator()
     // inflateEnd refuses a record it never initialised without harm.
     if (IsZLibAvailable(false))
         ZLibLibrary::InflateEnd(mStream.get());
+}
+
+void ZLibInflator::SkipCheckValue()
+{
+    mCheckValueSkipped = ZLibLibrary::InflateValidate(mStream.get(), 0);
 }
 
 bool ZLibInflator::Inflate(const void* data, std::uint32_t size, std::uint32_t& consumed, bool& finished,
@@ -143,6 +147,10 @@ std::string ZLibInflator::Read(std::int64_t count)
 void ZLibInflator::Reset()
 {
     ZLibLibrary::InflateReset(mStream.get());
+    // inflateReset keeps the switch: a new stream is checked again.
+    if (mCheckValueSkipped)
+        ZLibLibrary::InflateValidate(mStream.get(), 1);
+    mCheckValueSkipped = false;
     ZLibStream::Reset();
     mFinished = false;
     mDataError = false;

@@ -24,9 +24,9 @@ class Readable;
 // zlib header 0x78 0x9C that ZipBinaryStreamReader puts in front; no Adler-32
 // value follows it. Pull mode therefore counts the stream as finished in
 // either of two ways: zlib reports the end of a complete zlib stream (its
-// Adler-32 checked), or the final deflate block has been decoded and the
-// source has no further bytes. A stream cut off earlier never finishes; a
-// damaged one finishes with a data error.
+// Adler-32 checked unless SkipCheckValue), or the final deflate block has
+// been decoded and the source has no further bytes. A stream cut off earlier
+// never finishes; a damaged one finishes with a data error.
 //
 // Raises ZLibStreamException when zlib is missing, refuses to initialise, or
 // reports a stream error (-2). Used by one thread at a time.
@@ -43,6 +43,12 @@ public:
     std::int64_t CRC() const { return mCRC; }
     // Turns the running CRC on; it is not reset.
     void EnableCRCCalculation() { mCalcCRC = true; }
+    // Until Reset, zlib neither computes nor checks the zlib stream's own
+    // Adler-32: for data whose check value never comes (zip member data
+    // behind its synthetic header, checked by CRC-32 instead). A stream that
+    // carries one then ends without comparing it. With a zlib older than
+    // 1.2.9 nothing changes but the time it takes.
+    void SkipCheckValue();
     bool HadDataError() const { return mDataError; }
     bool IsFinished() const { return mFinished; }
     // -1 after a data error, else 0.
@@ -74,6 +80,7 @@ private:
     std::shared_ptr<Readable> mReader;
     std::string mInput; // pull mode: the compressed block most recently received
     bool mCalcCRC = false;
+    bool mCheckValueSkipped = false;
     std::uint32_t mCRC = 0;
     bool mFinished = false;
     bool mDataError = false;

@@ -18,6 +18,7 @@ struct EntryPoints {
     decltype(&::inflate) inflate = nullptr;
     decltype(&::inflateReset) inflateReset = nullptr;
     decltype(&::inflateEnd) inflateEnd = nullptr;
+    decltype(&::inflateValidate) inflateValidate = nullptr;
     decltype(&::deflateInit2_) deflateInit2_ = nullptr;
     decltype(&::deflate) deflate = nullptr;
     decltype(&::deflateReset) deflateReset = nullptr;
@@ -85,6 +86,7 @@ bool ZLibLibrary::Probe(bool raise)
         Resolve(library.path, "inflate", e.inflate);
         Resolve(library.path, "inflateReset", e.inflateReset);
         Resolve(library.path, "inflateEnd", e.inflateEnd);
+        Resolve(library.path, "inflateValidate", e.inflateValidate);
         Resolve(library.path, "deflateInit2_", e.deflateInit2_);
         Resolve(library.path, "deflate", e.deflate);
         Resolve(library.path, "deflateReset", e.deflateReset);
@@ -123,6 +125,14 @@ int ZLibLibrary::InflateReset(z_streamp stream)
 int ZLibLibrary::InflateEnd(z_streamp stream)
 {
     return Need(&EntryPoints::inflateEnd, "inflateEnd")(stream);
+}
+
+bool ZLibLibrary::InflateValidate(z_streamp stream, int check)
+{
+    // Optional: a zlib without it simply goes on computing the check value.
+    Probe(true);
+    const auto function = TheLibrary().entry.inflateValidate;
+    return function != nullptr && function(stream, check) == Z_OK;
 }
 
 int ZLibLibrary::DeflateInit2(z_streamp stream, int level, int method, int windowBits, int memLevel,

@@ -9,10 +9,12 @@
 
 #include <algorithm>
 
-ZLibStream::ZLibStream(WriteProc writer) : mStream(std::make_unique<z_stream_s>()), mWriter(std::move(writer))
+ZLibStream::ZLibStream(WriteProc writer, Mode mode)
+    : mStream(std::make_unique<z_stream_s>()), mWriter(std::move(writer))
 {
     IsZLibAvailable(true);
-    mBuffer.resize(kOutputBufferSize);
+    if (mode == Mode::Push)
+        mBuffer.resize(kOutputBufferSize);
 }
 
 ZLibStream::~ZLibStream() = default;

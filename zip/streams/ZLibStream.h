@@ -72,9 +72,14 @@ public:
     std::uint32_t TotalOutCount() const;
 
 protected:
+    // Push mode hands zlib's output to the writer from a buffer of the
+    // stream's own; pull mode has zlib write straight into the caller's
+    // buffer and needs none.
+    enum class Mode { Push, Pull };
+
     // Makes the record (zeroed: zlib allocates with its defaults), probes
-    // with raise, then allocates the output buffer of push mode.
-    explicit ZLibStream(WriteProc writer = nullptr);
+    // with raise, then, in push mode, allocates the output buffer.
+    explicit ZLibStream(WriteProc writer = nullptr, Mode mode = Mode::Push);
 
     z_stream_s& Record() const { return *mStream; }
     void SetInput(const void* data, std::uint32_t size);
@@ -86,7 +91,7 @@ protected:
     bool OutputBufferFilled() const;
 
     std::unique_ptr<z_stream_s> mStream;
-    std::vector<std::uint8_t> mBuffer;
+    std::vector<std::uint8_t> mBuffer; // empty in pull mode
     WriteProc mWriter;
 };
 

@@ -32,6 +32,11 @@ int InflateInit(z_streamp stream, const char* version, int recordSize);
 int Inflate(z_streamp stream, int flush);
 int InflateReset(z_streamp stream);
 int InflateEnd(z_streamp stream);
+// zlib's inflateValidate (zlib 1.2.9 and later): with check 0, inflate neither
+// computes nor compares the zlib stream's Adler-32. False when the library
+// lacks it or refuses; the stream is then left as it was. Never raises for
+// the missing function (it raises, as all do, when zlib itself is missing).
+bool InflateValidate(z_streamp stream, int check);
 int DeflateInit2(z_streamp stream, int level, int method, int windowBits, int memLevel, int strategy,
                  const char* version, int recordSize);
 int Deflate(z_streamp stream, int flush);

@@ -136,10 +136,25 @@ TEST(BinaryStreamTest, OpenFailuresAnswerNoStreamWithTheErrno)
 
 TEST(BinaryStreamTest, AHugeReadCountAllocatesOnlyWhatIsLeft)
 {
-    BinaryStream stream(std::string("tiny"));
-    EXPECT_EQ(stream.Read(INT64_MAX), "tiny");
-    EXPECT_EQ(stream.Read(0), "");
-    EXPECT_EQ(stream.Read(-5), "");
+    TempFolder temp;
+    qmdtest::WriteFile(temp / "tiny", "tiny");
+    const std::unique_ptr<BinaryStream> file = BinaryStream::Open(FolderItem(temp / "tiny"), false);
+    ASSERT_TRUE(file);
+    BinaryStream memory(std::string("tiny"));
+    for (BinaryStream* stream : {&memory, file.get()}) {
+        EXPECT_EQ(stream->Read(INT64_MAX), "tiny");
+        EXPECT_EQ(stream->Read(INT64_MAX), "");
+        EXPECT_EQ(stream->Read(0), "");
+        EXPECT_EQ(stream->Read(-5), "");
+        // Small reads ask no length: they get what is there.
+        stream->SetPosition(2);
+        EXPECT_EQ(stream->Read(65536), "ny");
+        EXPECT_EQ(stream->Read(10), "");
+        stream->SetPosition(100);
+        EXPECT_EQ(stream->Read(10), "");
+        EXPECT_EQ(stream->Read(INT64_MAX), "");
+        EXPECT_FALSE(stream->ReadError());
+    }
 }
 
 TEST(BinaryStreamTest, AClosedStreamRaises)

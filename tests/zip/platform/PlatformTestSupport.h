@@ -10,6 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <ctime>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,6 +74,31 @@ inline bool PathExists(const std::string& path)
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
 }
+
+// The local time zone set to a POSIX TZ value for the object's life.
+class TimeZone {
+public:
+    explicit TimeZone(const char* zone)
+    {
+        if (const char* old = std::getenv("TZ"))
+            mOld = old;
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+    }
+    ~TimeZone()
+    {
+        if (mOld)
+            ::setenv("TZ", mOld->c_str(), 1);
+        else
+            ::unsetenv("TZ");
+        ::tzset();
+    }
+    TimeZone(const TimeZone&) = delete;
+    TimeZone& operator=(const TimeZone&) = delete;
+
+private:
+    std::optional<std::string> mOld;
+};
 
 // The standard output of a shell command, or nothing when it failed.
 inline std::optional<std::string> RunCommand(const std::string& command)

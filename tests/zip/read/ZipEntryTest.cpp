@@ -9,9 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
-
 using namespace qmdtest;
 
 namespace {
@@ -156,28 +153,6 @@ TEST(ZipEntryTest, DosDateAndTime)
     EXPECT_EQ(late.minute, 59);
     EXPECT_EQ(late.second, 58);
 }
-
-class TimeZone {
-public:
-    explicit TimeZone(const char* zone)
-    {
-        if (const char* old = std::getenv("TZ"))
-            mOld = old;
-        ::setenv("TZ", zone, 1);
-        ::tzset();
-    }
-    ~TimeZone()
-    {
-        if (mOld)
-            ::setenv("TZ", mOld->c_str(), 1);
-        else
-            ::unsetenv("TZ");
-        ::tzset();
-    }
-
-private:
-    std::optional<std::string> mOld;
-};
 
 TEST(ZipEntryTest, UTCOffsetOfThePresentMoment)
 {

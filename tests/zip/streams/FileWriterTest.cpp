@@ -71,17 +71,30 @@ TEST(FileWriterTest, AnExistingLongerFileIsEmptiedNotReplaced)
 
 TEST(FileWriterTest, PreallocatedSizesAndTheBytesFinallyWritten)
 {
+    // A small file is not extended ahead; its announced size still counts
+    // at Close.
+    constexpr std::uint64_t large = 300'000;
+    static_assert(large > FileWriter::kLeastPreallocation);
     const struct {
         const char* name;
         std::uint64_t preallocate;
         std::size_t write;
-    } cases[] = {{"exactly", 5000, 5000}, {"fewer", 5000, 1200}, {"more", 5000, 9000}, {"nothing", 0, 0}};
+        std::uint64_t lengthAhead;
+    } cases[] = {{"exactly", 5000, 5000, 0},
+                 {"fewer", 5000, 1200, 0},
+                 {"more", 5000, 9000, 0},
+                 {"nothing", 0, 0, 0},
+                 {"large exactly", large, large, large},
+                 {"large fewer", large, 1200, large},
+                 {"large more", large, large + 70'000, large},
+                 {"least", FileWriter::kLeastPreallocation, 1000, FileWriter::kLeastPreallocation},
+                 {"just below", FileWriter::kLeastPreallocation - 1, 1000, 0}};
     for (const auto& c : cases) {
         TempFolder temp;
         FileWriter writer(FolderItem(temp / "f"));
         ASSERT_TRUE(writer.Open()) << c.name;
         writer.PreAllocate(c.preallocate);
-        EXPECT_EQ(FolderItem(temp / "f").Length(), c.preallocate) << c.name;
+        EXPECT_EQ(FolderItem(temp / "f").Length(), c.lengthAhead) << c.name;
         for (std::size_t done = 0; done < c.write; done += 1000)
             ASSERT_TRUE(writer.Write(std::string(std::min<std::size_t>(1000, c.write - done), 'w'))) << c.name;
         EXPECT_TRUE(writer.Flush()) << c.name;
@@ -89,6 +102,21 @@ TEST(FileWriterTest, PreallocatedSizesAndTheBytesFinallyWritten)
         EXPECT_EQ(qmdtest::ReadFile(temp / "f"), std::string(c.write, 'w')) << c.name;
         EXPECT_TRUE(writer.Close()) << c.name;
     }
+}
+
+TEST(FileWriterTest, APreallocationAfterWritingNeverCutsWhatWasWritten)
+{
+    TempFolder temp;
+    qmdtest::WriteFile(temp / "f", std::string(1000, 'o'));
+    FileWriter writer(FolderItem(temp / "f"));
+    ASSERT_TRUE(writer.Open());
+    const std::string data(200'000, 'w');
+    ASSERT_TRUE(writer.Write(data));
+    writer.PreAllocate(100'000);
+    EXPECT_EQ(FolderItem(temp / "f").Length(), data.size());
+    ASSERT_TRUE(writer.Write("tail"));
+    EXPECT_TRUE(writer.Close());
+    EXPECT_EQ(qmdtest::ReadFile(temp / "f"), data + "tail");
 }
 
 TEST(FileWriterTest, SkipLeavesAGapAndWritesLandAfterIt)

@@ -104,6 +104,13 @@ TEST(WexFolderItemTest, ALinkKeepsItsBitsAndItsTargetIsUntouched)
     link.SetUnixPermissions(0777);
     EXPECT_EQ(link.LastErrorCode(), 0);
     EXPECT_EQ(ModeOf(temp / "target"), 0600u);
+    EXPECT_TRUE(link.IsSymlink()); // a fresh view this time
+    link.SetUnixPermissions(0777);
+    EXPECT_EQ(link.LastErrorCode(), 0);
+    EXPECT_EQ(ModeOf(temp / "target"), 0600u);
+    WexFolderItem missing{FolderItem(temp / "missing")};
+    missing.SetUnixPermissions(0644);
+    EXPECT_EQ(missing.LastErrorCode(), ENOENT);
 }
 
 TEST(WexFolderItemTest, CreateSymlink)

@@ -256,6 +256,34 @@ TEST(ZLibInflatorTest, ResetStartsOverWithTheCRCOff)
     EXPECT_EQ(inflater.CRC(), 0);
 }
 
+// The member reader skips zlib's Adler-32, which member data never carries;
+// a whole zlib stream is still checked by default, and again after Reset.
+TEST(ZLibInflatorTest, AWrongCheckValueIsADataErrorUnlessSkipped)
+{
+    const Member m = Find("deflate-text.zlib");
+    std::string bytes = qmdtest::ReadFile(qmdtest::StreamsData(m.file));
+    bytes.back() = static_cast<char>(bytes.back() ^ 1);
+    for (const bool skip : {false, true}) {
+        ZLibInflator inflater(std::make_shared<BinaryStream>(bytes));
+        if (skip)
+            inflater.SkipCheckValue();
+        inflater.EnableCRCCalculation();
+        EXPECT_EQ(ReadMember(inflater, m.size).size(), m.size) << skip;
+        EXPECT_TRUE(inflater.IsFinished()) << skip;
+        EXPECT_EQ(inflater.HadDataError(), !skip);
+        EXPECT_EQ(inflater.CRC(), m.crc) << skip;
+    }
+    auto source = std::make_shared<BinaryStream>(bytes + bytes);
+    ZLibInflator inflater(source);
+    inflater.SkipCheckValue();
+    ASSERT_EQ(ReadMember(inflater, m.size).size(), m.size);
+    EXPECT_FALSE(inflater.HadDataError());
+    source->SetPosition(bytes.size());
+    inflater.Reset();
+    EXPECT_EQ(ReadMember(inflater, m.size).size(), m.size);
+    EXPECT_TRUE(inflater.HadDataError());
+}
+
 TEST(ZLibInflatorTest, PushModeHandsOutAtMost64KiBAPieceInOrder)
 {
     const std::string zlib = qmdtest::ReadFile(qmdtest::StreamsData("deflate-text.zlib"));
