@@ -34,8 +34,9 @@ TEST(CaseFold, FoldsLettersOfEveryScriptAndNothingElse)
     };
     for (const Row& row : rows) {
         EXPECT_EQ(CaseFold::equal(row.a, row.b), row.equal) << QString::fromUtf16(row.a).toStdString();
-        if (row.equal)
+        if (row.equal) {
             EXPECT_EQ(CaseFold::hash(row.a), CaseFold::hash(row.b));
+        }
     }
 }
 

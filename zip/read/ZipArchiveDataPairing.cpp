@@ -36,7 +36,8 @@ void ZipArchiveData::mergeDittoEntries(ZipNameDictionary& names)
         }
         // Under "__MACOSX/" the "._" may stand in any component, so the last
         // "/._" of the name with a "/" in front marks it.
-        std::string partner = "/" + std::string(name);
+        std::string partner(1, '/');
+        partner += name;
         const std::int64_t at = lastInStr(partner, kAppleDoubleMark);
         if (at == 0)
             continue;

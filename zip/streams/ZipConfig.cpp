@@ -144,7 +144,7 @@ std::string ZipConfig::ShortDescription(const std::exception* error)
         if (text.size() >= kSuffix.size() && text.compare(text.size() - kSuffix.size(), kSuffix.size(), kSuffix) == 0)
             text.erase(text.size() - kSuffix.size());
         if (text.empty())
-            text = "?";
+            text.assign(1, '?');
     }
     message = runtime != nullptr ? runtime->Message() : std::string(error->what());
     if (!message.empty())
