@@ -1,6 +1,8 @@
 // DSFReader: the library's object paths named in an X-Plane DSF scenery file.
 #include "manifest/DSFReader.h"
 
+#include "manifest/FileCloserPrivate.h"
+
 #include <QByteArray>
 #include <QFile>
 
@@ -43,17 +45,6 @@ qint64 readAt(int fd, void* data, std::size_t size, qint64 offset)
     }
     return qint64(done);
 }
-
-class FileCloser {
-public:
-    explicit FileCloser(int fd) : m_fd(fd) {}
-    ~FileCloser() { ::close(m_fd); }
-    FileCloser(const FileCloser&) = delete;
-    FileCloser& operator=(const FileCloser&) = delete;
-
-private:
-    int m_fd;
-};
 
 // Collects the zero-ended strings of a table fed in chunks.
 class StringTable {

@@ -1,6 +1,8 @@
 // Listing and walking folders without following symbolic links.
 #include "manifest/FolderWalkPrivate.h"
 
+#include "manifest/FileCloserPrivate.h"
+
 #include <algorithm>
 
 #include <dirent.h>
@@ -87,9 +89,8 @@ std::vector<Entry> list(const QByteArray& path)
     const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return {};
-    std::vector<Entry> entries = list(fd);
-    ::close(fd);
-    return entries;
+    const FileCloser closer(fd);
+    return list(fd);
 }
 
 bool walk(const QByteArray& root, const std::function<void(const QByteArray&, Type)>& visit,

@@ -1,6 +1,8 @@
 // Md5: MD5 digests through OpenSSL's EVP interface.
 #include "manifest/Md5.h"
 
+#include "manifest/FileCloserPrivate.h"
+
 #include <openssl/evp.h>
 
 #include <cassert>
@@ -47,25 +49,21 @@ std::optional<Md5::FileDigest> Md5::ofFile(const QByteArray& path, std::byte* bu
     const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
+    const FileCloser closer(fd);
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
-    }
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 
     Md5 md5;
     FileDigest result;
     for (;;) {
-        if (cancel && cancel->load(std::memory_order_relaxed)) {
-            ::close(fd);
+        if (cancel && cancel->load(std::memory_order_relaxed))
             return std::nullopt;
-        }
         const ssize_t got = ::read(fd, buffer, bufferSize);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            ::close(fd);
             return std::nullopt;
         }
         if (got == 0)
@@ -73,7 +71,6 @@ std::optional<Md5::FileDigest> Md5::ofFile(const QByteArray& path, std::byte* bu
         md5.addData(buffer, std::size_t(got));
         result.size += quint64(got);
     }
-    ::close(fd);
     result.digest = md5.result();
     return result;
 }

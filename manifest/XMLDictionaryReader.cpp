@@ -152,7 +152,7 @@ double toDouble(const NumberSpan& span)
     return value;
 }
 
-std::optional<Value> dateValue(const QString& text)
+Value dateValue(const QString& text)
 {
     QString form = text;
     if (form.endsWith(u'Z')) {
@@ -173,7 +173,7 @@ QByteArray base64Bytes(const QString& text)
     return QByteArray::fromBase64(text.toLatin1());
 }
 
-std::optional<Value> colourValue(const QString& text)
+Value colourValue(const QString& text)
 {
     const QStringView digits = text.startsWith(u'#') ? QStringView(text).mid(1) : QStringView(text);
     bool ok = false;
@@ -181,6 +181,9 @@ std::optional<Value> colourValue(const QString& text)
     return ok ? Value(Colour{value}) : Value();
 }
 
+// The value the element gives; none for an element that gives no value, so
+// that nothing is stored, whereas a nil value ("null", a text that is no
+// date) is stored under its key.
 std::optional<Value> valueOf(pugi::xml_node element, Element kind, XMLDictionary::Storage storage,
                              const std::optional<QString>& key)
 {
