@@ -15,40 +15,6 @@ namespace {
 constexpr std::size_t kHeaderSize = 26;
 constexpr std::size_t kEntrySize = 12;
 
-int ReadAll(int fd, std::uint64_t offset, void* buffer, std::size_t count, std::size_t& done)
-{
-    done = 0;
-    auto* out = static_cast<char*>(buffer);
-    while (done < count) {
-        const ssize_t n = ::pread(fd, out + done, count - done, static_cast<off_t>(offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    return 0;
-}
-
-int WriteAll(int fd, std::uint64_t offset, const void* data, std::size_t count)
-{
-    const auto* in = static_cast<const char*>(data);
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::pwrite(fd, in + done, count - done, static_cast<off_t>(offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            return ENOSPC;
-        done += static_cast<std::size_t>(n);
-    }
-    return 0;
-}
-
 bool AllZero(const AppleDoubleFile::FinderInfo& info)
 {
     return std::all_of(info.begin(), info.end(), [](std::uint8_t b) { return b == 0; });
@@ -76,7 +42,7 @@ bool AppleDoubleFile::IsAppleDouble(const std::string& path)
         return false;
     std::uint8_t magic[4];
     std::size_t done = 0;
-    return ReadAll(fd.Get(), 0, magic, sizeof magic, done) == 0 && done == sizeof magic
+    return fd.ReadAt(0, magic, sizeof magic, done) == 0 && done == sizeof magic
            && ByteOrder::LoadBE32(magic) == kMagic;
 }
 
@@ -140,7 +106,7 @@ int AppleDoubleFile::Load()
         return 0; // an empty file left by an interrupted write: no entries yet
     std::uint8_t header[kHeaderSize];
     std::size_t done = 0;
-    if (const int rc = ReadAll(mFd.Get(), 0, header, sizeof header, done); rc != 0)
+    if (const int rc = mFd.ReadAt(0, header, sizeof header, done); rc != 0)
         return rc;
     if (done < sizeof header || ByteOrder::LoadBE32(header) != kMagic)
         return EINVAL;
@@ -148,7 +114,7 @@ int AppleDoubleFile::Load()
     if (kHeaderSize + kEntrySize * count > size)
         return EINVAL;
     std::vector<std::uint8_t> table(kEntrySize * count);
-    if (const int rc = ReadAll(mFd.Get(), kHeaderSize, table.data(), table.size(), done); rc != 0)
+    if (const int rc = mFd.ReadAt(kHeaderSize, table.data(), table.size(), done); rc != 0)
         return rc;
     mEntries.clear();
     for (std::size_t i = 0; i < count; ++i) {
@@ -165,8 +131,8 @@ int AppleDoubleFile::Load()
     }
     mFinderInfo.fill(0);
     if (const Entry* info = Find(kFinderInfoEntry))
-        return ReadAll(mFd.Get(), info->offset, mFinderInfo.data(),
-                       std::min<std::size_t>(info->length, kFinderInfoSize), done);
+        return mFd.ReadAt(info->offset, mFinderInfo.data(), std::min<std::size_t>(info->length, kFinderInfoSize),
+                          done);
     return 0;
 }
 
@@ -211,7 +177,7 @@ int AppleDoubleFile::LayOutForWriting()
     for (const Entry& entry : mEntries) {
         std::string data(entry.length, '\0');
         std::size_t done = 0;
-        if (const int rc = ReadAll(mFd.Get(), entry.offset, data.data(), data.size(), done); rc != 0)
+        if (const int rc = mFd.ReadAt(entry.offset, data.data(), data.size(), done); rc != 0)
             return rc;
         data.resize(done);
         if (entry.id == kResourceForkEntry) {
@@ -239,7 +205,7 @@ int AppleDoubleFile::LayOutForWriting()
         ByteOrder::StoreBE32(slot + 8, entries[i].length);
         image += contents[i];
     }
-    if (const int rc = WriteAll(mFd.Get(), 0, image.data(), image.size()); rc != 0)
+    if (const int rc = mFd.WriteAt(0, image.data(), image.size()); rc != 0)
         return rc;
     if (::ftruncate(mFd.Get(), static_cast<off_t>(image.size())) != 0)
         return errno;
@@ -251,7 +217,7 @@ int AppleDoubleFile::WriteEntryLength(std::size_t index)
 {
     std::uint8_t bytes[4];
     ByteOrder::StoreBE32(bytes, mEntries[index].length);
-    return WriteAll(mFd.Get(), kHeaderSize + kEntrySize * index + 8, bytes, sizeof bytes);
+    return mFd.WriteAt(kHeaderSize + kEntrySize * index + 8, bytes, sizeof bytes);
 }
 
 std::uint64_t AppleDoubleFile::ForkLength() const
@@ -280,7 +246,7 @@ int AppleDoubleFile::ReadFork(std::uint64_t offset, void* buffer, std::size_t co
     if (fork == nullptr || offset >= fork->length)
         return 0;
     const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(count, fork->length - offset));
-    return ReadAll(mFd.Get(), fork->offset + offset, buffer, n, done);
+    return mFd.ReadAt(fork->offset + offset, buffer, n, done);
 }
 
 int AppleDoubleFile::WriteFork(std::uint64_t offset, const void* data, std::size_t count)
@@ -291,7 +257,7 @@ int AppleDoubleFile::WriteFork(std::uint64_t offset, const void* data, std::size
     if (offset > std::numeric_limits<std::uint32_t>::max() - fork->offset
         || count > std::numeric_limits<std::uint32_t>::max() - fork->offset - offset)
         return EFBIG;
-    if (const int rc = WriteAll(mFd.Get(), fork->offset + offset, data, count); rc != 0)
+    if (const int rc = mFd.WriteAt(fork->offset + offset, data, count); rc != 0)
         return rc;
     if (offset + count > fork->length) {
         fork->length = static_cast<std::uint32_t>(offset + count);
@@ -305,7 +271,7 @@ int AppleDoubleFile::SetFinderInfo(const FinderInfo& info)
     const Entry* entry = Find(kFinderInfoEntry);
     if (!mWritable || entry == nullptr)
         return EBADF;
-    if (const int rc = WriteAll(mFd.Get(), entry->offset, info.data(), info.size()); rc != 0)
+    if (const int rc = mFd.WriteAt(entry->offset, info.data(), info.size()); rc != 0)
         return rc;
     mFinderInfo = info;
     return 0;

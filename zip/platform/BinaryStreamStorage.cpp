@@ -190,19 +190,8 @@ private:
     std::size_t ReadDirect(std::uint64_t position, char* buffer, std::size_t count, int& error)
     {
         std::size_t done = 0;
-        while (done < count) {
-            const ssize_t n = ::pread(mFd.Get(), buffer + done, count - done,
-                                      static_cast<off_t>(position + done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                error = errno;
-                break;
-            }
-            if (n == 0)
-                break;
-            done += static_cast<std::size_t>(n);
-        }
+        if (const int rc = mFd.ReadAt(position, buffer, count, done); rc != 0)
+            error = rc;
         return done;
     }
 
@@ -210,19 +199,11 @@ private:
     // also inside a preallocated file) is an error, never a silent gap.
     bool WriteDirect(std::uint64_t position, const char* data, std::size_t count, int& error)
     {
-        std::size_t done = 0;
-        while (done < count) {
-            const ssize_t n = ::pwrite(mFd.Get(), data + done, count - done,
-                                       static_cast<off_t>(position + done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                mWriteFailed = true;
-                mWriteErrno = n < 0 ? errno : ENOSPC;
-                error = mWriteErrno;
-                return false;
-            }
-            done += static_cast<std::size_t>(n);
+        if (const int rc = mFd.WriteAt(position, data, count); rc != 0) {
+            mWriteFailed = true;
+            mWriteErrno = rc;
+            error = rc;
+            return false;
         }
         return true;
     }
