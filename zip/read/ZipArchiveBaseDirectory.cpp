@@ -41,7 +41,7 @@ std::optional<std::uint64_t> FindEndRecord(BinaryStream& stream, std::uint64_t l
     const std::uint64_t lowest = highest > kEndRecordSearch ? highest - kEndRecordSearch : 0;
     // One read of the whole window (at most 65,582 bytes), searched backwards.
     stream.SetPosition(lowest);
-    const std::string window = ReadString(stream, static_cast<std::size_t>(length - lowest));
+    const std::string window = stream.Read(static_cast<std::int64_t>(length - lowest));
     if (window.size() < highest - lowest + 4)
         return std::nullopt;
     for (std::uint64_t at = highest - lowest + 1; at-- > 0;) {
@@ -92,7 +92,7 @@ void ZipArchiveBase::z_readDirectory(bool scan, bool mergeDitto, bool& abort)
     stream.SetPosition(*endAt + 4);
     stream.ReadBytes(end.Data() + 4, kEndRecordSize - 4);
     if (const std::uint16_t commentLength = end.UInt16Value(kEndCommentLength); commentLength != 0)
-        comment_ = ReadString(stream, commentLength);
+        comment_ = stream.Read(commentLength);
 
     if (end.UInt16Value(kEndDisk) != 0 || end.UInt16Value(kEndDirectoryDisk) != 0
         || end.UInt16Value(kEndCountOnDisk) != end.UInt16Value(kEndCountTotal)) {
@@ -132,10 +132,10 @@ void ZipArchiveBase::z_readDirectory(bool scan, bool mergeDitto, bool& abort)
                          "to v2.0 archives)";
                 return;
             }
-            std::string name = ReadString(stream, record.UInt16Value(kHdrNameLength));
-            auto extra = std::make_shared<ZipExtraField>(d, ReadString(stream, record.UInt16Value(kHdrExtraLength)));
+            std::string name = stream.Read(record.UInt16Value(kHdrNameLength));
+            auto extra = std::make_shared<ZipExtraField>(d, stream.Read(record.UInt16Value(kHdrExtraLength)));
             extra->Lock();
-            std::string comment = ReadString(stream, record.UInt16Value(kHdrCommentLength));
+            std::string comment = stream.Read(record.UInt16Value(kHdrCommentLength));
             std::string key = ZipArchiveData::NameKey(name);
             auto entry = std::make_shared<ZipEntry>(d, std::move(record), std::move(name), std::move(extra),
                                                     std::move(comment));

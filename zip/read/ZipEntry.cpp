@@ -54,7 +54,7 @@ std::shared_ptr<ZipExtraField> ZipEntry::ExtraField()
     const std::uint16_t nameLength = stream->ReadUInt16();
     const std::uint16_t extraLength = stream->ReadUInt16();
     stream->SetPosition(stream->Position() + nameLength);
-    auto field = std::make_shared<ZipExtraField>(d, ReadString(*stream, extraLength));
+    auto field = std::make_shared<ZipExtraField>(d, stream->Read(extraLength));
     field->Lock();
     stream->SetPosition(position);
     return field;

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 namespace ZipRead {
@@ -50,16 +49,6 @@ inline constexpr std::string_view kInternalError = "Internal error (exception)";
 inline constexpr std::string_view kArchiveIsClosed = "Archive is closed";
 inline constexpr std::string_view kBadLocalHeader =
     "Invalid Local File Header signature (archive appears to be severely corrupted)";
-
-// The bytes of a stream-read string that are really there: count bytes are
-// asked for, fewer come at the end of the archive.
-template <typename Stream>
-std::string ReadString(Stream& stream, std::size_t count)
-{
-    std::string bytes(count, '\0');
-    bytes.resize(stream.ReadBytes(bytes.data(), count));
-    return bytes;
-}
 
 } // namespace ZipRead
 
