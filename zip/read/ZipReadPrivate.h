@@ -2,19 +2,21 @@
 #ifndef ZIP_READ_ZIPREADPRIVATE_H
 #define ZIP_READ_ZIPREADPRIVATE_H
 
+#include "zip/streams/ZipConfig.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 namespace ZipRead {
 
-constexpr std::uint32_t kLocalHeaderSignature = 0x04034B50;
-constexpr std::uint32_t kCentralHeaderSignature = 0x02014B50;
+constexpr std::uint32_t kLocalHeaderSignature = ZipConfig::ShortFileHeader::kSignature;
+constexpr std::uint32_t kCentralHeaderSignature = ZipConfig::LongFileHeader::kSignature;
 constexpr std::uint32_t kEndRecordSignature = 0x06054B50;
 
 constexpr std::size_t kEndRecordSize = 22;
-constexpr std::size_t kCentralHeaderSize = 46;
-constexpr std::size_t kLocalHeaderSize = 30;
+constexpr std::size_t kCentralHeaderSize = ZipConfig::LongFileHeader::kSize;
+constexpr std::size_t kLocalHeaderSize = ZipConfig::ShortFileHeader::kSize;
 
 // Offsets in an entry's header block (the central directory file header).
 constexpr std::size_t kHdrSignature = 0;
