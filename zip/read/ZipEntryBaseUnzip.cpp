@@ -38,14 +38,6 @@ constexpr std::size_t kResourceForkLength = 87;
 
 enum class HeaderMode { Plain, AppleDouble, MacBinary };
 
-struct LocalHeader {
-    std::uint16_t flags = 0;
-    std::uint16_t method = 0;
-    std::uint32_t crc = 0;
-    std::uint32_t compressedSize = 0;
-    std::uint32_t size = 0;
-};
-
 } // namespace
 
 // Reads the member's data once, front to back, in chunks of the archive's
@@ -70,20 +62,12 @@ bool ZipEntryBase::z_unzip(SeqDataOutputStream* dataOut, SeqDataOutputStream* rs
     if (!stream)
         return Fail(kArchiveIsClosed);
 
-    stream->SetPosition(header.UInt32Value(kHdrLocalHeaderOffset));
-    if (stream->ReadUInt32() != kLocalHeaderSignature)
+    const std::optional<ZipConfig::ShortFileHeader> found =
+        ReadLocalHeader(*stream, header.UInt32Value(kHdrLocalHeaderOffset));
+    if (!found)
         return Fail(kBadLocalHeader);
-    LocalHeader local;
-    stream->ReadUInt16();
-    local.flags = stream->ReadUInt16();
-    local.method = stream->ReadUInt16();
-    stream->ReadUInt32();
-    local.crc = stream->ReadUInt32();
-    local.compressedSize = stream->ReadUInt32();
-    local.size = stream->ReadUInt32();
-    const std::uint16_t nameLength = stream->ReadUInt16();
-    const std::uint16_t extraLength = stream->ReadUInt16();
-    const std::uint64_t dataStart = stream->Position() + nameLength + extraLength;
+    const ZipConfig::ShortFileHeader& local = *found;
+    const std::uint64_t dataStart = stream->Position() + local.nameLength + local.extraLength;
     stream->SetPosition(dataStart);
 
     HeaderMode mode = HeaderMode::Plain;
@@ -92,15 +76,15 @@ bool ZipEntryBase::z_unzip(SeqDataOutputStream* dataOut, SeqDataOutputStream* rs
     } else if (macMetadata && !appleDoubleEntry) {
         // The local size decides: a member whose sizes follow its data is
         // never taken for MacBinary data.
-        if (local.size >= kMacBinaryHeaderRead)
+        if (local.uncompressedSize >= kMacBinaryHeaderRead)
             mode = HeaderMode::MacBinary;
         else if (asFolder)
             return true;
     }
 
-    std::uint32_t expectedCRC = local.crc;
+    std::uint32_t expectedCRC = local.crc32;
     std::uint32_t compressedSize = local.compressedSize;
-    std::int64_t expectedSize = local.size;
+    std::int64_t expectedSize = local.uncompressedSize;
     if ((local.flags & kFlagDataDescriptor) != 0) {
         expectedCRC = header.UInt32Value(kHdrCRC);
         compressedSize = header.UInt32Value(kHdrCompressedSize);

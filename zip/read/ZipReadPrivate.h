@@ -1,11 +1,13 @@
-// Shared constants of the archive reader: record signatures and the offsets of the 46-byte central header block.
+// Shared constants and helpers of the archive reader: record signatures, the offsets of the 46-byte central header block, the local header.
 #ifndef ZIP_READ_ZIPREADPRIVATE_H
 #define ZIP_READ_ZIPREADPRIVATE_H
 
+#include "zip/platform/BinaryStream.h"
 #include "zip/streams/ZipConfig.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace ZipRead {
@@ -51,6 +53,19 @@ inline constexpr std::string_view kInternalError = "Internal error (exception)";
 inline constexpr std::string_view kArchiveIsClosed = "Archive is closed";
 inline constexpr std::string_view kBadLocalHeader =
     "Invalid Local File Header signature (archive appears to be severely corrupted)";
+
+// The local file header at offset, the stream left after its 30 bytes; none
+// when the signature is not there. Bytes missing at the end of the archive
+// read as zero.
+inline std::optional<ZipConfig::ShortFileHeader> ReadLocalHeader(BinaryStream& stream, std::uint64_t offset)
+{
+    stream.SetPosition(offset);
+    ZipConfig::ShortFileHeader local;
+    local.SetStringValue(true, stream.Read(kLocalHeaderSize));
+    if (local.signature != kLocalHeaderSignature)
+        return std::nullopt;
+    return local;
+}
 
 } // namespace ZipRead
 
