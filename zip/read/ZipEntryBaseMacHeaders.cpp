@@ -1,6 +1,7 @@
 // ZipEntryBase: recognising MacBinary headers and building one from an AppleDouble header.
 #include "ZipEntryBase.h"
 
+#include "zip/platform/AppleDoubleFile.h"
 #include "zip/platform/ByteOrder.h"
 #include "zip/platform/CooperativeYield.h"
 #include "zip/streams/ZipExtraField.h"
@@ -29,13 +30,9 @@ constexpr std::size_t kTrailingZero = 126;
 
 // AppleDouble header (big-endian): magic, version, filler, entry count, then
 // 12-byte descriptors (id, offset, length).
-constexpr std::uint32_t kAppleDoubleMagic = 0x00051607;
 constexpr std::size_t kEntryCount = 24;
 constexpr std::size_t kDescriptors = 26;
 constexpr std::size_t kDescriptorSize = 12;
-constexpr std::uint32_t kResourceForkId = 2;
-constexpr std::uint32_t kFinderInfoId = 9;
-constexpr std::uint32_t kFinderInfoSize = 32;
 
 // Seconds from 1904-01-01 (the Mac's epoch) to 1970-01-01.
 constexpr std::int64_t kMacEpochOffset = 2082844800;
@@ -90,7 +87,7 @@ bool ZipEntryBase::z_unzipMBHdr(bool isAppleDouble, std::string_view bytes, std:
     MemoryBlock& built = *mbHeader;
     built.SetLittleEndian(false);
     const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    if (bytes.size() < kDescriptors || ByteOrder::LoadBE32(p) != kAppleDoubleMagic)
+    if (bytes.size() < kDescriptors || ByteOrder::LoadBE32(p) != AppleDoubleFile::kMagic)
         return Fail("Invalid AppleDouble header");
     const std::size_t count = ByteOrder::LoadBE16(p + kEntryCount);
     for (std::size_t i = 0; i < count && kDescriptors + (i + 1) * kDescriptorSize <= bytes.size(); ++i) {
@@ -98,10 +95,10 @@ bool ZipEntryBase::z_unzipMBHdr(bool isAppleDouble, std::string_view bytes, std:
         const std::uint32_t id = ByteOrder::LoadBE32(descriptor);
         const std::uint32_t offset = ByteOrder::LoadBE32(descriptor + 4);
         const std::uint32_t length = ByteOrder::LoadBE32(descriptor + 8);
-        if (id == kFinderInfoId) {
-            if (length < kFinderInfoSize)
+        if (id == AppleDoubleFile::kFinderInfoEntry) {
+            if (length < AppleDoubleFile::kFinderInfoSize)
                 return Fail("Invalid AppleDouble FInfo entry");
-            if (std::uint64_t(offset) + kFinderInfoSize > bytes.size())
+            if (std::uint64_t(offset) + AppleDoubleFile::kFinderInfoSize > bytes.size())
                 return Fail("Inaccessible AppleDouble FInfo entry");
             built.SetStringValue(kFinderInfo, bytes.substr(offset, 16));
             built.SetUInt8Value(kScript, p[offset + 24]);
@@ -109,7 +106,7 @@ bool ZipEntryBase::z_unzipMBHdr(bool isAppleDouble, std::string_view bytes, std:
             // The Finder flags' low byte has its own place in a MacBinary header.
             built.SetUInt8Value(kFlagsLow, built.UInt8Value(kFlagsHigh + 1));
             built.SetUInt8Value(kFlagsHigh + 1, 0);
-        } else if (id == kResourceForkId) {
+        } else if (id == AppleDoubleFile::kResourceForkEntry) {
             rsrcOffset = offset;
             built.SetUInt32Value(kResourceForkLength, length);
         }
