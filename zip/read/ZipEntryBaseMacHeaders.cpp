@@ -4,9 +4,8 @@
 #include "zip/platform/AppleDoubleFile.h"
 #include "zip/platform/ByteOrder.h"
 #include "zip/platform/CooperativeYield.h"
+#include "zip/platform/Date.h"
 #include "zip/streams/ZipExtraField.h"
-
-#include <ctime>
 
 namespace {
 
@@ -33,19 +32,6 @@ constexpr std::size_t kTrailingZero = 126;
 constexpr std::size_t kEntryCount = 24;
 constexpr std::size_t kDescriptors = 26;
 constexpr std::size_t kDescriptorSize = 12;
-
-// Seconds from 1904-01-01 (the Mac's epoch) to 1970-01-01.
-constexpr std::int64_t kMacEpochOffset = 2082844800;
-
-// The local time zone's offset from UTC, in seconds, in force at that time
-// (not today's: a summer date keeps its summer offset in winter).
-std::int64_t UTCOffsetAt(std::int64_t unixSeconds)
-{
-    const auto t = static_cast<std::time_t>(unixSeconds);
-    std::tm local{};
-    ::localtime_r(&t, &local);
-    return local.tm_gmtoff;
-}
 
 } // namespace
 
@@ -115,7 +101,9 @@ bool ZipEntryBase::z_unzipMBHdr(bool isAppleDouble, std::string_view bytes, std:
     std::int64_t accessTime = 0;
     std::int64_t modificationTime = 0;
     if (extra->GetUnixTimes(accessTime, modificationTime)) {
-        const std::int64_t macTime = modificationTime + kMacEpochOffset + UTCOffsetAt(modificationTime);
+        // Local seconds since 1904 with the offset from UTC in force at that
+        // time, not today's: a summer date keeps its summer offset in winter.
+        const std::int64_t macTime = Date::FromUnixSeconds(modificationTime).Seconds1904();
         built.SetUInt32Value(kCreationDate, static_cast<std::uint32_t>(macTime));
         built.SetUInt32Value(kModificationDate, static_cast<std::uint32_t>(macTime));
     }
