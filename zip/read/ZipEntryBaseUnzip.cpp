@@ -21,7 +21,7 @@ using namespace ZipRead;
 namespace {
 
 constexpr std::int64_t kMinimumChunk = 2048;
-constexpr std::int64_t kMacBinaryHeaderRead = 128;
+constexpr std::int64_t kMacBinaryHeaderRead = MacBinary::kSize;
 constexpr std::int64_t kAppleDoubleHeaderRead = 256;
 constexpr std::int64_t kAppleDoubleMinimum = 26;
 constexpr std::uint16_t kStored = 0;
@@ -31,10 +31,6 @@ constexpr std::uint32_t kInflateInputPiece = 65536;
 // Deflate expands data by at most about 1032 to 1.
 constexpr std::uint64_t kMaxDeflateRatio = 1032;
 constexpr std::uint64_t kUncheckedPreallocation = 1024 * 1024;
-
-// MacBinary header fields the engine reads.
-constexpr std::size_t kDataForkLength = 83;
-constexpr std::size_t kResourceForkLength = 87;
 
 enum class HeaderMode { Plain, AppleDouble, MacBinary };
 
@@ -265,7 +261,7 @@ bool ZipEntryBase::z_unzip(SeqDataOutputStream* dataOut, SeqDataOutputStream* rs
                     break;
                 }
                 if (mbHeader) {
-                    const std::int64_t rsrcLength = mbHeader->UInt32Value(kResourceForkLength);
+                    const std::int64_t rsrcLength = mbHeader->UInt32Value(MacBinary::kResourceForkLength);
                     // The start of a fork that came with the header read is
                     // kept for the fork; only the fork's own bytes.
                     if (mode == HeaderMode::AppleDouble && offset > 0 && offset < n) {
@@ -274,7 +270,7 @@ bool ZipEntryBase::z_unzip(SeqDataOutputStream* dataOut, SeqDataOutputStream* rs
                     }
                     buffer = {};
                     split = true;
-                    dataToPass = mbHeader->UInt32Value(kDataForkLength);
+                    dataToPass = mbHeader->UInt32Value(MacBinary::kDataForkLength);
                     rsrcToPass = rsrcLength - static_cast<std::int64_t>(heldBack.size());
                     rsrcOffset = offset;
                     // Fork lengths that do not fit the member: the checks
@@ -355,7 +351,7 @@ bool ZipEntryBase::z_unzip(SeqDataOutputStream* dataOut, SeqDataOutputStream* rs
                 failed = true;
             }
         } else if (mbHeader) {
-            mbHeader->SetUInt32Value(kDataForkLength, static_cast<std::uint32_t>(totalRead));
+            mbHeader->SetUInt32Value(MacBinary::kDataForkLength, static_cast<std::uint32_t>(totalRead));
         }
     }
 
