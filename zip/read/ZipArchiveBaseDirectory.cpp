@@ -32,8 +32,9 @@ constexpr std::size_t kEndDirectorySize = 12;
 constexpr std::size_t kEndDirectoryOffset = 16;
 constexpr std::size_t kEndCommentLength = 20;
 
-// The position of the last end record signature in the search window.
-std::optional<std::uint64_t> FindEndRecord(BinaryStream& stream, std::uint64_t length)
+// The bytes from the last end record signature in the search window to the
+// end of the archive: the end record and its comment.
+std::optional<std::string> FindEndRecord(BinaryStream& stream, std::uint64_t length)
 {
     if (length < kEndRecordSize)
         return std::nullopt;
@@ -46,7 +47,7 @@ std::optional<std::uint64_t> FindEndRecord(BinaryStream& stream, std::uint64_t l
         return std::nullopt;
     for (std::uint64_t at = highest - lowest + 1; at-- > 0;) {
         if (ByteOrder::LoadLE32(window.data() + at) == kEndRecordSignature)
-            return lowest + at;
+            return window.substr(static_cast<std::size_t>(at));
         CooperativeYield();
     }
     return std::nullopt;
@@ -82,17 +83,17 @@ void ZipArchiveBase::z_readDirectory(bool scan, bool mergeDitto, bool& abort)
     }
 
     const std::uint64_t length = stream.Length();
-    const std::optional<std::uint64_t> endAt = FindEndRecord(stream, length);
-    if (!endAt) {
+    const std::optional<std::string> endRecord = FindEndRecord(stream, length);
+    if (!endRecord) {
         errmsg = "Central Directory not found; probably a damaged Zip file";
         centralDirCorrupted = true;
         return;
     }
-    MemoryBlock end(kEndRecordSize);
-    stream.SetPosition(*endAt + 4);
-    stream.ReadBytes(end.Data() + 4, kEndRecordSize - 4);
-    if (const std::uint16_t commentLength = end.UInt16Value(kEndCommentLength); commentLength != 0)
-        comment_ = stream.Read(commentLength);
+    const std::string_view record(*endRecord);
+    MemoryBlock end(record.substr(0, kEndRecordSize));
+    end.SetSize(kEndRecordSize);
+    if (record.size() > kEndRecordSize)
+        comment_ = record.substr(kEndRecordSize, end.UInt16Value(kEndCommentLength));
 
     if (end.UInt16Value(kEndDisk) != 0 || end.UInt16Value(kEndDirectoryDisk) != 0
         || end.UInt16Value(kEndCountOnDisk) != end.UInt16Value(kEndCountTotal)) {
