@@ -32,8 +32,9 @@ constexpr std::size_t kEndDirectorySize = 12;
 constexpr std::size_t kEndDirectoryOffset = 16;
 constexpr std::size_t kEndCommentLength = 20;
 
-// The position of the last end record signature in the search window.
-std::optional<std::uint64_t> FindEndRecord(BinaryStream& stream, std::uint64_t length)
+// The bytes from the last end record signature in the search window to the
+// end of the archive: the end record and its comment.
+std::optional<std::string> FindEndRecord(BinaryStream& stream, std::uint64_t length)
 {
     if (length < kEndRecordSize)
         return std::nullopt;
@@ -41,12 +42,12 @@ std::optional<std::uint64_t> FindEndRecord(BinaryStream& stream, std::uint64_t l
     const std::uint64_t lowest = highest > kEndRecordSearch ? highest - kEndRecordSearch : 0;
     // One read of the whole window (at most 65,582 bytes), searched backwards.
     stream.SetPosition(lowest);
-    const std::string window = ReadString(stream, static_cast<std::size_t>(length - lowest));
+    const std::string window = stream.Read(static_cast<std::int64_t>(length - lowest));
     if (window.size() < highest - lowest + 4)
         return std::nullopt;
     for (std::uint64_t at = highest - lowest + 1; at-- > 0;) {
         if (ByteOrder::LoadLE32(window.data() + at) == kEndRecordSignature)
-            return lowest + at;
+            return window.substr(static_cast<std::size_t>(at));
         CooperativeYield();
     }
     return std::nullopt;
@@ -82,17 +83,17 @@ void ZipArchiveBase::z_readDirectory(bool scan, bool mergeDitto, bool& abort)
     }
 
     const std::uint64_t length = stream.Length();
-    const std::optional<std::uint64_t> endAt = FindEndRecord(stream, length);
-    if (!endAt) {
+    const std::optional<std::string> endRecord = FindEndRecord(stream, length);
+    if (!endRecord) {
         errmsg = "Central Directory not found; probably a damaged Zip file";
         centralDirCorrupted = true;
         return;
     }
-    MemoryBlock end(kEndRecordSize);
-    stream.SetPosition(*endAt + 4);
-    stream.ReadBytes(end.Data() + 4, kEndRecordSize - 4);
-    if (const std::uint16_t commentLength = end.UInt16Value(kEndCommentLength); commentLength != 0)
-        comment_ = ReadString(stream, commentLength);
+    const std::string_view record(*endRecord);
+    MemoryBlock end(record.substr(0, kEndRecordSize));
+    end.SetSize(kEndRecordSize);
+    if (record.size() > kEndRecordSize)
+        comment_ = record.substr(kEndRecordSize, end.UInt16Value(kEndCommentLength));
 
     if (end.UInt16Value(kEndDisk) != 0 || end.UInt16Value(kEndDirectoryDisk) != 0
         || end.UInt16Value(kEndCountOnDisk) != end.UInt16Value(kEndCountTotal)) {
@@ -132,10 +133,10 @@ void ZipArchiveBase::z_readDirectory(bool scan, bool mergeDitto, bool& abort)
                          "to v2.0 archives)";
                 return;
             }
-            std::string name = ReadString(stream, record.UInt16Value(kHdrNameLength));
-            auto extra = std::make_shared<ZipExtraField>(d, ReadString(stream, record.UInt16Value(kHdrExtraLength)));
+            std::string name = stream.Read(record.UInt16Value(kHdrNameLength));
+            auto extra = std::make_shared<ZipExtraField>(d, stream.Read(record.UInt16Value(kHdrExtraLength)));
             extra->Lock();
-            std::string comment = ReadString(stream, record.UInt16Value(kHdrCommentLength));
+            std::string comment = stream.Read(record.UInt16Value(kHdrCommentLength));
             std::string key = ZipArchiveData::NameKey(name);
             auto entry = std::make_shared<ZipEntry>(d, std::move(record), std::move(name), std::move(extra),
                                                     std::move(comment));

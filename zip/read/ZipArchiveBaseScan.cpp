@@ -64,17 +64,16 @@ void ZipArchiveBase::z_scanLocalHeaders(bool mergeDitto, bool& abort)
     stream.SetPosition(0);
     while (stream.Position() + kLocalHeaderSize < length) {
         const std::uint64_t offset = stream.Position();
-        ZipConfig::ShortFileHeader local;
-        local.SetStringValue(true, ReadString(stream, kLocalHeaderSize));
-        ZipConfig::LongFileHeader central = z_convertShortToLongHeader(local);
+        const std::optional<ZipConfig::ShortFileHeader> local = ReadLocalHeader(stream, offset);
+        if (!local)
+            break;
+        ZipConfig::LongFileHeader central = z_convertShortToLongHeader(*local);
         central.localHeaderOffset = static_cast<std::uint32_t>(offset);
         MemoryBlock block(central.StringValue(true));
-        if (block.UInt32Value(kHdrSignature) != kLocalHeaderSignature)
-            break;
         if (block.UInt16Value(kHdrVersionNeeded) > kHighestVersionNeeded)
             break;
-        std::string name = ReadString(stream, block.UInt16Value(kHdrNameLength));
-        auto extra = std::make_shared<ZipExtraField>(d, ReadString(stream, block.UInt16Value(kHdrExtraLength)));
+        std::string name = stream.Read(block.UInt16Value(kHdrNameLength));
+        auto extra = std::make_shared<ZipExtraField>(d, stream.Read(block.UInt16Value(kHdrExtraLength)));
         extra->Lock();
         std::string key = ZipArchiveData::NameKey(name);
         auto entry = std::make_shared<ZipEntry>(d, std::move(block), std::move(name), std::move(extra), std::string());

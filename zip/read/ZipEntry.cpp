@@ -44,17 +44,15 @@ std::shared_ptr<ZipExtraField> ZipEntry::ExtraField()
         return nullptr;
     }
     const std::uint64_t position = stream->Position();
-    stream->SetPosition(header.UInt32Value(kHdrLocalHeaderOffset));
-    if (stream->ReadUInt32() != kLocalHeaderSignature) {
+    const std::optional<ZipConfig::ShortFileHeader> local =
+        ReadLocalHeader(*stream, header.UInt32Value(kHdrLocalHeaderOffset));
+    if (!local) {
         stream->SetPosition(position);
         errmsg = kBadLocalHeader;
         return nullptr;
     }
-    stream->SetPosition(stream->Position() + 22);
-    const std::uint16_t nameLength = stream->ReadUInt16();
-    const std::uint16_t extraLength = stream->ReadUInt16();
-    stream->SetPosition(stream->Position() + nameLength);
-    auto field = std::make_shared<ZipExtraField>(d, ReadString(*stream, extraLength));
+    stream->SetPosition(stream->Position() + local->nameLength);
+    auto field = std::make_shared<ZipExtraField>(d, stream->Read(local->extraLength));
     field->Lock();
     stream->SetPosition(position);
     return field;

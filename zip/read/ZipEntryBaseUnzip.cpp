@@ -21,7 +21,7 @@ using namespace ZipRead;
 namespace {
 
 constexpr std::int64_t kMinimumChunk = 2048;
-constexpr std::int64_t kMacBinaryHeaderRead = 128;
+constexpr std::int64_t kMacBinaryHeaderRead = MacBinary::kSize;
 constexpr std::int64_t kAppleDoubleHeaderRead = 256;
 constexpr std::int64_t kAppleDoubleMinimum = 26;
 constexpr std::uint16_t kStored = 0;
@@ -32,19 +32,7 @@ constexpr std::uint32_t kInflateInputPiece = 65536;
 constexpr std::uint64_t kMaxDeflateRatio = 1032;
 constexpr std::uint64_t kUncheckedPreallocation = 1024 * 1024;
 
-// MacBinary header fields the engine reads.
-constexpr std::size_t kDataForkLength = 83;
-constexpr std::size_t kResourceForkLength = 87;
-
 enum class HeaderMode { Plain, AppleDouble, MacBinary };
-
-struct LocalHeader {
-    std::uint16_t flags = 0;
-    std::uint16_t method = 0;
-    std::uint32_t crc = 0;
-    std::uint32_t compressedSize = 0;
-    std::uint32_t size = 0;
-};
 
 } // namespace
 
@@ -70,20 +58,12 @@ bool ZipEntryBase::z_unzip(SeqDataOutputStream* dataOut, SeqDataOutputStream* rs
     if (!stream)
         return Fail(kArchiveIsClosed);
 
-    stream->SetPosition(header.UInt32Value(kHdrLocalHeaderOffset));
-    if (stream->ReadUInt32() != kLocalHeaderSignature)
+    const std::optional<ZipConfig::ShortFileHeader> found =
+        ReadLocalHeader(*stream, header.UInt32Value(kHdrLocalHeaderOffset));
+    if (!found)
         return Fail(kBadLocalHeader);
-    LocalHeader local;
-    stream->ReadUInt16();
-    local.flags = stream->ReadUInt16();
-    local.method = stream->ReadUInt16();
-    stream->ReadUInt32();
-    local.crc = stream->ReadUInt32();
-    local.compressedSize = stream->ReadUInt32();
-    local.size = stream->ReadUInt32();
-    const std::uint16_t nameLength = stream->ReadUInt16();
-    const std::uint16_t extraLength = stream->ReadUInt16();
-    const std::uint64_t dataStart = stream->Position() + nameLength + extraLength;
+    const ZipConfig::ShortFileHeader& local = *found;
+    const std::uint64_t dataStart = stream->Position() + local.nameLength + local.extraLength;
     stream->SetPosition(dataStart);
 
     HeaderMode mode = HeaderMode::Plain;
@@ -92,15 +72,15 @@ bool ZipEntryBase::z_unzip(SeqDataOutputStream* dataOut, SeqDataOutputStream* rs
     } else if (macMetadata && !appleDoubleEntry) {
         // The local size decides: a member whose sizes follow its data is
         // never taken for MacBinary data.
-        if (local.size >= kMacBinaryHeaderRead)
+        if (local.uncompressedSize >= kMacBinaryHeaderRead)
             mode = HeaderMode::MacBinary;
         else if (asFolder)
             return true;
     }
 
-    std::uint32_t expectedCRC = local.crc;
+    std::uint32_t expectedCRC = local.crc32;
     std::uint32_t compressedSize = local.compressedSize;
-    std::int64_t expectedSize = local.size;
+    std::int64_t expectedSize = local.uncompressedSize;
     if ((local.flags & kFlagDataDescriptor) != 0) {
         expectedCRC = header.UInt32Value(kHdrCRC);
         compressedSize = header.UInt32Value(kHdrCompressedSize);
@@ -281,7 +261,7 @@ bool ZipEntryBase::z_unzip(SeqDataOutputStream* dataOut, SeqDataOutputStream* rs
                     break;
                 }
                 if (mbHeader) {
-                    const std::int64_t rsrcLength = mbHeader->UInt32Value(kResourceForkLength);
+                    const std::int64_t rsrcLength = mbHeader->UInt32Value(MacBinary::kResourceForkLength);
                     // The start of a fork that came with the header read is
                     // kept for the fork; only the fork's own bytes.
                     if (mode == HeaderMode::AppleDouble && offset > 0 && offset < n) {
@@ -290,7 +270,7 @@ bool ZipEntryBase::z_unzip(SeqDataOutputStream* dataOut, SeqDataOutputStream* rs
                     }
                     buffer = {};
                     split = true;
-                    dataToPass = mbHeader->UInt32Value(kDataForkLength);
+                    dataToPass = mbHeader->UInt32Value(MacBinary::kDataForkLength);
                     rsrcToPass = rsrcLength - static_cast<std::int64_t>(heldBack.size());
                     rsrcOffset = offset;
                     // Fork lengths that do not fit the member: the checks
@@ -371,7 +351,7 @@ bool ZipEntryBase::z_unzip(SeqDataOutputStream* dataOut, SeqDataOutputStream* rs
                 failed = true;
             }
         } else if (mbHeader) {
-            mbHeader->SetUInt32Value(kDataForkLength, static_cast<std::uint32_t>(totalRead));
+            mbHeader->SetUInt32Value(MacBinary::kDataForkLength, static_cast<std::uint32_t>(totalRead));
         }
     }
 

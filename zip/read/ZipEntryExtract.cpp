@@ -29,23 +29,6 @@ constexpr std::uint16_t kPermissionBits = 0777;
 constexpr std::uint16_t kExecuteBits = 0111;
 const std::string kNoType("\0\0\0\0", 4);
 
-// MacBinary header fields applied to an extracted item.
-constexpr std::size_t kNameLength = 1;
-constexpr std::size_t kName = 2;
-constexpr std::size_t kMaxNameLength = 63;
-constexpr std::size_t kType = 65;
-constexpr std::size_t kCreator = 69;
-constexpr std::size_t kFlagsHigh = 73;
-constexpr std::size_t kCreationDate = 91;
-constexpr std::size_t kModificationDate = 95;
-constexpr std::size_t kFlagsLow = 101;
-constexpr std::size_t kScript = 106;
-constexpr std::size_t kExtendedFlags = 107;
-// Finder information: the flags at 8 (big-endian); the extended Finder
-// information's script and extended flags at 24 and 25.
-constexpr std::size_t kFinderFlags = 8;
-constexpr std::size_t kFinderScript = 24;
-constexpr std::size_t kFinderExtendedFlags = 25;
 // Of the high byte of the Finder flags, "is on desk" and "has been inited"
 // describe the Mac that wrote the file, not the file.
 constexpr std::uint8_t kFlagsHighMask = 0xEE;
@@ -316,23 +299,24 @@ void ZipEntry::ApplyMacBinaryInformation(FolderItem& item, const MemoryBlock* he
         return;
     MemoryBlock h(*header);
     h.SetLittleEndian(false);
-    if (h.UInt32Value(kModificationDate) != 0) {
-        item.SetCreationDate(Date::FromSeconds1904(h.UInt32Value(kCreationDate)));
-        SetDates(item, Date::FromSeconds1904(h.UInt32Value(kModificationDate)));
+    if (h.UInt32Value(MacBinary::kModificationDate) != 0) {
+        item.SetCreationDate(Date::FromSeconds1904(h.UInt32Value(MacBinary::kCreationDate)));
+        SetDates(item, Date::FromSeconds1904(h.UInt32Value(MacBinary::kModificationDate)));
     }
-    const std::size_t nameLength = std::min<std::size_t>(h.UInt8Value(kNameLength), kMaxNameLength);
-    z_adjustMacFilename(h.StringValue(kName, nameLength), h.UInt8Value(kScript), item);
-    if (KindOf(item) != Kind::Folder && h.StringValue(kType, 8) != std::string(8, '\0')) {
-        WexFolderItem::SetMacType(item, h.StringValue(kType, 4));
-        item.SetMacCreator(h.StringValue(kCreator, 4));
+    const std::size_t nameLength =
+        std::min<std::size_t>(h.UInt8Value(MacBinary::kNameLength), MacBinary::kMaxNameLength);
+    z_adjustMacFilename(h.StringValue(MacBinary::kName, nameLength), h.UInt8Value(MacBinary::kScript), item);
+    if (KindOf(item) != Kind::Folder && h.StringValue(MacBinary::kType, 8) != std::string(8, '\0')) {
+        WexFolderItem::SetMacType(item, h.StringValue(MacBinary::kType, 4));
+        item.SetMacCreator(h.StringValue(MacBinary::kCreator, 4));
     }
     FolderItem::FinderInfo info{};
     if (item.GetFinderInfo(info)) {
-        const auto flags =
-            static_cast<std::uint16_t>(((h.UInt8Value(kFlagsHigh) & kFlagsHighMask) << 8) | h.UInt8Value(kFlagsLow));
+        const auto flags = static_cast<std::uint16_t>(((h.UInt8Value(MacBinary::kFlagsHigh) & kFlagsHighMask) << 8)
+                                                      | h.UInt8Value(MacBinary::kFlagsLow));
         ByteOrder::StoreBE16(&info[kFinderFlags], flags);
-        info[kFinderScript] = h.UInt8Value(kScript);
-        info[kFinderExtendedFlags] = h.UInt8Value(kExtendedFlags);
+        info[kFinderScript] = h.UInt8Value(MacBinary::kScript);
+        info[kFinderExtendedFlags] = h.UInt8Value(MacBinary::kExtendedFlags);
         item.SetFinderInfo(info);
     }
     // The protected flag (byte 81) would lock the file when file locking is

@@ -1,21 +1,24 @@
-// Shared constants of the archive reader: record signatures and the offsets of the 46-byte central header block.
+// Shared constants and helpers of the archive reader: record signatures, header offsets (central, MacBinary), the local header.
 #ifndef ZIP_READ_ZIPREADPRIVATE_H
 #define ZIP_READ_ZIPREADPRIVATE_H
 
+#include "zip/platform/BinaryStream.h"
+#include "zip/streams/ZipConfig.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <optional>
 #include <string_view>
 
 namespace ZipRead {
 
-constexpr std::uint32_t kLocalHeaderSignature = 0x04034B50;
-constexpr std::uint32_t kCentralHeaderSignature = 0x02014B50;
+constexpr std::uint32_t kLocalHeaderSignature = ZipConfig::ShortFileHeader::kSignature;
+constexpr std::uint32_t kCentralHeaderSignature = ZipConfig::LongFileHeader::kSignature;
 constexpr std::uint32_t kEndRecordSignature = 0x06054B50;
 
 constexpr std::size_t kEndRecordSize = 22;
-constexpr std::size_t kCentralHeaderSize = 46;
-constexpr std::size_t kLocalHeaderSize = 30;
+constexpr std::size_t kCentralHeaderSize = ZipConfig::LongFileHeader::kSize;
+constexpr std::size_t kLocalHeaderSize = ZipConfig::ShortFileHeader::kSize;
 
 // Offsets in an entry's header block (the central directory file header).
 constexpr std::size_t kHdrSignature = 0;
@@ -35,6 +38,39 @@ constexpr std::size_t kHdrInternalAttributes = 36;
 constexpr std::size_t kHdrExternalAttributes = 38;
 constexpr std::size_t kHdrLocalHeaderOffset = 42;
 
+// Offsets in a MacBinary header (128 bytes, big-endian).
+namespace MacBinary {
+constexpr std::size_t kSize = 128;
+constexpr std::size_t kNameLength = 1;
+constexpr std::size_t kName = 2;
+constexpr std::size_t kMaxNameLength = 63;
+// The first 16 bytes of Finder information: type, creator, the Finder flags'
+// high byte (the low byte has its own place at 101), location, folder.
+constexpr std::size_t kFinderInfo = 65;
+constexpr std::size_t kType = 65;
+constexpr std::size_t kCreator = 69;
+constexpr std::size_t kFlagsHigh = 73;
+constexpr std::size_t kZeroFill = 82;
+constexpr std::size_t kDataForkLength = 83;
+constexpr std::size_t kResourceForkLength = 87;
+constexpr std::size_t kCreationDate = 91;
+constexpr std::size_t kModificationDate = 95;
+constexpr std::size_t kFlagsLow = 101;
+constexpr std::size_t kSignature = 102;
+constexpr std::size_t kScript = 106;
+constexpr std::size_t kExtendedFlags = 107;
+constexpr std::size_t kMinimumVersion = 123;
+constexpr std::size_t kHeaderCRC = 124;
+constexpr std::size_t kTrailingZero = 126;
+} // namespace MacBinary
+
+// Offsets in the 32 bytes of Finder information (FInfo, then FXInfo): the
+// Finder flags (big-endian), and the extended information's script and
+// extended flags.
+constexpr std::size_t kFinderFlags = 8;
+constexpr std::size_t kFinderScript = 24;
+constexpr std::size_t kFinderExtendedFlags = 25;
+
 constexpr std::uint16_t kFlagEncrypted = 0x0001;
 constexpr std::uint16_t kFlagDataDescriptor = 0x0008;
 
@@ -51,14 +87,17 @@ inline constexpr std::string_view kArchiveIsClosed = "Archive is closed";
 inline constexpr std::string_view kBadLocalHeader =
     "Invalid Local File Header signature (archive appears to be severely corrupted)";
 
-// The bytes of a stream-read string that are really there: count bytes are
-// asked for, fewer come at the end of the archive.
-template <typename Stream>
-std::string ReadString(Stream& stream, std::size_t count)
+// The local file header at offset, the stream left after its 30 bytes; none
+// when the signature is not there. Bytes missing at the end of the archive
+// read as zero.
+inline std::optional<ZipConfig::ShortFileHeader> ReadLocalHeader(BinaryStream& stream, std::uint64_t offset)
 {
-    std::string bytes(count, '\0');
-    bytes.resize(stream.ReadBytes(bytes.data(), count));
-    return bytes;
+    stream.SetPosition(offset);
+    ZipConfig::ShortFileHeader local;
+    local.SetStringValue(true, stream.Read(kLocalHeaderSize));
+    if (local.signature != kLocalHeaderSignature)
+        return std::nullopt;
+    return local;
 }
 
 } // namespace ZipRead

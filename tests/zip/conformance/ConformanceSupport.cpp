@@ -1,17 +1,14 @@
 // Helpers of the reader's conformance tests: MD5, the fixtures' MANIFEST.tsv, generated archives, tree snapshots and unzip.
 #include "ConformanceSupport.h"
 
-#include <algorithm>
-#include <array>
+#include "tests/zip/platform/PlatformTestSupport.h"
+
+#include <openssl/evp.h>
+
 #include <cerrno>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -20,85 +17,13 @@
 
 namespace qmdtest {
 
-namespace {
-
-std::uint32_t RotateLeft(std::uint32_t x, int n)
-{
-    return (x << n) | (x >> (32 - n));
-}
-
-} // namespace
-
 std::string Md5Hex(const std::string& bytes)
 {
-    static constexpr std::array<int, 64> shifts = {7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22,
-                                                   5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20,
-                                                   4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
-                                                   6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21};
-    static const std::array<std::uint32_t, 64> constants = [] {
-        std::array<std::uint32_t, 64> k{};
-        for (int i = 0; i < 64; ++i)
-            k[i] = static_cast<std::uint32_t>(std::abs(std::sin(static_cast<double>(i + 1))) * 4294967296.0);
-        return k;
-    }();
-
-    std::string message = bytes;
-    const std::uint64_t bitLength = static_cast<std::uint64_t>(bytes.size()) * 8;
-    message += '\x80';
-    while (message.size() % 64 != 56)
-        message += '\0';
-    for (int i = 0; i < 8; ++i)
-        message += static_cast<char>((bitLength >> (8 * i)) & 0xFF);
-
-    std::uint32_t a0 = 0x67452301, b0 = 0xefcdab89, c0 = 0x98badcfe, d0 = 0x10325476;
-    for (std::size_t block = 0; block < message.size(); block += 64) {
-        std::uint32_t m[16];
-        for (int i = 0; i < 16; ++i) {
-            const auto* p = reinterpret_cast<const unsigned char*>(message.data() + block + 4 * i);
-            m[i] = p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-        }
-        std::uint32_t a = a0, b = b0, c = c0, d = d0;
-        for (int i = 0; i < 64; ++i) {
-            std::uint32_t f;
-            int g;
-            if (i < 16) {
-                f = (b & c) | (~b & d);
-                g = i;
-            } else if (i < 32) {
-                f = (d & b) | (~d & c);
-                g = (5 * i + 1) % 16;
-            } else if (i < 48) {
-                f = b ^ c ^ d;
-                g = (3 * i + 5) % 16;
-            } else {
-                f = c ^ (b | ~d);
-                g = (7 * i) % 16;
-            }
-            f += a + constants[i] + m[g];
-            a = d;
-            d = c;
-            c = b;
-            b += RotateLeft(f, shifts[i]);
-        }
-        a0 += a;
-        b0 += b;
-        c0 += c;
-        d0 += d;
-    }
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    for (std::uint32_t word : {a0, b0, c0, d0})
-        for (int i = 0; i < 4; ++i) {
-            const unsigned byte = (word >> (8 * i)) & 0xFF;
-            out += digits[byte >> 4];
-            out += digits[byte & 15];
-        }
-    return out;
-}
-
-std::string FixturePath(const std::string& fixture)
-{
-    return std::string(QMD_TEST_DATA_DIR) + "/fixtures/zip/" + fixture;
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr) != 1)
+        throw std::runtime_error("MD5 is not available");
+    return Hex(std::string(reinterpret_cast<const char*>(digest), length));
 }
 
 namespace {
@@ -116,17 +41,9 @@ std::vector<std::string> SplitTabs(const std::string& line)
     }
 }
 
-std::string Unhexed(const std::string& hex)
-{
-    std::string out;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-        out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-    return out;
-}
-
 std::map<std::string, std::vector<ManifestRow>> LoadManifest()
 {
-    std::ifstream in(FixturePath("MANIFEST.tsv"));
+    std::ifstream in(FixtureZip("MANIFEST.tsv"));
     if (!in)
         throw std::runtime_error("MANIFEST.tsv not found");
     std::map<std::string, std::vector<ManifestRow>> rows;
@@ -142,7 +59,7 @@ std::map<std::string, std::vector<ManifestRow>> LoadManifest()
         row.fixture = f[0];
         row.entry = std::stoi(f[1]);
         if (row.entry > 0) {
-            row.name = Unhexed(f[3]);
+            row.name = Unhex(f[3]);
             row.method = std::stoi(f[4]);
             row.flags = static_cast<unsigned>(std::stoul(f[5], nullptr, 16));
             row.versionNeeded = static_cast<unsigned>(std::stoul(f[6]));
@@ -171,7 +88,7 @@ const std::map<std::string, std::vector<ManifestRow>>& FixtureManifest()
 std::vector<std::string> FixtureFilesOnDisk()
 {
     std::vector<std::string> found;
-    for (const auto& [relative, item] : Snapshot(FixturePath(""))) {
+    for (const auto& [relative, item] : Snapshot(FixtureZip(""))) {
         const bool archive = relative.ends_with(".zip") || relative.ends_with(".zipx");
         if (item.type == 'f' && archive)
             found.push_back(relative);
@@ -245,10 +162,7 @@ Tree Snapshot(const std::string& root)
             item.modified = st.st_mtime;
             if (S_ISREG(st.st_mode)) {
                 item.type = 'f';
-                std::ifstream in(full, std::ios::binary);
-                std::ostringstream buffer;
-                buffer << in.rdbuf();
-                item.content = buffer.str();
+                item.content = ReadFile(full);
             } else if (S_ISDIR(st.st_mode)) {
                 item.type = 'd';
                 pending.push_back(path);

@@ -10,7 +10,7 @@
 
 namespace qmdtest {
 
-// MD5 of bytes as 32 lower-case hexadecimal digits (RFC 1321).
+// MD5 of bytes as 32 lower-case hexadecimal digits.
 std::string Md5Hex(const std::string& bytes);
 
 // One row of tests/data/fixtures/zip/MANIFEST.tsv: a central record as
@@ -33,7 +33,6 @@ struct ManifestRow {
 
 // Every row of the manifest, grouped by fixture, rows in directory order.
 const std::map<std::string, std::vector<ManifestRow>>& FixtureManifest();
-std::string FixturePath(const std::string& fixture);
 // The fixtures' paths below tests/data/fixtures/zip, as found on disk.
 std::vector<std::string> FixtureFilesOnDisk();
 

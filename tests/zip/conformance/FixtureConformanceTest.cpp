@@ -190,7 +190,7 @@ TEST(FixtureTable, NamesEveryFixtureOnDiskAndNoOther)
 TEST_P(FixtureTest, OpensOrFailsAsTheDirectoryReaderRulesSay)
 {
     const FixtureOpen& expected = GetParam();
-    const OpenedArchive a = OpenArchive(FixturePath(expected.fixture), false, false);
+    const OpenedArchive a = OpenArchive(FixtureZip(expected.fixture), false, false);
     EXPECT_EQ(a.message, expected.message);
     EXPECT_EQ(a.opened, std::string(expected.message).empty());
     EXPECT_EQ(a.corrupted, expected.corrupted);
@@ -217,7 +217,7 @@ std::vector<FixtureOpen> OpeningFixtures()
 
 TEST_P(OpenedFixtureTest, EntriesAreTheCentralRecordsOfTheManifest)
 {
-    const OpenedArchive a = OpenArchive(FixturePath(GetParam().fixture), false, false);
+    const OpenedArchive a = OpenArchive(FixtureZip(GetParam().fixture), false, false);
     ASSERT_TRUE(a.opened) << a.message;
     ASSERT_EQ(a.archive->EntryCount(), static_cast<std::int64_t>(Rows().size()));
     for (const ManifestRow& row : Rows()) {
@@ -239,7 +239,7 @@ TEST_P(OpenedFixtureTest, EntriesAreTheCentralRecordsOfTheManifest)
 TEST_P(OpenedFixtureTest, ExtractsEveryEntryAsTheManifestSaysOrFailsWithTheDesignedMessage)
 {
     const std::string fixture = GetParam().fixture;
-    const OpenedArchive a = OpenArchive(FixturePath(fixture), false, false);
+    const OpenedArchive a = OpenArchive(FixtureZip(fixture), false, false);
     ASSERT_TRUE(a.opened) << a.message;
     TempFolder folder;
     for (const ManifestRow& row : Rows()) {
@@ -294,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, OpenedFixtureTest, testing::ValuesIn(OpeningF
 
 TEST(FixturePairing, MacosxPartnerGivesItsMetadataToTheDataMember)
 {
-    const OpenedArchive a = OpenArchive(FixturePath("libarchive/test_read_format_zip_mac_metadata.zip"));
+    const OpenedArchive a = OpenArchive(FixtureZip("libarchive/test_read_format_zip_mac_metadata.zip"));
     ASSERT_TRUE(a.opened) << a.message;
     ASSERT_EQ(a.archive->EntryCount(), 1);
     EXPECT_TRUE(a.archive->UsesAppleDittoFormat());
@@ -311,7 +311,7 @@ TEST(FixturePairing, MacosxPartnerGivesItsMetadataToTheDataMember)
 TEST(FixturePairing, SmallResourceForkInTheFirstReadIsKept)
 {
     // The partner's 14-byte fork lies within the first 256 bytes read.
-    const OpenedArchive a = OpenArchive(FixturePath("libarchive/test_write_disk_appledouble_zip.zip"));
+    const OpenedArchive a = OpenArchive(FixtureZip("libarchive/test_write_disk_appledouble_zip.zip"));
     ASSERT_TRUE(a.opened) << a.message;
     std::vector<std::string> paths;
     for (std::int64_t i = 1; i <= a.archive->EntryCount(); ++i)
@@ -334,7 +334,7 @@ TEST(FixturePairing, PartnersInTheSameFolderAndAForkOutsideItsPartner)
     // the first read, so it is read whole and passes; ._attr_rsrc.txt is
     // longer, so reading stops after the header while its deflate data runs
     // on: the metadata is damaged and the data member is not kept.
-    const OpenedArchive a = OpenArchive(FixturePath("infozip/test_mac_attr_rsrc.zip"));
+    const OpenedArchive a = OpenArchive(FixtureZip("infozip/test_mac_attr_rsrc.zip"));
     ASSERT_TRUE(a.opened) << a.message;
     ASSERT_EQ(a.archive->EntryCount(), 5);
     TempFolder folder;
@@ -359,7 +359,7 @@ TEST(FixturePairing, PartnersInTheSameFolderAndAForkOutsideItsPartner)
     }
     EXPECT_EQ(Md5Hex(ReadFile(folder / "test_mac_attr/attr.txt")), "0106557d4f621cacd664571fd8b0bff9");
     // The same archive without pairing extracts every member as it is.
-    const OpenedArchive plain = OpenArchive(FixturePath("infozip/test_mac_attr_rsrc.zip"), false, false);
+    const OpenedArchive plain = OpenArchive(FixtureZip("infozip/test_mac_attr_rsrc.zip"), false, false);
     ASSERT_EQ(plain.archive->EntryCount(), 8);
     EXPECT_FALSE(plain.archive->UsesAppleDittoFormat());
 }
@@ -371,7 +371,7 @@ TEST(FixtureInstallerRoad, FirstEntryOfEachOpenedFixtureExtractsOrSaysWhy)
     // always carries a message.
     for (const FixtureOpen& f : kFixtures) {
         SCOPED_TRACE(f.fixture);
-        OpenedArchive a = OpenArchive(FixturePath(f.fixture));
+        OpenedArchive a = OpenArchive(FixtureZip(f.fixture));
         if (!a.opened) {
             EXPECT_FALSE(a.message.empty());
             continue;

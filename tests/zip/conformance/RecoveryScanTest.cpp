@@ -41,7 +41,7 @@ TEST(RecoveryScan, RebuildsDamagedFixturesFromTheirLocalHeaders)
     };
     for (const ScanRow& row : rows) {
         SCOPED_TRACE(row.fixture);
-        const OpenedArchive a = OpenArchive(FixturePath(row.fixture), true, false);
+        const OpenedArchive a = OpenArchive(FixtureZip(row.fixture), true, false);
         ASSERT_TRUE(a.opened) << a.message;
         EXPECT_EQ(a.message, "");
         EXPECT_TRUE(a.corrupted);
@@ -60,7 +60,7 @@ TEST(RecoveryScan, RebuildsDamagedFixturesFromTheirLocalHeaders)
 
 TEST(RecoveryScan, ExtraPaddingMemberReadsItsTwoBytes)
 {
-    const OpenedArchive a = OpenArchive(FixturePath("libarchive/test_read_format_zip_extra_padding.zip"), true);
+    const OpenedArchive a = OpenArchive(FixtureZip("libarchive/test_read_format_zip_extra_padding.zip"), true);
     ASSERT_TRUE(a.opened) << a.message;
     ASSERT_EQ(a.archive->EntryCount(), 1);
     EXPECT_TRUE(a.archive->Entry(1)->Verify()) << a.archive->Entry(1)->ErrorMessage();
@@ -69,12 +69,12 @@ TEST(RecoveryScan, ExtraPaddingMemberReadsItsTwoBytes)
 
 TEST(RecoveryScan, StillRefusesWhatIsNotAZipFileAndSurvivesGarbage)
 {
-    const OpenedArchive bogus = OpenArchive(FixturePath("libzip/bogus.zip"), true);
+    const OpenedArchive bogus = OpenArchive(FixtureZip("libzip/bogus.zip"), true);
     EXPECT_FALSE(bogus.opened);
     EXPECT_EQ(bogus.message, "File does not appear to be a Zip file ('PK' header missing)");
 
     // A garbage local header whose name climbs and whose sizes are huge.
-    const OpenedArchive garbage = OpenArchive(FixturePath("minizip-ng/gh_739.zip"), true);
+    const OpenedArchive garbage = OpenArchive(FixtureZip("minizip-ng/gh_739.zip"), true);
     ASSERT_TRUE(garbage.opened) << garbage.message;
     ASSERT_EQ(garbage.archive->EntryCount(), 1);
     TempFolder folder;

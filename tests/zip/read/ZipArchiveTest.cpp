@@ -192,6 +192,20 @@ TEST(ZipArchiveTest, EndRecordSearch)
     EXPECT_EQ(archive->EntryCount(), 0);
 }
 
+TEST(ZipArchiveTest, ArchiveCommentIsWhatTheFileHolds)
+{
+    // Bytes after the declared comment are not part of it; a comment declared
+    // longer than the file holds is what is there.
+    Built b = BuildZip({{.name = "a", .data = "x"}}, "comment");
+    std::unique_ptr<ZipArchive> archive = OpenBytes(b.bytes + "junk");
+    ASSERT_TRUE(archive->IsOpen()) << archive->ErrorMessage();
+    EXPECT_EQ(archive->Comment(), "comment");
+    Put16(b.bytes, b.end + End::CommentLength, 100);
+    archive = OpenBytes(b.bytes);
+    ASSERT_TRUE(archive->IsOpen()) << archive->ErrorMessage();
+    EXPECT_EQ(archive->Comment(), "comment");
+}
+
 TEST(ZipArchiveTest, EachRecordHasItsOwnNameAndComment)
 {
     const Built b = BuildZip({{.name = "named", .data = "1", .comment = "first comment"},

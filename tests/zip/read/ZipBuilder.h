@@ -143,7 +143,8 @@ namespace Central {
 constexpr std::size_t VersionNeeded = 6, Flags = 8, Method = 10, CRC = 16, CompressedSize = 20, Size = 24;
 }
 namespace End {
-constexpr std::size_t Disk = 4, DirectoryDisk = 6, CountOnDisk = 8, CountTotal = 10, DirectorySize = 12;
+constexpr std::size_t Disk = 4, DirectoryDisk = 6, CountOnDisk = 8, CountTotal = 10, DirectorySize = 12,
+                      CommentLength = 20;
 }
 
 } // namespace qmdtest
