@@ -3,7 +3,6 @@
 
 #include "Appearance.h"
 
-#include <QEvent>
 #include <QPainter>
 
 BackgroundCanvas::BackgroundCanvas(QWidget *parent)
@@ -20,15 +19,8 @@ QColor BackgroundCanvas::fillColor() const
 
 void BackgroundCanvas::paintEvent(QPaintEvent *)
 {
-    // The appearance is asked at every paint, so a palette change shows at
-    // the next repaint.
+    // The appearance is asked at every paint; QWidget repaints on a palette
+    // change, so a change of appearance shows at once.
     QPainter painter(this);
     painter.fillRect(rect(), fillColor());
-}
-
-void BackgroundCanvas::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::PaletteChange)
-        update();
-    QWidget::changeEvent(event);
 }

@@ -69,9 +69,8 @@ QMenu *MenuBar1::addMenuNamed(const char *name, const QString &text)
     return created;
 }
 
-QAction *MenuBar1::addItem(const char *menuName, const char *name, const QString &text, const QString &shortcut)
+QAction *MenuBar1::addItem(QMenu *owner, const char *name, const QString &text, const QString &shortcut)
 {
-    QMenu *owner = menu(QLatin1String(menuName));
     auto *action = new QAction(text, owner);
     action->setObjectName(QLatin1String(name));
     if (!shortcut.isEmpty())
@@ -80,27 +79,27 @@ QAction *MenuBar1::addItem(const char *menuName, const char *name, const QString
     return action;
 }
 
-QAction *MenuBar1::addSeparator(const char *menuName, const char *name)
+QAction *MenuBar1::addSeparator(QMenu *owner, const char *name)
 {
-    QAction *separator = menu(QLatin1String(menuName))->addSeparator();
+    QAction *separator = owner->addSeparator();
     separator->setObjectName(QLatin1String(name));
     return separator;
 }
 
 void MenuBar1::FileMenu()
 {
-    addMenuNamed("FileMenu", Text::App::kFile());
+    QMenu *file = addMenuNamed("FileMenu", Text::App::kFile());
     // Only the About window handles Close; with no such window in front
     // there is nothing for it to do.
-    addItem("FileMenu", "FileClose", Text::App::kFileClose(), {})->setEnabled(false);
-    addSeparator("FileMenu", "UntitledSeparator");
-    QAction *quit = addItem("FileMenu", "FileQuit", Text::App::kFileQuit(), Text::App::kFileQuitShortcut());
+    addItem(file, "FileClose", Text::App::kFileClose(), {})->setEnabled(false);
+    addSeparator(file, "UntitledSeparator");
+    QAction *quit = addItem(file, "FileQuit", Text::App::kFileQuit(), Text::App::kFileQuitShortcut());
     quit->setMenuRole(QAction::QuitRole);
 }
 
 void MenuBar1::EditMenu()
 {
-    addMenuNamed("EditMenu", Text::App::kEdit());
+    QMenu *edit = addMenuNamed("EditMenu", Text::App::kEdit());
     struct Row
     {
         const char *name;
@@ -120,10 +119,10 @@ void MenuBar1::EditMenu()
     };
     for (const Row &row : rows) {
         if (!row.text) {
-            addSeparator("EditMenu", row.name);
+            addSeparator(edit, row.name);
             continue;
         }
-        QAction *action = addItem("EditMenu", row.name, (*row.text)(), QLatin1String(row.shortcut));
+        QAction *action = addItem(edit, row.name, (*row.text)(), QLatin1String(row.shortcut));
         const char *command = row.command;
         connect(action, &QAction::triggered, this, [command] { applyEditCommand(command); });
     }
@@ -131,7 +130,7 @@ void MenuBar1::EditMenu()
 
 void MenuBar1::HelpMenu()
 {
-    addMenuNamed("HelpMenu", Text::App::kHelp());
-    addItem("HelpMenu", "HelpAbout", Text::App::kHelpAbout(), {})->setMenuRole(QAction::AboutRole);
-    addSeparator("HelpMenu", "HelpAboutSeparator");
+    QMenu *help = addMenuNamed("HelpMenu", Text::App::kHelp());
+    addItem(help, "HelpAbout", Text::App::kHelpAbout(), {})->setMenuRole(QAction::AboutRole);
+    addSeparator(help, "HelpAboutSeparator");
 }

@@ -33,8 +33,8 @@ private:
     void HelpMenu();
 
     QMenu *addMenuNamed(const char *name, const QString &text);
-    QAction *addItem(const char *menuName, const char *name, const QString &text, const QString &shortcut);
-    QAction *addSeparator(const char *menuName, const char *name);
+    static QAction *addItem(QMenu *owner, const char *name, const QString &text, const QString &shortcut);
+    static QAction *addSeparator(QMenu *owner, const char *name);
 };
 
 #endif // UI_MENUBAR1_H

@@ -1,4 +1,6 @@
 // Tests of the localized texts: keys, English defaults, lookup and fallback.
+#include "OneTextTranslator.h"
+
 #include "Labels.h"
 #include "LocalizedText.h"
 #include "Texts.h"
@@ -13,28 +15,6 @@
 #include <QTranslator>
 
 namespace {
-
-// Answers one key with a fixed text, which may be empty, and nothing else.
-class OneTextTranslator : public QTranslator
-{
-public:
-    OneTextTranslator(const LocalizedText &text, QString answer)
-        : m_text(text)
-        , m_answer(std::move(answer))
-    {
-    }
-    bool isEmpty() const override { return false; }
-    QString translate(const char *context, const char *source, const char *, int) const override
-    {
-        if (qstrcmp(context, m_text.key) == 0 && qstrcmp(source, m_text.englishDefault) == 0)
-            return m_answer.isNull() ? QStringLiteral("") : m_answer;
-        return {};
-    }
-
-private:
-    const LocalizedText &m_text;
-    QString m_answer;
-};
 
 // The text of a catalogue's <source>; lupdate writes control characters
 // such as CR as <byte value="xd"/>.

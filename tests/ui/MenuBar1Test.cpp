@@ -1,4 +1,6 @@
 // Tests of the menu bar: menus, items, shortcuts and the editing commands.
+#include "OneTextTranslator.h"
+
 #include "MenuBar1.h"
 #include "Texts.h"
 
@@ -7,29 +9,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
-#include <QTranslator>
 
 namespace {
-
-// Gives App.kFileQuitShortcut the translation it was made with.
-class ShortcutTranslator : public QTranslator
-{
-public:
-    explicit ShortcutTranslator(QString shortcut)
-        : m_shortcut(std::move(shortcut))
-    {
-    }
-    bool isEmpty() const override { return false; }
-    QString translate(const char *context, const char *, const char *, int) const override
-    {
-        if (qstrcmp(context, Text::App::kFileQuitShortcut.key) == 0)
-            return m_shortcut.isNull() ? QStringLiteral("") : m_shortcut;
-        return {};
-    }
-
-private:
-    QString m_shortcut;
-};
 
 QStringList namesOf(const QMenu *menu)
 {
@@ -118,7 +99,7 @@ void MenuBar1Test::quitShortcutFollowsItsTranslation()
 {
     QFETCH(QString, translation);
     QFETCH(QString, shortcut);
-    ShortcutTranslator translator(translation);
+    OneTextTranslator translator(Text::App::kFileQuitShortcut, translation);
     QCoreApplication::installTranslator(&translator);
     MenuBar1 bar;
     QCoreApplication::removeTranslator(&translator);
