@@ -10,15 +10,20 @@ if(QMD_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+# A test executable that knows where the sources and the test data are.
+function(qmd_add_test_executable name)
+    add_executable(${name} ${ARGN})
+    target_compile_definitions(${name} PRIVATE
+        QMD_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+        QMD_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+endfunction()
+
 # qmd_add_gtest(<name> SOURCES ... LIBS ... [LABELS ...])
 # One GoogleTest executable; each test case becomes a CTest test.
 function(qmd_add_gtest name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
-    add_executable(${name} ${ARG_SOURCES})
+    qmd_add_test_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
-    target_compile_definitions(${name} PRIVATE
-        QMD_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
-        QMD_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60
         PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "${ARG_ENVIRONMENT}")
@@ -29,12 +34,9 @@ endfunction()
 function(qmd_add_qtest name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
     find_package(Qt6 REQUIRED COMPONENTS Test)
-    add_executable(${name} ${ARG_SOURCES})
+    qmd_add_test_executable(${name} ${ARG_SOURCES})
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test)
-    target_compile_definitions(${name} PRIVATE
-        QMD_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
-        QMD_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
         LABELS "${ARG_LABELS}"
