@@ -42,11 +42,15 @@ void ExportXML(const Dictionary& dictionary, pugi::xml_document& document, bool 
 // Reading. Each function adds the document's pairs to target (a pair whose
 // key target holds replaces that value; a "dict" merges into a dictionary
 // held under the same key) and gives true; it gives false, having added
-// nothing, when the file cannot be read, the text is not well-formed XML, the
-// root is "plist" without a "dict" or "array" as its first element or with a
-// version above 1.0, the root is anything else with a version above 1.1, or
-// elements nest deeper than the reader takes (kMaxDepth). No DTD is processed
-// and no entity is expanded beyond the five predefined ones.
+// nothing, when the file cannot be read, the text is not well-formed XML (as
+// a conforming parser judges it: text around the root, a second root, a
+// repeated attribute, a character XML does not allow, an encoding other than
+// UTF-8, UTF-16, ISO-8859-1 and US-ASCII ...), it refers to an entity other
+// than the five predefined ones (no DTD is processed, so no other can be
+// given), the root is "plist" without a "dict" or "array" as its first
+// element or with a version above 1.0, the root is anything else with a
+// version above 1.1, or elements nest deeper than the reader takes
+// (kMaxDepth).
 
 inline constexpr int kMaxDepth = 256;
 

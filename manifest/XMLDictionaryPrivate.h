@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstddef>
 #include <optional>
 #include <unordered_set>
 #include <variant>
@@ -36,6 +37,14 @@ void IndentNode(pugi::xml_node node, int depth, bool closing);
 // when it is not a dictionary) into storage. With consume, each child is
 // removed from the document once read.
 void ParseXML(pugi::xml_node node, Storage storage, bool top, bool consume = false);
+
+// Whether the bytes are a well-formed XML document, as a conforming parser
+// judges it, referring to no entity beyond the five predefined ones (and
+// character references): the reader cannot give the text of any other, since
+// it processes no DTD. With utf8 the bytes are UTF-8 whatever the XML
+// declaration says; otherwise the encoding is detected as XML says (UTF-8,
+// UTF-16, ISO-8859-1 and US-ASCII are known).
+bool isWellFormed(const char* data, std::size_t size, bool utf8);
 
 // LoadXML of a parsed document; with consume, the top level is released as
 // it is read.

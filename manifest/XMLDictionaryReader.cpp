@@ -248,6 +248,11 @@ bool holdsMarkupInText(pugi::xml_document& document)
 // bytes are released as soon as they are no longer needed.
 bool loadBytes(Dictionary& target, QByteArray bytes, pugi::xml_encoding encoding)
 {
+    // pugixml takes much that is not XML (text around the root, a second
+    // root, undefined entities, repeated attributes): a conforming parser
+    // judges the text first, and only a well-formed document is read.
+    if (!XMLDictionary::isWellFormed(bytes.constData(), std::size_t(bytes.size()), encoding == pugi::encoding_utf8))
+        return false;
     pugi::xml_document document;
     pugi::xml_parse_result result =
         document.load_buffer(bytes.constData(), std::size_t(bytes.size()), kCompactParse, encoding);

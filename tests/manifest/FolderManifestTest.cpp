@@ -284,6 +284,7 @@ TEST(FolderManifestLoad, AcceptsOnlyTablesOfSizeAndDigestRecords)
         xmldictManifest("<key>/a.obj</key><dict><key>size</key><integer>1</integer></dict>"),
         "<plist version=\"1.0\"><string>x</string></plist>",
         "not xml",
+        "Service unavailable<br/>",
     };
     for (const QString& text : refused) {
         EXPECT_FALSE(manifest.gatherManifestFromXMLString(text)) << text.toStdString();

@@ -237,19 +237,24 @@ TEST(XMLDictionaryReader, HostileDocumentsFailWithoutHarm)
     EXPECT_TRUE(d.hasKey(u"a"));
 
     // Entities: nothing is expanded past the predefined five, no file is
-    // read through an external entity, and the internal subset is ignored.
+    // read through an external entity, and a document that uses any other
+    // entity is refused, since its text cannot be given without the DTD.
     QTemporaryDir scratch;
     ManifestTest::writeFile(scratch.path(), "secret.txt", "SECRET");
-    const QString entities = "<?xml version=\"1.0\"?>\n<!DOCTYPE plist [\n"
-                             "<!ENTITY lol \"lollollollollollollollollollollollollol\">\n"
-                             "<!ENTITY lol2 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">\n"
-                             "<!ENTITY secret SYSTEM \"file://" + scratch.path() + "/secret.txt\">\n"
-                             "]>\n<plist version=\"1.0\"><dict><key>a</key><string>&lol2;</string>"
-                             "<key>b</key><string>&secret;</string></dict></plist>";
+    const QString declarations = "<?xml version=\"1.0\"?>\n<!DOCTYPE plist [\n"
+                                 "<!ENTITY lol \"lollollollollollollollollollollollollol\">\n"
+                                 "<!ENTITY lol2 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">\n"
+                                 "<!ENTITY secret SYSTEM \"file://" + scratch.path() + "/secret.txt\">\n"
+                                 "]>\n<plist version=\"1.0\"><dict><key>a</key><string>";
+    for (const char* use : {"&lol2;", "&secret;", "x</string><key>b</key><string>&lol;"}) {
+        Dictionary e;
+        EXPECT_FALSE(XMLDictionary::LoadXML(e, declarations + use + "</string></dict></plist>")) << use;
+        EXPECT_TRUE(e.isEmpty());
+    }
+    // Declared and not used, the declarations are passed over.
     Dictionary e;
-    ASSERT_TRUE(XMLDictionary::LoadXML(e, entities));
-    EXPECT_EQ(textAt(e, "a"), "&lol2;");
-    EXPECT_EQ(textAt(e, "b"), "&secret;");
+    ASSERT_TRUE(XMLDictionary::LoadXML(e, declarations + "&amp;&#65;</string></dict></plist>"));
+    EXPECT_EQ(textAt(e, "a"), "&A");
 
     // Values that no writer makes give nothing, not a crash.
     Dictionary odd;
@@ -261,6 +266,74 @@ TEST(XMLDictionaryReader, HostileDocumentsFailWithoutHarm)
     EXPECT_TRUE(at(odd, "c").isNil());
     EXPECT_NE(at(odd, "x").as<QByteArray>(), nullptr);
     EXPECT_TRUE(at(odd, "f").isNil());
+}
+
+TEST(XMLDictionaryReader, RefusesEveryTextThatIsNotWellFormedXML)
+{
+    // What a conforming XML parser refuses, from the text and from the bytes
+    // alike: a server's error page must never read as an empty manifest.
+    const QString doctype = "<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" \"x.dtd\">";
+    const struct {
+        const char* name;
+        QString text;
+    } refused[] = {
+        {"an error page", "Service unavailable<br/>"},
+        {"text before the root", "x" + plist("<dict/>")},
+        {"text after the root", plist("<dict/>") + "x"},
+        {"a second root", plist("<dict/>") + "<plist/>"},
+        {"an undefined entity", plist("<dict><key>a</key><string>&nbsp;</string></dict>")},
+        {"an undefined entity below an external DTD", doctype + "<plist><dict><key>a</key><string>&nbsp;</string></dict></plist>"},
+        {"an undefined entity in an attribute", doctype + "<plist version=\"&v;1.0\"><dict/></plist>"},
+        {"a repeated attribute", "<plist version=\"1.0\" version=\"1.0\"><dict/></plist>"},
+        {"mismatched tags", plist("<dict><key>a</key><string>b</integer></dict>")},
+        {"an unclosed root", "<xmldict><key>a</key><true/>"},
+        {"a bare ampersand", plist("<dict><key>a&b</key><true/></dict>")},
+        {"a less-than sign in an attribute", "<plist version=\"<\"><dict/></plist>"},
+        {"an unquoted attribute", "<plist version=1.0><dict/></plist>"},
+        {"a control character", plist("<dict><key>a</key><string>\x01</string></dict>")},
+        {"a reference to a control character", plist("<dict><key>a</key><string>&#1;</string></dict>")},
+        {"a reference to NUL", plist("<dict><key>a</key><string>&#0;</string></dict>")},
+        {"]]> in text", plist("<dict><key>a</key><string>]]></string></dict>")},
+        {"two hyphens in a comment", plist("<!-- a -- b --><dict/>")},
+        {"an XML declaration after the start", "\n<?xml version=\"1.0\"?>" + plist("<dict/>")},
+        {"a name that starts with a digit", "<1plist><dict/></1plist>"},
+        {"a DOCTYPE after the root", plist("<dict/>") + doctype},
+    };
+    for (const auto& row : refused) {
+        Dictionary fromText;
+        EXPECT_FALSE(XMLDictionary::LoadXML(fromText, row.text)) << row.name;
+        Dictionary fromBytes;
+        EXPECT_FALSE(XMLDictionary::LoadXML(fromBytes, row.text.toUtf8())) << row.name;
+        EXPECT_TRUE(fromText.isEmpty() && fromBytes.isEmpty()) << row.name;
+    }
+    // Bytes go by their encoding; a text is UTF-8 already, whatever its declaration says.
+    Dictionary bytes;
+    EXPECT_FALSE(XMLDictionary::LoadXML(bytes, QByteArray("<xmldict><key>a</key><string>\xC3(</string></xmldict>")));
+    EXPECT_FALSE(XMLDictionary::LoadXML(bytes, QByteArray("<?xml version=\"1.0\" encoding=\"no-such\"?><plist><dict/></plist>")));
+
+    // Well-formed documents read as before, whatever surrounds the root.
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString a;
+    } accepted[] = {
+        {"comments, processing instructions and a DOCTYPE around the root",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + doctype.toUtf8()
+             + "\n<!-- c --><?pi x?><plist version=\"1.0\"><dict><key>a</key><string>x</string></dict></plist>\n<!-- c -->\n",
+         "x"},
+        {"references and CDATA", xmldict("<key>a</key><string>&lt;&#x1F600;&#13;<![CDATA[&]]></string>").toUtf8(),
+         QString::fromUtf8("<\xF0\x9F\x98\x80\r<![CDATA[&]]>")},
+        {"ISO-8859-1 as declared", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><xmldict><key>a</key><string>\xE9</string></xmldict>",
+         QString::fromUtf8("\xC3\xA9")},
+        {"UTF-16 with a byte-order mark",
+         QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char*>(u"<xmldict><key>a</key><string>\u00E9</string></xmldict>"), 2 * 49),
+         QString::fromUtf8("\xC3\xA9")},
+    };
+    for (const auto& row : accepted) {
+        Dictionary d;
+        ASSERT_TRUE(XMLDictionary::LoadXML(d, row.bytes)) << row.name;
+        EXPECT_EQ(textAt(d, "a"), row.a) << row.name;
+    }
 }
 
 TEST(XMLDictionaryReader, ReadsFilesAndBytes)
