@@ -27,7 +27,9 @@ bool FolderManifest::gatherManifestFromDSFFiles(const std::optional<QString>& xp
 bool FolderManifest::doGatherManifestFromDSFFiles(const QString& folder, const GatherOptions& options)
 {
     const QByteArray root = QFile::encodeName(folder);
-    return FolderWalk::walk(
+    // Scenery packages are often symbolic links to folders elsewhere: they
+    // are entered, for reading only, each folder once.
+    return FolderWalk::walkFollowingLinks(
         root,
         [&](const QByteArray& relativePath, FolderWalk::Type) {
             // Any entry whose name ends in "dsf", letter case aside, is

@@ -1,9 +1,11 @@
-// Listing and walking folders without following symbolic links.
+// Listing and walking folders, following symbolic links only when asked.
 #include "manifest/FolderWalkPrivate.h"
 
 #include "manifest/FileCloserPrivate.h"
 
 #include <algorithm>
+#include <set>
+#include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -23,8 +25,22 @@ FolderWalk::Type typeOfMode(mode_t mode)
     return FolderWalk::Type::Other;
 }
 
+// Folders already entered, by device and inode; absent when links are not followed.
+using Entered = std::set<std::pair<dev_t, ino_t>>;
+
+// Records the folder at path as entered; false when it was entered before or
+// is no folder.
+bool enterOnce(const QByteArray& path, Entered& entered)
+{
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    return entered.insert({st.st_dev, st.st_ino}).second;
+}
+
 bool walkFolder(const QByteArray& root, const QByteArray& relative,
-                const std::function<void(const QByteArray&, FolderWalk::Type)>& visit, const std::atomic_bool* cancel)
+                const std::function<void(const QByteArray&, FolderWalk::Type)>& visit, const std::atomic_bool* cancel,
+                Entered* entered)
 {
     const QByteArray path = relative.isEmpty() ? root : root + '/' + relative;
     const std::vector<FolderWalk::Entry> entries = FolderWalk::list(path);
@@ -34,8 +50,20 @@ bool walkFolder(const QByteArray& root, const QByteArray& relative,
         if (it->name.startsWith('.'))
             continue;
         const QByteArray child = relative.isEmpty() ? it->name : relative + '/' + it->name;
-        if (it->type == FolderWalk::Type::Folder) {
-            if (!walkFolder(root, child, visit, cancel))
+        bool isFolder = it->type == FolderWalk::Type::Folder;
+        if (entered && (isFolder || it->type == FolderWalk::Type::Link)) {
+            struct stat st {};
+            const QByteArray childPath = root + '/' + child;
+            if (!isFolder && (::stat(childPath.constData(), &st) != 0 || !S_ISDIR(st.st_mode))) {
+                visit(child, it->type); // a link to a file, or dangling
+                continue;
+            }
+            if (!enterOnce(childPath, *entered))
+                continue; // entered already: a link cycle, or a second way to one folder
+            isFolder = true;
+        }
+        if (isFolder) {
+            if (!walkFolder(root, child, visit, cancel, entered))
                 return false;
         } else {
             visit(child, it->type);
@@ -96,7 +124,16 @@ std::vector<Entry> list(const QByteArray& path)
 bool walk(const QByteArray& root, const std::function<void(const QByteArray&, Type)>& visit,
           const std::atomic_bool* cancel)
 {
-    return walkFolder(root, QByteArray(), visit, cancel);
+    return walkFolder(root, QByteArray(), visit, cancel, nullptr);
+}
+
+bool walkFollowingLinks(const QByteArray& root, const std::function<void(const QByteArray&, Type)>& visit,
+                        const std::atomic_bool* cancel)
+{
+    Entered entered;
+    if (!enterOnce(root, entered))
+        return true;
+    return walkFolder(root, QByteArray(), visit, cancel, &entered);
 }
 
 } // namespace FolderWalk

@@ -1,4 +1,4 @@
-// Listing and walking folders without following symbolic links (private to manifest/).
+// Listing and walking folders, following symbolic links only when asked (private to manifest/).
 #ifndef MANIFEST_FOLDERWALKPRIVATE_H
 #define MANIFEST_FOLDERWALKPRIVATE_H
 
@@ -31,6 +31,15 @@ std::vector<Entry> list(const QByteArray& path);
 // false, once cancel is set; no folder is held open while visit runs.
 bool walk(const QByteArray& root, const std::function<void(const QByteArray& relativePath, Type type)>& visit,
           const std::atomic_bool* cancel);
+
+// As walk, but a symbolic link to a folder is entered as the folder, for
+// reading only (the DSF scan: scenery packages are often links). Each folder
+// is entered once, known by its device and inode, so a link cycle ends and a
+// folder reached two ways is walked once. Links to files, dangling links and
+// the rest reach visit as in walk.
+bool walkFollowingLinks(const QByteArray& root,
+                        const std::function<void(const QByteArray& relativePath, Type type)>& visit,
+                        const std::atomic_bool* cancel);
 
 } // namespace FolderWalk
 

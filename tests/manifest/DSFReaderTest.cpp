@@ -187,4 +187,34 @@ TEST(FolderManifestDSF, GathersTheObjectsOfTheSceneryFiles)
     EXPECT_TRUE(manifest.pManifest.isEmpty());
 }
 
+TEST(FolderManifestDSF, EntersSceneryPackagesThatAreLinksEachFolderOnce)
+{
+    // Packages kept elsewhere and linked into "Custom Scenery", as Linux users
+    // do; a link back up the tree, a link to itself and a second link to one
+    // package must neither loop nor fail the scan.
+    QTemporaryDir scratch;
+    const QString xp = scratch.path() + "/X-Plane 12";
+    const QString scenery = xp + "/Custom Scenery";
+    writeFile(scratch.path(), "elsewhere/pkgL/Earth nav data/l.dsf", sceneryWith({"quillmandrel/objects/linked.obj"}));
+    writeFile(scratch.path(), "elsewhere/pkgL/loop/.keep", "");
+    writeFile(scratch.path(), "single.dsf", sceneryWith({"quillmandrel/objects/single.obj"}));
+    writeFile(scenery, "pkgA/a.dsf", sceneryWith({"quillmandrel/objects/a.obj"}));
+    const QString pkgL = scratch.path() + "/elsewhere/pkgL";
+    ASSERT_TRUE(QFile::link(pkgL, scenery + "/pkgL"));
+    ASSERT_TRUE(QFile::link(pkgL, scenery + "/pkgL again"));
+    ASSERT_TRUE(QFile::link(scratch.path(), pkgL + "/loop/up"));
+    ASSERT_TRUE(QFile::link(scenery, scenery + "/pkgA/scenery"));
+    ASSERT_TRUE(QFile::link(scenery + "/self", scenery + "/self"));
+    ASSERT_TRUE(QFile::link(scenery + "/missing", scenery + "/dangling.dsf"));
+    ASSERT_TRUE(QFile::link(scratch.path() + "/single.dsf", scenery + "/pkgA/link.dsf"));
+
+    FolderManifest manifest;
+    ASSERT_TRUE(manifest.gatherManifestFromDSFFiles(xp, false));
+    QStringList keys = manifest.pManifest.keys();
+    keys.sort();
+    EXPECT_EQ(keys, (QStringList{"/objects/a.obj", "/objects/linked.obj", "/objects/single.obj"}));
+    // Reading only: nothing was written into the scenery.
+    EXPECT_EQ(QDir(scenery).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size(), 5);
+}
+
 } // namespace
