@@ -1,6 +1,7 @@
 // DSFReader: the library's object paths named in an X-Plane DSF scenery file.
 #include "manifest/DSFReader.h"
 
+#include "manifest/DSFReaderPrivate.h"
 #include "manifest/FileCloserPrivate.h"
 
 #include <QByteArray>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include <fcntl.h>
@@ -25,6 +27,13 @@ constexpr int kHeaderSize = 8;
 constexpr char kPrefix[] = "quillmandrel/";
 constexpr qsizetype kPrefixLength = 13;
 constexpr std::size_t kChunkSize = 64 * 1024;
+// A 7-Zip archive begins with these bytes.
+constexpr unsigned char kSevenZipSignature[] = {'7', 'z', 0xBC, 0xAF, 0x27, 0x1C};
+// What one compressed DSF file may give at most. The object table stands near
+// the start of a DSF file (after its header atom), so this is far more than
+// any scenery needs, and a small archive that would decode to gigabytes is
+// read no further.
+constexpr qint64 kMaxDecompressedBytes = qint64(64) << 20;
 
 std::uint32_t littleEndian32(const unsigned char* p)
 {
@@ -45,6 +54,25 @@ qint64 readAt(int fd, void* data, std::size_t size, qint64 offset)
     }
     return qint64(done);
 }
+
+// The file itself, read by position: passing over costs nothing.
+class FileSource final : public DSFByteSource {
+public:
+    FileSource(int fd, qint64 offset) : m_fd(fd), m_offset(offset) {}
+
+    qint64 read(void* data, std::size_t size) override
+    {
+        const qint64 got = readAt(m_fd, data, size, m_offset);
+        m_offset += got;
+        return got;
+    }
+
+    void skip(qint64 count) override { m_offset += count; }
+
+private:
+    int m_fd;
+    qint64 m_offset;
+};
 
 // Collects the zero-ended strings of a table fed in chunks.
 class StringTable {
@@ -98,6 +126,43 @@ private:
     bool m_overlong = false;
 };
 
+// Reads the atoms after the 12-byte header up to the first OBJT at or after
+// DEFN and collects its strings.
+void readObjectTable(DSFByteSource& source, QStringList& paths)
+{
+    // Atoms follow one another to the end of the file. Once DEFN is met its
+    // own length is not a bound: headers are read on until the first OBJT.
+    bool inDefinitions = false;
+    qint64 objectTable = -1; // content length of the first OBJT
+    while (objectTable < 0) {
+        unsigned char atom[kHeaderSize];
+        if (source.read(atom, kHeaderSize) < kHeaderSize)
+            return;
+        const std::uint32_t id = littleEndian32(atom);
+        const std::int32_t length = std::int32_t(littleEndian32(atom + 4));
+        // A length below 8 passes over nothing.
+        const qint64 content = length > kHeaderSize ? qint64(length) - kHeaderSize : 0;
+        if (!inDefinitions && id == kDEFN)
+            inDefinitions = true;
+        else if (inDefinitions && id == kOBJT)
+            objectTable = content;
+        else
+            source.skip(content); // beyond the end of the file, the next header read ends the reading
+    }
+
+    // The strings of the first OBJT, as far as the file holds them.
+    StringTable table(paths);
+    std::vector<char> chunk(kChunkSize);
+    while (objectTable > 0) {
+        const qint64 got = source.read(chunk.data(), std::size_t(std::min<qint64>(objectTable, qint64(kChunkSize))));
+        if (got <= 0)
+            break;
+        table.feed(chunk.data(), std::size_t(got));
+        objectTable -= got;
+    }
+    table.finish();
+}
+
 } // namespace
 
 DSFReader::DSFReader(std::optional<QString> file)
@@ -124,45 +189,20 @@ int DSFReader::load()
         return kCannotOpen;
 
     unsigned char header[12];
-    const qint64 got = readAt(fd, header, sizeof header, 0);
+    qint64 got = readAt(fd, header, sizeof header, 0);
+    std::unique_ptr<DSFByteSource> source;
+    if (got >= qint64(sizeof kSevenZipSignature) && std::memcmp(header, kSevenZipSignature, sizeof kSevenZipSignature) == 0) {
+        source = openSevenZipMember(fd, kMaxDecompressedBytes);
+        if (!source)
+            return kNotDSF;
+        got = source->read(header, sizeof header);
+    } else {
+        source = std::make_unique<FileSource>(fd, got);
+    }
     if (got < 8 || std::memcmp(header, "XPLNEDSF", 8) != 0)
         return kNotDSF;
     if (got < 12 || std::int32_t(littleEndian32(header + 8)) != 1)
         return kOtherVersion;
-
-    // Atoms follow one another to the end of the file. Once DEFN is met its
-    // own length is not a bound: headers are read on until the first OBJT.
-    qint64 offset = 12;
-    bool inDefinitions = false;
-    qint64 objectTable = -1; // content length of the first OBJT
-    while (objectTable < 0) {
-        unsigned char atom[kHeaderSize];
-        if (readAt(fd, atom, kHeaderSize, offset) < kHeaderSize)
-            return kRead;
-        offset += kHeaderSize;
-        const std::uint32_t id = littleEndian32(atom);
-        const std::int32_t length = std::int32_t(littleEndian32(atom + 4));
-        // A length below 8 passes over nothing.
-        const qint64 content = length > kHeaderSize ? qint64(length) - kHeaderSize : 0;
-        if (!inDefinitions && id == kDEFN)
-            inDefinitions = true;
-        else if (inDefinitions && id == kOBJT)
-            objectTable = content;
-        else
-            offset += content; // beyond the end of the file, the next header read ends the reading
-    }
-
-    // The strings of the first OBJT, as far as the file holds them.
-    StringTable table(pQMDObjectPaths);
-    std::vector<char> chunk(kChunkSize);
-    while (objectTable > 0) {
-        const qint64 got = readAt(fd, chunk.data(), std::size_t(std::min<qint64>(objectTable, qint64(kChunkSize))), offset);
-        if (got <= 0)
-            break;
-        table.feed(chunk.data(), std::size_t(got));
-        offset += got;
-        objectTable -= got;
-    }
-    table.finish();
+    readObjectTable(*source, pQMDObjectPaths);
     return kRead;
 }

@@ -130,6 +130,75 @@ TEST(DSFReader, RealSceneryFileHasNoLibraryObjects)
     EXPECT_EQ(library.getPaths(), QStringList{"/Common_Elements/Fuel_Storage/Tank.obj"});
 }
 
+// Packs the file folder/name into a 7-Zip archive at target, with bsdtar as
+// the peer and the given compression.
+void sevenZip(const QString& folder, const QString& name, const QString& target, const char* compression)
+{
+    const ManifestTest::ProcessResult made = ManifestTest::run(
+        "bsdtar", {"--format", "7zip", "--options", QStringLiteral("7zip:compression=") + compression, "-cf", target,
+                   "-C", folder, name});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+}
+
+TEST(DSFReader, ReadsTheDSFFileInsideASevenZipArchive)
+{
+    // Shipped as 7-Zip archives (7z itself made this one); the same scenery
+    // as the plain fixture, so the same answer.
+    DSFReader shipped(QStringLiteral(QMD_TEST_DATA_DIR "/fixtures/dsf/7z/+47+012.dsf"));
+    EXPECT_EQ(shipped.load(), DSFReader::kRead);
+    EXPECT_TRUE(shipped.getPaths().isEmpty());
+
+    QTemporaryDir scratch;
+    const QString plain = writeFile(scratch.path(), "plain/scenery.dsf",
+                                    dsf({atom("HEAD", QByteArray(3000, 'h')), atom("DEFN", atom("OBJT", kTable))}));
+    for (const char* compression : {"lzma2", "lzma1", "deflate", "bzip2", "ppmd", "copy"}) {
+        const QString packed = scratch.path() + "/" + compression + ".dsf";
+        sevenZip(scratch.path() + "/plain", "scenery.dsf", packed, compression);
+        DSFReader reader(packed);
+        EXPECT_EQ(reader.load(), DSFReader::kRead) << compression;
+        EXPECT_EQ(reader.getPaths(), (QStringList{"/objects/a.obj", "/c.fac"})) << compression;
+    }
+
+    // Cut short or damaged, an archive reads as no DSF file, or as a DSF
+    // file cut short: never more than it holds.
+    const QByteArray whole = ManifestTest::readFile(scratch.path() + "/lzma2.dsf");
+    for (const qsizetype keep : {qsizetype(6), qsizetype(32), whole.size() / 2, whole.size() - 1}) {
+        DSFReader cut(writeFile(scratch.path(), "cut.dsf", whole.left(keep)));
+        EXPECT_EQ(cut.load(), DSFReader::kNotDSF) << keep;
+    }
+    QByteArray damaged = whole;
+    for (qsizetype i = 40; i < 80 && i < damaged.size(); ++i)
+        damaged[i] = char(~damaged[i]);
+    DSFReader broken(writeFile(scratch.path(), "damaged.dsf", damaged));
+    const int result = broken.load();
+    EXPECT_TRUE(result == DSFReader::kNotDSF || result == DSFReader::kRead) << result;
+    EXPECT_LE(broken.getPaths().size(), 2);
+
+    // An archive of something else, or of no file at all, is no DSF file.
+    writeFile(scratch.path(), "other/readme.dsf", "not a DSF");
+    sevenZip(scratch.path() + "/other", "readme.dsf", scratch.path() + "/other.dsf", "lzma2");
+    EXPECT_EQ(DSFReader(scratch.path() + "/other.dsf").load(), DSFReader::kNotDSF);
+    QDir().mkpath(scratch.path() + "/folder/only");
+    sevenZip(scratch.path() + "/folder", "only", scratch.path() + "/folder.dsf", "lzma2");
+    EXPECT_EQ(DSFReader(scratch.path() + "/folder.dsf").load(), DSFReader::kNotDSF);
+}
+
+TEST(DSFReader, DecodesNoMoreOfAnArchiveThanTheBound)
+{
+    // A table behind 65 MiB of other atoms: found in the plain file, beyond
+    // what a compressed one may decode to (a few hundred kilobytes on disk).
+    QTemporaryDir scratch;
+    const QByteArray far = dsf({atom("HEAD", QByteArray(65 << 20, '\0')), atom("DEFN", atom("OBJT", kTable))});
+    DSFReader plain(writeFile(scratch.path(), "plain/far.dsf", far));
+    EXPECT_EQ(plain.load(), DSFReader::kRead);
+    EXPECT_EQ(plain.getPaths().size(), 2);
+
+    sevenZip(scratch.path() + "/plain", "far.dsf", scratch.path() + "/far.dsf", "deflate");
+    DSFReader packed(scratch.path() + "/far.dsf");
+    EXPECT_EQ(packed.load(), DSFReader::kRead);
+    EXPECT_TRUE(packed.getPaths().isEmpty());
+}
+
 TEST(DSFReader, CannotOpenAndAppendsAcrossLoads)
 {
     QTemporaryDir scratch;
@@ -164,17 +233,20 @@ TEST(FolderManifestDSF, GathersTheObjectsOfTheSceneryFiles)
     writeFile(scenery, ".hidden/h.dsf", sceneryWith({"quillmandrel/objects/hidden.obj"}));
     writeFile(scenery, "pkgA/.h.dsf", sceneryWith({"quillmandrel/objects/hidden2.obj"}));
     writeFile(xp + "/Custom Scenery (disabled)", "pkgB/b.dsf", sceneryWith({"quillmandrel/objects/disabled.obj"}));
+    writeFile(scratch.path(), "plain/+50+010.dsf", sceneryWith({"quillmandrel/objects/packed.obj"}));
+    sevenZip(scratch.path() + "/plain", "+50+010.dsf", scenery + "/pkgA/Earth nav data/+50+010.dsf", "lzma2");
 
     FolderManifest manifest;
     ASSERT_TRUE(manifest.gatherManifestFromDSFFiles(xp, false));
     QStringList keys = manifest.pManifest.keys();
     keys.sort();
-    EXPECT_EQ(keys, (QStringList{"/objects/a.obj", "/objects/nodot.obj", "/objects/trees/oak.obj", "/objects/upper.obj"}));
+    EXPECT_EQ(keys, (QStringList{"/objects/a.obj", "/objects/nodot.obj", "/objects/packed.obj", "/objects/trees/oak.obj",
+                                 "/objects/upper.obj"}));
     EXPECT_EQ(*manifest.pManifest.value(u"/objects/trees/oak.obj")->as<QString>(), "/objects:trees:oak.obj");
     EXPECT_FALSE(manifest.pRootFolderItem);
 
     ASSERT_TRUE(manifest.gatherManifestFromDSFFiles(xp + "/", true));
-    EXPECT_EQ(manifest.pManifest.count(), 5);
+    EXPECT_EQ(manifest.pManifest.count(), 6);
     EXPECT_TRUE(manifest.pManifest.hasKey(u"/objects/disabled.obj"));
 
     ASSERT_TRUE(manifest.gatherManifestFromDSFFiles(std::nullopt, true));
