@@ -28,12 +28,26 @@ namespace XMLDictionary {
 // only key is "cfarray" stands for the value under that key: the key is not
 // written.
 
+// Whether the dictionary can be written so that it reads back equal (in a
+// property list, nothing, files and colours read back as false, which the
+// vocabulary says). False when a key or text holds a character that XML
+// cannot hold (NUL and the other control characters apart from tab, line
+// feed and carriage return; U+FFFE, U+FFFF, half a surrogate pair), a real is
+// NaN, a dictionary whose one key is "cfarray" stands anywhere but at the top
+// of a property list holding an array there (elsewhere its keyless value
+// would be dropped on reading), or containers nest deeper than the reader
+// takes. Such a document would also be refused by strict readers (Python's
+// plistlib) as a whole.
+bool Writable(const Dictionary& dictionary, bool propertyList);
+
 // Writes the document into the file, replacing it only once the whole text
-// has been written (the old file stays whole on failure). False when the file
-// cannot be written; nothing is thrown.
+// has been written (the old file stays whole on failure). False, with the
+// file untouched, when the dictionary is not Writable or the file cannot be
+// written; nothing is thrown.
 bool SaveXML(const Dictionary& dictionary, const QFileInfo& file, bool propertyList, bool indent);
 
-// The whole document text, DOCTYPE line included.
+// The whole document text, DOCTYPE line included, also for a dictionary that
+// is not Writable. A carriage return in a text is written "&#13;".
 QString ExportXMLString(const Dictionary& dictionary, bool propertyList, bool indent);
 
 // The document tree, without a DOCTYPE, built into document (emptied first).

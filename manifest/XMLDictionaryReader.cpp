@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <charconv>
+#include <iterator>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -161,8 +162,19 @@ Value dateValue(const QString& text)
         if (t >= 0)
             form[t] = u' ';
     }
+    // Exactly that form, four-digit year and all: Qt's own parsing also takes
+    // signs and other widths, which the writer would then write in a form
+    // that other readers refuse. A text of any other form is nothing, not an
+    // error.
+    static constexpr char16_t kForm[] = u"dddd-dd-dd dd:dd:dd";
+    if (form.size() != qsizetype(std::size(kForm) - 1))
+        return Value();
+    for (qsizetype i = 0; i < form.size(); ++i) {
+        const bool digit = form[i] >= u'0' && form[i] <= u'9';
+        if (kForm[i] == u'd' ? !digit : form[i] != kForm[i])
+            return Value();
+    }
     const QDateTime date = QDateTime::fromString(form, u"yyyy-MM-dd HH:mm:ss");
-    // A text that is no date and time of that form is nothing, not an error.
     return date.isValid() ? Value(date) : Value();
 }
 

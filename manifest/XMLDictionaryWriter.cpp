@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QSaveFile>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -49,6 +50,92 @@ QString dateText(const QDateTime& date, bool propertyList)
     return propertyList ? text.left(10) + u'T' + text.mid(11) + u'Z' : text;
 }
 
+// The shortest text that reads back to the same double. An infinity (a real
+// read as 1e999, say) is written as such a number, since "inf" would read
+// back as 0; no decimal text reads back as NaN (Writable refuses it).
+QString realText(double value)
+{
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("1e999") : QStringLiteral("-1e999");
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+// A character that an XML 1.0 document can hold (the Char production), in
+// text or as a reference: not NUL, the other C0 controls apart from tab, line
+// feed and carriage return, U+FFFE, U+FFFF, or half a surrogate pair.
+bool xmlTextAllowed(const QString& text)
+{
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')
+            return false;
+        if (c == 0xFFFE || c == 0xFFFF)
+            return false;
+        if (QChar::isHighSurrogate(c)) {
+            if (i + 1 >= n || !QChar::isLowSurrogate(text[i + 1].unicode()))
+                return false;
+            ++i;
+        } else if (QChar::isLowSurrogate(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool cfarrayAlone(const Dictionary& container)
+{
+    return container.count() == 1 && container.hasKey(u"cfarray");
+}
+
+// Whether everything below container (whose items stand at level) reads back
+// as it is; see XMLDictionary::Writable. Each container is looked at once, as
+// the writer writes it once.
+bool writableItems(const Dictionary& container, int level, int levelLimit, XMLDictionary::SeenSet& seen);
+bool writableItems(const ValueArray& container, int level, int levelLimit, XMLDictionary::SeenSet& seen);
+
+bool writableValue(const Value& value, int level, int levelLimit, XMLDictionary::SeenSet& seen)
+{
+    if (level >= levelLimit)
+        return false;
+    switch (value.kind()) {
+    case Value::Kind::Text: return xmlTextAllowed(*value.as<QString>());
+    case Value::Kind::Real: return !std::isnan(*value.as<double>());
+    case Value::Kind::Dictionary: {
+        const Dictionary& d = *value.dictionary();
+        // Its "cfarray" value would stand keyless in a dictionary, where
+        // the reader drops it.
+        if (cfarrayAlone(d) && !seen.contains(&d))
+            return false;
+        return writableItems(d, level + 1, levelLimit, seen);
+    }
+    case Value::Kind::Array: return writableItems(*value.array(), level + 1, levelLimit, seen);
+    default: return true;
+    }
+}
+
+bool writableItems(const Dictionary& container, int level, int levelLimit, XMLDictionary::SeenSet& seen)
+{
+    if (!seen.insert(&container).second)
+        return true;
+    bool writable = true;
+    container.forEach([&](const QString& key, const Value& value) {
+        writable = writable && xmlTextAllowed(key) && writableValue(value, level, levelLimit, seen);
+    });
+    return writable;
+}
+
+bool writableItems(const ValueArray& container, int level, int levelLimit, XMLDictionary::SeenSet& seen)
+{
+    if (!seen.insert(&container).second)
+        return true;
+    for (const Value& value : container) {
+        if (!writableValue(value, level, levelLimit, seen))
+            return false;
+    }
+    return true;
+}
+
 void writeValue(const Value& value, pugi::xml_node parent, XMLDictionary::SeenSet& seen, int depth, bool propertyList)
 {
     const int inner = depth < 0 ? depth : depth + 1;
@@ -76,7 +163,7 @@ void writeValue(const Value& value, pugi::xml_node parent, XMLDictionary::SeenSe
     case Value::Kind::Real:
         // The shortest text that reads back to the same double.
         element = parent.append_child("real");
-        appendText(element, QString::number(*value.as<double>(), 'g', QLocale::FloatingPointShortest));
+        appendText(element, realText(*value.as<double>()));
         break;
     case Value::Kind::Date:
         element = parent.append_child("date");
@@ -121,6 +208,10 @@ QByteArray exportUtf8(const Dictionary& dictionary, bool propertyList, bool inde
     document.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
 
     QByteArray text = QByteArray::fromStdString(writer.text);
+    // A carriage return written as it stands would read back as a line feed
+    // (XML's line-end rule); the writer's own layout holds none, so every
+    // one comes from a text and is written as a reference.
+    text.replace('\r', "&#13;");
     const qsizetype lineEnd = text.indexOf(kLineEnd);
     if (lineEnd < 0)
         return text;
@@ -195,8 +286,26 @@ QString ExportXMLString(const Dictionary& dictionary, bool propertyList, bool in
     return QString::fromUtf8(exportUtf8(dictionary, propertyList, indent));
 }
 
+bool Writable(const Dictionary& dictionary, bool propertyList)
+{
+    // The top dictionary's items stand one element below the root, and one
+    // further below a property list's "dict" (or its lone "cfarray" value);
+    // the reader takes elements up to kMaxDepth below the root.
+    const int levelLimit = propertyList ? kMaxDepth - 1 : kMaxDepth;
+    SeenSet seen;
+    if (cfarrayAlone(dictionary)) {
+        // Only a property list's top array reads back under "cfarray".
+        const Value* value = dictionary.value(u"cfarray");
+        seen.insert(&dictionary);
+        return propertyList && value->array() && writableItems(*value->array(), 0, levelLimit, seen);
+    }
+    return writableItems(dictionary, 0, levelLimit, seen);
+}
+
 bool SaveXML(const Dictionary& dictionary, const QFileInfo& file, bool propertyList, bool indent)
 {
+    if (!Writable(dictionary, propertyList))
+        return false;
     const QByteArray text = exportUtf8(dictionary, propertyList, indent);
     if (text.isEmpty())
         return false;

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -91,6 +92,8 @@ TEST(PlistlibPeer, ReadsWhatWeWriteToTheSameValues)
     d.setValue("large", qint64(3) << 30);
     d.setValue("real", 0.1);
     d.setValue("huge", 1.7976931348623157e308);
+    d.setValue("infinite", -std::numeric_limits<double>::infinity());
+    d.setValue("line\rends", "CR LF\r\n, CR\r, LF\n, tab\t");
     d.setValue("when", QDateTime(QDate(2019, 5, 1), QTime(12, 30, 0)));
     d.setValue("bytes", bytes);
     d.setValue("nested", nested);

@@ -259,10 +259,14 @@ TEST(XMLDictionaryReader, HostileDocumentsFailWithoutHarm)
     // Values that no writer makes give nothing, not a crash.
     Dictionary odd;
     ASSERT_TRUE(XMLDictionary::LoadXML(odd, xmldict("<key>d</key><date>yesterday</date>"
+                                                    "<key>signed</key><date>-001-01-01 00:00:00</date>"
+                                                    "<key>short</key><date>201-01-01 00:00:00</date>"
                                                     "<key>c</key><color>#nothex</color>"
                                                     "<key>x</key><data>!!!not base64!!!</data>"
                                                     "<key>f</key><file></file>")));
     EXPECT_TRUE(at(odd, "d").isNil());
+    EXPECT_TRUE(at(odd, "signed").isNil());
+    EXPECT_TRUE(at(odd, "short").isNil());
     EXPECT_TRUE(at(odd, "c").isNil());
     EXPECT_NE(at(odd, "x").as<QByteArray>(), nullptr);
     EXPECT_TRUE(at(odd, "f").isNil());

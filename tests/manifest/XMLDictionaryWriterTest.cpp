@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <QTemporaryDir>
 
+#include <limits>
+
 namespace {
 
 const QString kDeclaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
@@ -225,6 +227,95 @@ TEST(XMLDictionaryWriter, WithoutIndentationNothingIsLaidOutInsideTheTopContaine
     const QString base64 = QString::fromLatin1(QByteArray(60, 'z').toBase64());
     EXPECT_TEXT(inside, "<key>inner</key><dict><key>list</key><array><string>x\ty</string><data>" + base64.left(45)
                           + base64.mid(45) + "</data></array></dict>");
+}
+
+TEST(XMLDictionaryWriter, WritesOnlyWhatReadsBackEqual)
+{
+    // A carriage return is written as a reference, since XML reads a bare one
+    // as a line feed; infinities as numbers that read back as infinities.
+    Dictionary kept;
+    kept.setValue("a\rb", "one\r\ntwo\r");
+    kept.setValue("r", std::numeric_limits<double>::infinity());
+    kept.setValue("s", -std::numeric_limits<double>::infinity());
+    for (bool propertyList : {true, false}) {
+        ASSERT_TRUE(XMLDictionary::Writable(kept, propertyList));
+        const QString text = XMLDictionary::ExportXMLString(kept, propertyList, true);
+        EXPECT_TRUE(text.contains("<key>a&#13;b</key>")) << text.toStdString();
+        EXPECT_FALSE(text.contains(u'\r'));
+        Dictionary back;
+        ASSERT_TRUE(XMLDictionary::LoadXML(back, text));
+        EXPECT_EQ(*back.value(u"a\rb")->as<QString>(), "one\r\ntwo\r");
+        EXPECT_EQ(*back.value(u"r")->as<double>(), std::numeric_limits<double>::infinity());
+        EXPECT_EQ(*back.value(u"s")->as<double>(), -std::numeric_limits<double>::infinity());
+    }
+
+    // What XML cannot hold, or what the reader would drop, refuses the whole
+    // save before anything is written: a control character in a folder name
+    // must not make the preferences file unreadable.
+    auto nest = [](int levels) {
+        auto inner = std::make_shared<ValueArray>();
+        Value value(inner);
+        for (int i = 1; i < levels; ++i)
+            value = Value(std::make_shared<ValueArray>(ValueArray{value}));
+        return value;
+    };
+    auto only = [](const char* key, Value value) {
+        auto d = Dictionary::create();
+        d->setValue(QString::fromUtf8(key), std::move(value));
+        return d;
+    };
+    const struct {
+        const char* name;
+        QString key;
+        Value value;
+        bool propertyList;
+        bool xmldict;
+    } rows[] = {
+        {"tab, line feed, carriage return", "k", "\t\n\r", true, true},
+        {"a control character in a text", "XPlanePath", QString("/home/pilot/X\x01Plane"), false, false},
+        {"a control character in a key", QString("k\x1F"), "v", false, false},
+        {"NUL in a text", "k", QString(QChar(0)) + "after", false, false},
+        {"U+FFFE", "k", QString(QChar(0xFFFE)), false, false},
+        {"U+FFFF in an array", "k", Value(std::make_shared<ValueArray>(ValueArray{QString(QChar(0xFFFF))})), false, false},
+        {"half a surrogate pair", "k", QString(QChar(0xD800)) + "x", false, false},
+        {"a whole surrogate pair", "k", QString::fromUtf8("\xF0\x9F\x9B\xA9"), true, true},
+        {"NaN", "k", std::numeric_limits<double>::quiet_NaN(), false, false},
+        {"a nested dictionary whose one key is cfarray", "k", Value(only("CFArray", nest(1))), false, false},
+        {"a nested dictionary with cfarray and more", "k",
+         [] {
+             auto d = Dictionary::create();
+             d->setValue("cfarray", 1);
+             d->setValue("x", 2);
+             return Value(d);
+         }(),
+         true, true},
+        {"the top cfarray holding an array", "cfarray", nest(1), true, false},
+        {"the top cfarray holding a text", "cfarray", "x", false, false},
+        {"the top cfarray holding a dictionary", "cfarray", Value(Dictionary::create()), false, false},
+        // A property list holds one element more (its top "dict") than xmldict.
+        {"containers as deep as the property list reader takes", "k", nest(XMLDictionary::kMaxDepth - 1), true, true},
+        {"one deeper: as deep as the xmldict reader takes", "k", nest(XMLDictionary::kMaxDepth), false, true},
+        {"one deeper still", "k", nest(XMLDictionary::kMaxDepth + 1), false, false},
+    };
+    QTemporaryDir scratch;
+    const QString file = ManifestTest::writeFile(scratch.path(), "prefs.plist", "old");
+    for (const auto& row : rows) {
+        Dictionary d;
+        d.setValue(row.key, row.value);
+        EXPECT_EQ(XMLDictionary::Writable(d, true), row.propertyList) << row.name;
+        EXPECT_EQ(XMLDictionary::Writable(d, false), row.xmldict) << row.name;
+        for (bool propertyList : {true, false}) {
+            const bool writable = propertyList ? row.propertyList : row.xmldict;
+            if (writable) {
+                Dictionary back;
+                EXPECT_TRUE(XMLDictionary::LoadXML(back, XMLDictionary::ExportXMLString(d, propertyList, true))) << row.name;
+                EXPECT_EQ(back.count(), 1) << row.name;
+                continue;
+            }
+            EXPECT_FALSE(XMLDictionary::SaveXML(d, QFileInfo(file), propertyList, true)) << row.name;
+            EXPECT_EQ(ManifestTest::readFile(file), "old") << row.name;
+        }
+    }
 }
 
 TEST(XMLDictionaryWriter, SaveXMLWritesTheTextAndFailsQuietlyWhereItCannot)
