@@ -119,8 +119,7 @@ TEST_F(ManifestDownloadTest, AMalformedDocumentIsRefused)
     // parser accepts the text.
     const std::string text = document() + "<xmldict version=\"1.1\"></xmldict>";
     site->write(QStringLiteral("manifest.xml.zip"), archiveOf({{.name = "manifest.xml", .data = text}}));
-    if (download(site->settings()))
-        GTEST_SKIP() << "the XML dictionary reader still accepts text that is not well-formed XML";
+    EXPECT_FALSE(download(site->settings()));
     EXPECT_EQ(line2(), StatusMessage::withSuffix(MessageKey::kErrorManifest, QStringLiteral(" (3)")));
 }
 
