@@ -1,16 +1,23 @@
 // The application object: version data, preferences, X-Plane folder, start-up.
 #include "App.h"
 
+#include "Dialogs.h"
+#include "Preferences.h"
 #include "PreferencesStore.h"
+#include "WebAddress.h"
 #include "WizardEngine.h"
+#include "XPlaneFolder.h"
+
+#include "ProductFolder.h"
 
 #include "MenuBar1.h"
 #include "Texts.h"
+#include "wndAbout.h"
 #include "wndMain.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QMessageBox>
+#include <QDir>
 
 App::App(const BuildVersion &version, PreferencesStore &preferences, PageWork &pageWork, QObject *parent)
     : QObject(parent)
@@ -22,9 +29,10 @@ App::App(const BuildVersion &version, PreferencesStore &preferences, PageWork &p
         connect(application, &QCoreApplication::aboutToQuit, this, &App::Event_Close);
 }
 
-// The page engine goes before the window whose controls it holds.
+// The About window and the page engine go before the window they belong to.
 App::~App()
 {
+    delete m_about.data();
     m_wizard.reset();
     m_window.reset();
 }
@@ -55,17 +63,11 @@ void App::Event_Close()
 
 bool App::HelpAbout_Action()
 {
-    // A plain box with the name and version stands in for the About window
-    // until it is built; one at a time, brought forward when already open.
     if (!m_about) {
-        m_about = new QMessageBox(QMessageBox::NoIcon, Text::wndAbout::kWindowTitle(),
-                                  Text::App::kApplicationName() + QLatin1Char('\n') + QLatin1Char('v')
-                                      + m_version.shortVersion,
-                                  QMessageBox::Close, m_window.get());
-        m_about->setObjectName(QStringLiteral("wndAbout"));
-        m_about->setTextFormat(Qt::PlainText);
-        m_about->setWindowModality(Qt::NonModal);
-        m_about->setAttribute(Qt::WA_DeleteOnClose);
+        wndMain &window = mainWindow();
+        m_about = new wndAbout(WebAddresses::homePage().host(), m_version.shortVersion, &window);
+        connect(m_about, &wndAbout::homePageRequested, this, [] { openWebAddress(WebAddresses::homePage()); });
+        m_about->AddMenuHandlers(*window.menuBar1());
     }
     m_about->show();
     m_about->raise();
@@ -73,11 +75,17 @@ bool App::HelpAbout_Action()
     return true;
 }
 
+wndAbout *App::aboutWindow() const
+{
+    return m_about.data();
+}
+
 wndMain &App::mainWindow()
 {
     if (!m_window) {
         installMenuBar();
         m_window = std::make_unique<wndMain>(m_pendingMenuBar.release());
+        connect(m_window.get(), &wndMain::closeRequested, this, &App::quit);
         m_wizard = std::make_unique<WizardEngine>(*this, *m_window, m_pageWork);
         m_wizard->Event_Open();
     }
@@ -96,13 +104,42 @@ void App::loadPreferences()
         return;
     // Nothing of a file that is read only in part survives.
     if (!m_store.load(m_preferences))
-        m_preferences = QVariantMap();
+        m_preferences.clear();
 }
 
 void App::savePreferences()
 {
     // A failed write is not reported: the run's settings are then lost.
     m_store.save(m_preferences);
+}
+
+bool App::getXPlaneFolder()
+{
+    // Linux has no "Applications" folder on a boot volume: the chooser
+    // starts in the home folder.
+    const QString start = QDir::homePath();
+    QWidget *parent = m_window.get();
+    for (;;) {
+        const QString chosen = Dialogs::chooseFolder(parent, Text::App::kLocateXPlaneFolder(),
+                                                     Text::App::kLocateXPlaneFolder(), start);
+        if (chosen.isEmpty())
+            return false;
+        if (XPlaneFolder::isValid(chosen)) {
+            m_xplaneFolder = XPlaneFolder::nativePath(chosen);
+            Preferences::setText(m_preferences, Preferences::kXPlanePath, m_xplaneFolder);
+            return true;
+        }
+        Dialogs::showMessageBox(parent, Text::App::kErrorNoCustomSceneryFolder());
+    }
+}
+
+void App::setupQMDFolder()
+{
+    if (m_xplaneFolder.isEmpty())
+        return;
+    const ProductFolder folder(m_xplaneFolder);
+    m_qmdFolderItem = folder.path();
+    folder.setUp();
 }
 
 void App::quit()

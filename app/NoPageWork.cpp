@@ -1,7 +1,11 @@
-// Page work for a build without the update engine: no page does anything.
+// Page work for a build without the update engine.
 #include "NoPageWork.h"
 
 #include "WizardEngine.h"
+
+#include "PageInstallerVersion.h"
+#include "Texts.h"
+#include "wndMain.h"
 
 void NoPageWork::buttonsAutomatic(WizardEngine &wizard)
 {
@@ -11,11 +15,9 @@ void NoPageWork::buttonsAutomatic(WizardEngine &wizard)
 
 void NoPageWork::checkInstallerVersion(WizardEngine &wizard)
 {
-    buttonsAutomatic(wizard);
-}
-
-void NoPageWork::enterSettings(WizardEngine &wizard)
-{
+    wizard.showMessage(wizard.window().pageInstallerVersion()->txtInstallerVersionBodyText2(),
+                       Text::wndMain::kCouldntCheckInstallerVersion());
+    wizard.setPanelCompleted(wizard.currentPage(), true);
     buttonsAutomatic(wizard);
 }
 

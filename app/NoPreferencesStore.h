@@ -4,13 +4,13 @@
 
 #include "PreferencesStore.h"
 
-// Stands in until the property-list file is written and read.
+// For tools that show the wizard without touching the user's preferences.
 class NoPreferencesStore : public PreferencesStore
 {
 public:
     bool exists() const override { return false; }
-    bool load(QVariantMap &) override { return false; }
-    bool save(const QVariantMap &) override { return true; }
+    bool load(Dictionary &) override { return false; }
+    bool save(const Dictionary &) override { return true; }
 };
 
 #endif // APP_NOPREFERENCESSTORE_H

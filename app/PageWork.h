@@ -4,21 +4,28 @@
 
 class WizardEngine;
 
-// The seam between the page engine and the work behind the pages. The engine
-// calls exactly one of these, on the user-interface thread, when it enters a
-// page that is not completed, choosing it by the page's stage title. The work
-// reports back only through the wizard's operations (showMessage,
+// The seam between the page engine and the update engine's work behind the
+// pages. The engine calls exactly one of these, on the user-interface thread,
+// when it enters a page that is not completed, choosing it by the page's
+// stage title (the Settings page's entry is the wizard's own, SettingsPage).
+// The work reports back only through the wizard's operations (showMessage,
 // enableBack, enableContinue, setPanelCompleted, selectPanel). Each call but
 // buildLibrary sets Back and Continue itself; buildLibrary leaves them to
 // whoever selected the Summary page. A call must not block: long work runs
 // elsewhere and reports through queued signals.
+//
+// What the work needs of the run it reaches through the wizard it is given:
+// wizard.app() holds the build's version and release stage, the platform
+// name, the preferences (read through Preferences.h), the X-Plane folder and
+// the product folder (pQmdFolderItem); wizard.userAgent() is the User-Agent
+// of every request; wizard.window() holds the controls. A worker thread is
+// handed copies of what it needs when it starts, never these objects.
 class PageWork
 {
 public:
     virtual ~PageWork() = default;
 
     virtual void checkInstallerVersion(WizardEngine &wizard) = 0; // Installer Version
-    virtual void enterSettings(WizardEngine &wizard) = 0;         // Settings
     virtual void startLocalScan(WizardEngine &wizard) = 0;        // Compare Local To Remote
     virtual void startInstall(WizardEngine &wizard) = 0;          // Install
     virtual void buildLibrary(WizardEngine &wizard) = 0;          // Summary

@@ -2,7 +2,7 @@
 #ifndef APP_PREFERENCESSTORE_H
 #define APP_PREFERENCESSTORE_H
 
-#include <QVariantMap>
+class Dictionary;
 
 // The application object loads the dictionary once, when the main window
 // opens, and saves it once, when the application closes; nothing else
@@ -13,11 +13,11 @@ public:
     virtual ~PreferencesStore() = default;
 
     virtual bool exists() const = 0;
-    // Reads the stored dictionary into preferences; false when it cannot be
-    // read or is refused (preferences may then hold part of it).
-    virtual bool load(QVariantMap &preferences) = 0;
+    // Adds the stored pairs to preferences; false when they cannot be read
+    // or are refused (preferences may then hold part of them).
+    virtual bool load(Dictionary &preferences) = 0;
     // Replaces the stored dictionary; false when it cannot be written.
-    virtual bool save(const QVariantMap &preferences) = 0;
+    virtual bool save(const Dictionary &preferences) = 0;
 };
 
 #endif // APP_PREFERENCESSTORE_H

@@ -16,6 +16,16 @@ constexpr char kHomePage[] = "https://quillmandrel.org/";
 constexpr char kLicenceHost[] = "https://creativecommons.org";
 constexpr char kDonationHost[] = "https://www.paypal.com";
 constexpr char kDonationAccount[] = "donations@quillmandrel.org";
+// The X-Plane community forum, the SAM plugin's maker's forum, the TerraMaxx
+// plugin's maker's site.
+constexpr char kForumHost[] = "https://forums.x-plane.org";
+constexpr char kSamForumHost[] = "https://forums.stairport.com";
+constexpr char kTerraMaxxHost[] = "https://www.terramaxx.com";
+
+QUrl address(const char *host, const char *path)
+{
+    return QUrl(QLatin1String(host) + QLatin1String(path));
+}
 
 } // namespace
 
@@ -36,12 +46,12 @@ namespace WebAddresses {
 
 QUrl homePage()
 {
-    return QUrl(QLatin1String(kHomePage));
+    return address(kHomePage, "");
 }
 
 QUrl licenceDeed()
 {
-    return QUrl(QLatin1String(kLicenceHost) + QLatin1String("/licenses/by-nc-nd/2.0/uk/"));
+    return address(kLicenceHost, "/licenses/by-nc-nd/2.0/uk/");
 }
 
 QUrl donation()
@@ -51,6 +61,31 @@ QUrl donation()
     const QByteArray address = QByteArray(kDonationHost) + "/cgi-bin/webscr" + "?cmd=_donations&business="
         + kDonationAccount + "&lc=" + "GB" + "&currency_code=" + "GBP" + "&bn=" + "PP%2dDonationsBF";
     return QUrl::fromEncoded(address);
+}
+
+QUrl backupLibrary()
+{
+    return address(kForumHost, "/index.php?/files/file/25033-backup-scenery-library/");
+}
+
+QUrl fourSeasonsPlugin()
+{
+    return address(kForumHost, "/index.php?/files/file/44351-four-seasons/");
+}
+
+QUrl samPlugin()
+{
+    return address(kSamForumHost, "/files/file/122-sam-scenery-animation-manager/");
+}
+
+QUrl terraMaxxPlugin()
+{
+    return address(kTerraMaxxHost, "/terramaxx");
+}
+
+QUrl xAmbiencePlugin()
+{
+    return address(kForumHost, "/index.php?/forums/topic/168048-xambience-arrives/");
 }
 
 } // namespace WebAddresses

@@ -20,6 +20,12 @@ QUrl homePage();
 // The deed of Creative Commons BY-NC-ND 2.0 UK: England and Wales.
 QUrl licenceDeed();
 QUrl donation();
+// The Settings page's more-info links.
+QUrl backupLibrary();
+QUrl fourSeasonsPlugin();
+QUrl samPlugin();
+QUrl terraMaxxPlugin();
+QUrl xAmbiencePlugin();
 } // namespace WebAddresses
 
 #endif // APP_WEBADDRESS_H

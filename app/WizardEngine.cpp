@@ -3,6 +3,8 @@
 
 #include "App.h"
 #include "PageWork.h"
+#include "Preferences.h"
+#include "SettingsPage.h"
 #include "WebAddress.h"
 
 #include "AutoHeightPushButton.h"
@@ -26,6 +28,7 @@ WizardEngine::WizardEngine(App &app, wndMain &window, PageWork &work)
     : m_app(app)
     , m_window(window)
     , m_work(work)
+    , m_settings(std::make_unique<SettingsPage>(*this))
 {
     connect(window.btnContinue(), &QPushButton::clicked, this, &WizardEngine::btnContinue_Action);
     connect(window.btnBack(), &QPushButton::clicked, this, &WizardEngine::btnBack_Action);
@@ -57,9 +60,9 @@ void WizardEngine::Event_Open()
     setPanelCompleted(0, true);
     selectPanel(0);
 
-    m_app.pPreferences() = QVariantMap();
+    m_app.pPreferences().clear();
     m_app.loadPreferences();
-    const QString path = m_app.pPreferences().value(QStringLiteral("XPlanePath")).toString();
+    const QString path = Preferences::text(m_app.pPreferences(), Preferences::kXPlanePath).value_or(QString());
     if (!path.isEmpty())
         m_app.setXPlaneFolder(path);
 }
@@ -101,7 +104,7 @@ void WizardEngine::selectPanel(int page)
         if (title == Text::wndMain::kStageInstallerVersion())
             return m_work.checkInstallerVersion(*this);
         if (title == Text::wndMain::kStageSettings())
-            return m_work.enterSettings(*this);
+            return m_settings->enter(page);
         if (title == Text::wndMain::kStageLocalScan())
             return m_work.startLocalScan(*this);
         if (title == Text::wndMain::kStageInstall())

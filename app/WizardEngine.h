@@ -8,17 +8,21 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class App;
 class PageWork;
 class QLabel;
+class SettingsPage;
 class wndConfirmLicense;
 class wndMain;
 
 // Shows a page, keeps the stage column and the page title in step, decides
 // what Back and Continue do and when they are enabled, records which pages
-// are completed, and starts a page's work (through PageWork) when a page that
-// is not completed is entered. Pages are recognised by their stage titles,
-// compared with the localized stage texts; numbers serve only to move.
+// are completed, and starts a page's work when a page that is not completed
+// is entered: the Settings page's own (SettingsPage), every other page's
+// through PageWork. Pages are recognised by their stage titles, compared
+// with the localized stage texts; numbers serve only to move.
 //
 // Modes of enableBack and enableContinue: negative is automatic, 1 enabled,
 // any other value disabled. A caller that selects a page and then sets the
@@ -52,7 +56,11 @@ public:
     const QList<bool> &pPanelCompleted() const { return m_panelCompleted; }
     // "Quillmandrel Installer <version> <platform>", for every web request.
     const QString &userAgent() const { return m_userAgent; }
+    // The application object: version, platform, preferences, X-Plane
+    // folder and product folder (the way the page work reaches them).
+    App &app() const { return m_app; }
     wndMain &window() const { return m_window; }
+    SettingsPage &settingsPage() const { return *m_settings; }
     // The licence sheet while it is open, otherwise null.
     wndConfirmLicense *licenseSheet() const;
 
@@ -68,6 +76,7 @@ private:
     App &m_app;
     wndMain &m_window;
     PageWork &m_work;
+    std::unique_ptr<SettingsPage> m_settings;
     QList<bool> m_panelCompleted;
     QString m_userAgent;
     QPointer<wndConfirmLicense> m_sheet;

@@ -1,7 +1,7 @@
 // Process entry of the Quillmandrel Installer.
 #include "App.h"
 #include "NoPageWork.h"
-#include "NoPreferencesStore.h"
+#include "PropertyListPreferencesStore.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -18,7 +18,7 @@ int main(int argc, char *argv[])
     if (translator.load(QLocale(), QStringLiteral("quillmandrel"), QStringLiteral("_"), QStringLiteral(":/i18n")))
         QApplication::installTranslator(&translator);
 
-    NoPreferencesStore preferences;
+    PropertyListPreferencesStore preferences(PropertyListPreferencesStore::defaultFilePath());
     NoPageWork pageWork;
     App app(BuildVersion::current(), preferences, pageWork);
     app.installMenuBar();

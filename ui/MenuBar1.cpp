@@ -95,6 +95,9 @@ void MenuBar1::FileMenu()
     addSeparator(file, "UntitledSeparator");
     QAction *quit = addItem(file, "FileQuit", Text::App::kFileQuit(), Text::App::kFileQuitShortcut());
     quit->setMenuRole(QAction::QuitRole);
+    // The menu bar lives in the main window, yet Quit's key works from every
+    // window of the application, the About window included.
+    quit->setShortcutContext(Qt::ApplicationShortcut);
 }
 
 void MenuBar1::EditMenu()

@@ -5,14 +5,19 @@
 #include <QWidget>
 
 class EdgeLocks;
+class TickCanvas;
 
-// The page's controls come with the work behind it; until then it is an
-// empty page that the wizard can show under its stage title.
+// The tick stands; the completion texts come with the work behind the page.
 class PageSummary : public QWidget
 {
     Q_OBJECT
 public:
     PageSummary(EdgeLocks &locks, QWidget *parent);
+
+    TickCanvas *cnvComplete() const { return m_cnvComplete; }
+
+private:
+    TickCanvas *m_cnvComplete;
 };
 
 #endif // UI_PAGESUMMARY_H

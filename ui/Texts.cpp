@@ -108,6 +108,7 @@ std::span<const LocalizedText *const> all()
     &wndConfirmLicense::kDisagree,
     &wndConfirmLicense::kReadLicense,
     &wndAbout::kWindowTitle,
+    &wndAbout::kAboutBoxContents,
     };
     return texts;
 }

@@ -142,6 +142,10 @@ inline constexpr LocalizedText kReadLicense{"wndConfirmLicense.kReadLicense", QT
 
 namespace wndAbout {
 inline constexpr LocalizedText kWindowTitle{"wndAbout.kWindowTitle", QT_TRANSLATE_NOOP("wndAbout.kWindowTitle", "About Quillmandrel Installer")};
+// The credits: fifteen lines joined by LF, none after the last (authorship,
+// thanks, the icon's artists, testers, translators, the library's
+// contributors, three empty lines, the components used).
+inline constexpr LocalizedText kAboutBoxContents{"wndAbout.kAboutBoxContents", QT_TRANSLATE_NOOP("wndAbout.kAboutBoxContents", "Quillmandrel Installer © 2019 by the Quillmandrel team (team@quillmandrel.org)\n\nSpecial thanks to:\n\nThe Quillmandrel artists, on whose X-Plane® icon artwork the application icon is based.\n\nThe test pilots, the beta testers, the release testers, for all their testing.\n\nThe German translators, the French translators, the Spanish translators, for the translations.\n\nEveryone who has contributed to the Quillmandrel library, without whom this installer would have no purpose.\n\n\n\nThis installer uses the zip component (the Quillmandrel team, quillmandrel.org) and the XML dictionary module (the Quillmandrel team, quillmandrel.org).")};
 } // namespace wndAbout
 
 // Every text of the table, in the order above.

@@ -2,6 +2,7 @@
 #include "wndConfirmLicense.h"
 
 #include "AutoHeightPushButton.h"
+#include "Fonts.h"
 #include "Labels.h"
 #include "Texts.h"
 
@@ -24,6 +25,7 @@ void wndConfirmLicense::Layout()
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(493, 188);
+    setFont(Fonts::system());
 }
 
 void wndConfirmLicense::CreateControls()
@@ -31,9 +33,7 @@ void wndConfirmLicense::CreateControls()
     m_staticText1 = createLabel(this, "StaticText1");
     m_staticText1->setGeometry(32, 32, 435, 56);
     m_staticText1->setWordWrap(true);
-    QFont bold = m_staticText1->font();
-    bold.setBold(true);
-    m_staticText1->setFont(bold);
+    m_staticText1->setFont(Fonts::bold(m_staticText1->font()));
     setLabelText(m_staticText1, Text::wndConfirmLicense::kAgreeLicense());
 
     m_staticText2 = createLabel(this, "StaticText2");

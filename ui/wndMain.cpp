@@ -4,6 +4,8 @@
 #include "AutoHeightPushButton.h"
 #include "BackgroundCanvas.h"
 #include "EdgeLocks.h"
+#include "Fonts.h"
+#include "FormControls.h"
 #include "Labels.h"
 #include "MenuBar1.h"
 #include "Oval.h"
@@ -18,22 +20,15 @@
 #include "Pictures.h"
 #include "Texts.h"
 
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
 #include <QLabel>
+#include <QRadioButton>
 #include <QShortcut>
 #include <QStackedWidget>
 
 namespace {
-
-// The design's sizes are macOS points, which Qt's logical pixels match, so
-// explicit sizes are pixel sizes; "system size" keeps the platform's font.
-QFont boldFont(const QFont &base, int pixelSize = 0)
-{
-    QFont font = base;
-    font.setBold(true);
-    if (pixelSize > 0)
-        font.setPixelSize(pixelSize);
-    return font;
-}
 
 const LocalizedText *const kStageTitles[wndMain::kStageCount] = {
     &Text::wndMain::kStageIntroduction, &Text::wndMain::kStageLicense, &Text::wndMain::kStageInstallerVersion,
@@ -54,6 +49,7 @@ wndMain::wndMain(MenuBar1 *menuBar, QWidget *parent)
 {
     setObjectName(QStringLiteral("wndMain"));
     setWindowTitle(Text::App::kApplicationName());
+    setFont(Fonts::system());
     setMenuBar(menuBar);
 
     m_content->setObjectName(QStringLiteral("wndMainContent"));
@@ -61,6 +57,7 @@ wndMain::wndMain(MenuBar1 *menuBar, QWidget *parent)
     m_content->setMaximumSize(32000, 32000);
     setCentralWidget(m_content);
 
+    createInstallType();
     createFrame();
     createStageColumn();
     createPages();
@@ -82,6 +79,36 @@ Oval *wndMain::ovlStage(int index) const
     return index >= 0 && index < kStageCount ? m_ovlStage[index] : nullptr;
 }
 
+void wndMain::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        emit closeRequested();
+}
+
+void wndMain::createInstallType()
+{
+    m_grpInstallType = createGroupBox(m_content, "grpInstallType", Text::wndMain::kTypeOfInstall());
+    m_locks->place(m_grpInstallType, {0, -198, 575, 149}, Lock::Left | Lock::Top | Lock::Right);
+    m_grpInstallType->hide();
+
+    m_rdoInstallTypeFull = createRadioButton(m_grpInstallType, "rdoInstallTypeFull", Text::wndMain::kInstallTypeFull(),
+                                             Text::wndMain::kInstallTypeFullHelp(), true);
+    m_locks->place(m_rdoInstallTypeFull, {16, -164, 119, 24}, Lock::None);
+    m_rdoInstallTypeMinimal =
+        createRadioButton(m_grpInstallType, "rdoInstallTypeMinimal", Text::wndMain::kInstallTypeMinimal(),
+                          Text::wndMain::kInstallTypeMinimalHelp(), false);
+    m_locks->place(m_rdoInstallTypeMinimal, {147, -164, 416, 24}, Lock::None);
+    m_chkDeleteUnused = createCheckBox(m_grpInstallType, "chkDeleteUnused", Text::wndMain::kDeleteUnusedFiles(),
+                                       Text::wndMain::kDeleteUnusedFilesHelp());
+    m_chkDeleteUnused->setEnabled(false);
+    m_locks->place(m_chkDeleteUnused, {164, -93, 399, 20}, Lock::None);
+    m_chkScanDisabled = createCheckBox(m_grpInstallType, "chkScanDisabled", Text::wndMain::kScanDisabled(),
+                                       Text::wndMain::kScanDisabledHelp());
+    m_chkScanDisabled->setEnabled(false);
+    m_locks->place(m_chkScanDisabled, {164, -134, 399, 32}, Lock::None);
+}
+
 void wndMain::createFrame()
 {
     m_cnvHeaderBG = new PictureCanvas(&imgBannerBG, m_content);
@@ -95,7 +122,7 @@ void wndMain::createFrame()
     // A fixed text, not localized: it only ever shows on test builds.
     m_lblPreRelease = createLabel(m_cnvHeaderBG, "lblPreRelease");
     m_lblPreRelease->setText(QStringLiteral("PRE-RELEASE TEST VERSION, DO NOT RE-DISTRIBUTE!"));
-    m_lblPreRelease->setFont(boldFont(m_lblPreRelease->font(), 16));
+    m_lblPreRelease->setFont(Fonts::bold(m_lblPreRelease->font(), 16));
     m_lblPreRelease->setAlignment(Qt::AlignCenter);
     QPalette red = m_lblPreRelease->palette();
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
@@ -107,7 +134,7 @@ void wndMain::createFrame()
     // Replaced by the stage title as soon as the wizard selects page 0.
     m_txtPanelTitle = createLabel(m_content, "txtPanelTitle");
     m_txtPanelTitle->setText(QStringLiteral("Introduction"));
-    m_txtPanelTitle->setFont(boldFont(m_txtPanelTitle->font(), 14));
+    m_txtPanelTitle->setFont(Fonts::bold(m_txtPanelTitle->font(), 14));
     m_txtPanelTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_locks->place(m_txtPanelTitle, {262, 86, 359, 20}, Lock::None);
 }
@@ -117,7 +144,7 @@ void wndMain::createStageColumn()
     for (int i = 0; i < kStageCount; ++i) {
         QLabel *label = createLabel(m_content, QByteArray("txtStage(" + QByteArray::number(i) + ")").constData());
         label->setText((*kStageTitles[i])());
-        label->setFont(boldFont(label->font()));
+        label->setFont(Fonts::bold(label->font()));
         // One line, centred in its 20 points: level with its bullet.
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         label->setEnabled(false);

@@ -19,8 +19,11 @@ class PageLocalScan;
 class PageSettings;
 class PageSummary;
 class PictureCanvas;
+class QCheckBox;
+class QGroupBox;
 class QLabel;
 class QPushButton;
+class QRadioButton;
 class QStackedWidget;
 
 // The form builds every control once, with its texts and picture first, then
@@ -64,11 +67,26 @@ public:
     PageInstall *pageInstall() const { return m_pageInstall; }
     PageSummary *pageSummary() const { return m_pageSummary; }
 
+    // The install-type state: a group the user never sees (it lies above
+    // the content area and is hidden, so no key reaches it either), holding
+    // the install type and its two options for the update engine.
+    QGroupBox *grpInstallType() const { return m_grpInstallType; }
+    QRadioButton *rdoInstallTypeFull() const { return m_rdoInstallTypeFull; }
+    QRadioButton *rdoInstallTypeMinimal() const { return m_rdoInstallTypeMinimal; }
+    QCheckBox *chkDeleteUnused() const { return m_chkDeleteUnused; }
+    QCheckBox *chkScanDisabled() const { return m_chkScanDisabled; }
+
 signals:
     // Return or Enter pressed anywhere in the window: the default button's key.
     void defaultKeyPressed();
+    // The window's close button was pressed; the window hides.
+    void closeRequested();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    void createInstallType();
     void createFrame();
     void createStageColumn();
     void createPages();
@@ -98,6 +116,12 @@ private:
     PageLocalScan *m_pageLocalScan = nullptr;
     PageInstall *m_pageInstall = nullptr;
     PageSummary *m_pageSummary = nullptr;
+
+    QGroupBox *m_grpInstallType = nullptr;
+    QRadioButton *m_rdoInstallTypeFull = nullptr;
+    QRadioButton *m_rdoInstallTypeMinimal = nullptr;
+    QCheckBox *m_chkDeleteUnused = nullptr;
+    QCheckBox *m_chkScanDisabled = nullptr;
 };
 
 #endif // UI_WNDMAIN_H

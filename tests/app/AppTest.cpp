@@ -1,17 +1,22 @@
 // Tests of the application object: start-up, preferences, placeholders, menu commands.
 #include "App.h"
 #include "Fakes.h"
+#include "NoPageWork.h"
 #include "WebAddress.h"
 #include "WizardEngine.h"
 
+#include "AutoHeightPushButton.h"
 #include "MenuBar1.h"
+#include "PageInstallerVersion.h"
 #include "Texts.h"
+#include "wndAbout.h"
 #include "wndMain.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
-#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
@@ -36,6 +41,7 @@ private slots:
     void quitItemAsksToQuit();
     void aboutItemShowsOneAboutWindow();
     void webAddresses();
+    void withoutTheUpdateEngineTheWizardReachesSettings();
 };
 
 void AppTest::placeholders_data()
@@ -118,33 +124,38 @@ void AppTest::preferencesAndFolderAtOpen_data()
 {
     QTest::addColumn<bool>("stored");
     QTest::addColumn<bool>("unreadable");
-    QTest::addColumn<QVariantMap>("contents");
-    QTest::addColumn<QVariantMap>("expected");
+    QTest::addColumn<QVariantList>("contents");
+    QTest::addColumn<QStringList>("expected");
     QTest::addColumn<QString>("folder");
 
-    const QVariantMap folder{{"XPlanePath", "/nowhere/X-Plane 11"}, {"Seasons", "sam"}, {"Unknown", true}};
-    QTest::newRow("first run, no file") << false << false << QVariantMap() << QVariantMap() << "";
-    QTest::newRow("folder restored without a test") << true << false << folder << folder << "/nowhere/X-Plane 11";
+    const QVariantList folder{"XPlanePath", "/nowhere/X-Plane 11", "Seasons", "sam", "Unknown", true};
+    const QStringList described{"XPlanePath: text /nowhere/X-Plane 11", "Seasons: text sam", "Unknown: true"};
+    QTest::newRow("first run, no file") << false << false << QVariantList() << QStringList() << "";
+    QTest::newRow("folder restored without a test") << true << false << folder << described << "/nowhere/X-Plane 11";
     QTest::newRow("empty path leaves no folder")
-        << true << false << QVariantMap{{"XPlanePath", ""}} << QVariantMap{{"XPlanePath", ""}} << "";
-    QTest::newRow("unreadable file: nothing of it survives") << true << true << folder << QVariantMap() << "";
+        << true << false << QVariantList{"XPlanePath", ""} << QStringList{"XPlanePath: text "} << "";
+    QTest::newRow("a path that is no text leaves no folder")
+        << true << false << QVariantList{"XPlanePath", 7} << QStringList{"XPlanePath: integer 7"} << "";
+    QTest::newRow("keys compare without regard to case")
+        << true << false << QVariantList{"xplanepath", "/x"} << QStringList{"xplanepath: text /x"} << "/x";
+    QTest::newRow("unreadable file: nothing of it survives") << true << true << folder << QStringList() << "";
 }
 
 void AppTest::preferencesAndFolderAtOpen()
 {
     QFETCH(bool, stored);
     QFETCH(bool, unreadable);
-    QFETCH(QVariantMap, contents);
-    QFETCH(QVariantMap, expected);
+    QFETCH(QVariantList, contents);
+    QFETCH(QStringList, expected);
     QFETCH(QString, folder);
     MemoryPreferencesStore store;
     store.stored = stored;
     store.unreadable = unreadable;
-    store.contents = contents;
+    store.contents = dictionaryOf(contents);
     RecordingPageWork work;
     App app(BuildVersion::current(), store, work);
     app.Event_Open();
-    QCOMPARE(app.pPreferences(), expected);
+    QCOMPARE(describe(app.pPreferences()), expected);
     QCOMPARE(app.pXPlaneFolder(), folder);
     // The first page shows whatever the preferences held.
     QCOMPARE(app.wizard().currentPage(), 0);
@@ -154,14 +165,14 @@ void AppTest::closingSavesThePreferences()
 {
     MemoryPreferencesStore store;
     store.stored = true;
-    store.contents = {{"Unknown", "kept"}};
+    store.contents = dictionaryOf({"Unknown", "kept"});
     RecordingPageWork work;
     App app(BuildVersion::current(), store, work);
     app.Event_Open();
-    app.pPreferences().insert(QStringLiteral("Seasons"), QStringLiteral("disabled"));
+    app.pPreferences().setValue(QStringLiteral("Seasons"), QStringLiteral("disabled"));
     app.Event_Close();
     QCOMPARE(store.saves.size(), 1);
-    QCOMPARE(store.saves.first(), (QVariantMap{{"Unknown", "kept"}, {"Seasons", "disabled"}}));
+    QCOMPARE(store.saves.first(), (QStringList{"Unknown: text kept", "Seasons: text disabled"}));
 }
 
 void AppTest::oneMainWindowPerApplication()
@@ -195,17 +206,48 @@ void AppTest::aboutItemShowsOneAboutWindow()
     app.installMenuBar();
     app.Event_Open();
     QAction *about = app.mainWindow().menuBar1()->item("HelpAbout");
+    QAction *close = app.mainWindow().menuBar1()->item("FileClose");
+    QVERIFY(!close->isEnabled());
     about->trigger();
+    QPointer<wndAbout> first = app.aboutWindow();
+    QVERIFY(first);
+    QVERIFY(QTest::qWaitForWindowExposed(first.data()));
+    QCOMPARE(first->txtVersion()->text(), QStringLiteral("v2.7.0"));
+    QCOMPARE(first->txtWebAddress()->text(), WebAddresses::homePage().host());
+    first->tmrScroll()->stop();
+    for (int tick = 0; tick < 40; ++tick)
+        first->tmrScroll_Action();
+
+    // A second command shows the same window; the credits go on from where they were.
     about->trigger();
+    QVERIFY(app.HelpAbout_Action());
+    QCOMPARE(app.aboutWindow(), first.data());
+    QCOMPARE(first->yScroll(), 178);
     const auto aboutWindows = [] {
         int count = 0;
         for (QWidget *widget : QApplication::topLevelWidgets())
             count += widget->objectName() == QLatin1String("wndAbout") && widget->isVisible();
         return count;
     };
-    QTRY_COMPARE(aboutWindows(), 1);
-    QVERIFY(app.HelpAbout_Action());
     QCOMPARE(aboutWindows(), 1);
+
+    // Its banner and address open the home page.
+    QList<QUrl> opened;
+    const WebAddressOpener previous = setWebAddressOpener([&](const QUrl &url) { opened << url; });
+    QTest::mousePress(first->txtWebAddress(), Qt::LeftButton);
+    setWebAddressOpener(previous);
+    QCOMPARE(opened, QList<QUrl>{WebAddresses::homePage()});
+
+    // File > Close, enabled while it is in front, closes it; the next
+    // command opens a new one from the start.
+    QVERIFY(close->isEnabled());
+    close->trigger();
+    QTRY_VERIFY(first.isNull());
+    QVERIFY(!close->isEnabled());
+    QVERIFY(!app.aboutWindow());
+    about->trigger();
+    QVERIFY(app.aboutWindow());
+    QCOMPARE(app.aboutWindow()->yScroll(), 218);
 }
 
 void AppTest::webAddresses()
@@ -234,6 +276,27 @@ void AppTest::webAddresses()
     openWebAddress(WebAddresses::homePage());
     setWebAddressOpener(previous);
     QCOMPARE(opened, QList<QUrl>{WebAddresses::homePage()});
+}
+
+void AppTest::withoutTheUpdateEngineTheWizardReachesSettings()
+{
+    MemoryPreferencesStore store;
+    NoPageWork work;
+    App app(BuildVersion::current(), store, work);
+    app.Event_Open();
+    WizardEngine &wizard = app.wizard();
+    wizard.selectPanel(1);
+    wizard.licenseConfirmed();
+    QCOMPARE(wizard.currentPage(), 2);
+    // As when the version cannot be checked: the user goes on.
+    QCOMPARE(app.mainWindow().pageInstallerVersion()->txtInstallerVersionBodyText2()->text(),
+             Text::wndMain::kCouldntCheckInstallerVersion());
+    QVERIFY(app.mainWindow().btnContinue()->isEnabled());
+    wizard.continueClicked();
+    QCOMPARE(wizard.currentPage(), 3);
+    // Nothing to compare with: the comparison page keeps Continue disabled.
+    wizard.selectPanel(4);
+    QVERIFY(!app.mainWindow().btnContinue()->isEnabled());
 }
 
 QTEST_MAIN(AppTest)

@@ -281,7 +281,8 @@ void WizardEngineTest::workIsChosenByStageTitle_data()
     QTest::newRow("Introduction") << 0 << QStringList();
     QTest::newRow("License") << 1 << QStringList();
     QTest::newRow("Installer Version") << 2 << QStringList{"checkInstallerVersion@2"};
-    QTest::newRow("Settings") << 3 << QStringList{"enterSettings@3"};
+    // The Settings page's entry is the wizard's own: no page work.
+    QTest::newRow("Settings") << 3 << QStringList();
     QTest::newRow("Compare Local To Remote") << 4 << QStringList{"startLocalScan@4"};
     QTest::newRow("Install") << 5 << QStringList{"startInstall@5"};
     QTest::newRow("Summary") << 6 << QStringList{"buildLibrary@6"};

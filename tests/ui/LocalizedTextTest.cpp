@@ -1,5 +1,6 @@
 // Tests of the localized texts: keys, English defaults, lookup and fallback.
 #include "OneTextTranslator.h"
+#include "TestCatalogue.h"
 
 #include "Labels.h"
 #include "LocalizedText.h"
@@ -142,21 +143,22 @@ void LocalizedTextTest::withoutTranslationsEveryTextIsItsEnglishDefault()
 
 void LocalizedTextTest::catalogueTranslatesByKeyAndFallsBackToEnglish()
 {
-    QTranslator catalogue;
-    QVERIFY(catalogue.load(QStringLiteral(":/test-i18n/quillmandrel_test_de.qm")));
-    QVERIFY(QCoreApplication::installTranslator(&catalogue));
+    QVERIFY(TestCatalogue::installGerman());
 
     QCOMPARE(Text::wndMain::kContinue(), QStringLiteral("Weiter"));
-    // Same English words, another key: kept apart.
+    // Same English words, another key: each its own translation.
     QCOMPARE(Text::wndMain::kInstall(), QStringLiteral("Installieren"));
-    QCOMPARE(Text::wndMain::kStageInstall(), QStringLiteral("Install"));
+    QCOMPARE(Text::wndMain::kStageInstall(), QStringLiteral("Installation"));
     // Found through a default holding a no-break space.
     QCOMPARE(Text::wndMain::kNewInstallerAvailable(), QStringLiteral("Eine neue Version ist verfügbar."));
     QCOMPARE(Text::App::kFileQuitShortcut(), QStringLiteral("Cmd+Shift+Q"));
+    // Found through a default holding carriage returns and line feeds.
+    QVERIFY(Text::wndMain::kIntroText().startsWith(QStringLiteral("Willkommen")));
+    QVERIFY(Text::wndAbout::kAboutBoxContents().startsWith(QStringLiteral("Quillmandrel Installer \u00A9 2019 vom")));
     // No translation in the catalogue: the English default.
-    QCOMPARE(Text::wndMain::kGoBack(), QStringLiteral("Go Back"));
+    QCOMPARE(Text::wndMain::kCurrentFile(), QStringLiteral("Current File:"));
 
-    QCoreApplication::removeTranslator(&catalogue);
+    TestCatalogue::removeGerman();
     QCOMPARE(Text::wndMain::kContinue(), QStringLiteral("Continue"));
 }
 

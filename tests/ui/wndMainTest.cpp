@@ -1,15 +1,25 @@
 // Tests of the main window's form: places, locks on resize, initial state.
 #include "AutoHeightPushButton.h"
 #include "BackgroundCanvas.h"
+#include "LinkLabel.h"
 #include "MenuBar1.h"
 #include "Oval.h"
 #include "PageInstallerVersion.h"
+#include "PageSettings.h"
+#include "PageSummary.h"
+#include "PathLabel.h"
+#include "Pictures.h"
 #include "ProgressWheel.h"
 #include "Texts.h"
+#include "TickCanvas.h"
 #include "wndMain.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -35,6 +45,12 @@ private slots:
     void returnKeyIsReportedForContinue();
     void backgroundFollowsTheAppearance();
     void pushButtonOpensOnceAndKeepsItsHeight();
+    void settingsPageInitialState();
+    void settingsFocusOrder();
+    void linkLabelsLookLikeLinksAndReportThePress();
+    void installTypeStateIsHiddenFullAndDisabled();
+    void tickIsCentredWithoutRounding();
+    void closeButtonIsReported();
 
 private:
     QRect placeOf(const QWidget *control) const
@@ -108,6 +124,34 @@ void wndMainTest::controlsKeepTheirLockedEdges_data()
     row("txtInstallerVersionBodyText1", {284, 139, 544, 40}, "LTR");
     row("prgwCheckInstaller", {840, 137, 16, 16}, "R");
     row("txtInstallerVersionBodyText2", {284, 204, 544, 205}, "LTR");
+
+    row("grpXPlaneFolder", {289, 145, 575, 114}, "LTR");
+    row("txtXplaneFolder", {305, 175, 539, 39}, "LR");
+    // Locked to the top, not the bottom, so that a taller window keeps them
+    // inside their group, which does not grow.
+    row("btnUseSteam", {451, 219, 168, 20}, "TR");
+    row("btnSetXPlaneFolder", {631, 219, 213, 20}, "TR");
+    row("grpBackupLibrary", {289, 271, 289, 239}, "LT");
+    row("lblBackupLibraryDescription", {309, 307, 241, 59}, "LT");
+    row("txtBackupLibraryMoreInfoLink", {309, 364, 236, 20}, "");
+    row("rdoBackupLibraryVisible", {309, 406, 249, 20}, "LTR");
+    row("rdoBackupLibraryInvisible", {309, 438, 249, 20}, "LTR");
+    row("rdoBackupLibraryDisable", {309, 470, 249, 20}, "LTR");
+    row("grpSeasons", {590, 271, 274, 239}, "LTR");
+    row("lblSeasonsDescription", {610, 307, 236, 59}, "LTR");
+    row("txtSeasonsFourSeasonsMoreInfoLink", {610, 368, 236, 20}, "");
+    row("txtSeasonsSAMMoreInfoLink", {610, 391, 236, 20}, "");
+    row("txtSeasonsTerraMaxxMoreInfoLink", {610, 414, 236, 20}, "");
+    row("txtSeasonsXAmbienceMoreInfoLink", {610, 437, 236, 20}, "");
+    row("popSeasons", {610, 470, 236, 20}, "LTR");
+    row("grpCoreXPlaneIntegration", {289, 529, 575, 110}, "LTR");
+    row("lblCoreIntegrationDescription", {309, 565, 419, 33}, "LT");
+    row("chkStaticAircraft", {309, 596, 257, 20}, "LTR");
+    row("chkHDForests", {607, 596, 257, 20}, "LTR");
+    row("cnvComplete", {400, 152, 348, 130}, "LTR");
+    row("grpInstallType", {0, -198, 575, 149}, "LTR");
+    row("rdoInstallTypeMinimal", {147, -164, 416, 24}, "");
+    row("chkScanDisabled", {164, -134, 399, 32}, "");
 }
 
 void wndMainTest::controlsKeepTheirLockedEdges()
@@ -254,6 +298,138 @@ void wndMainTest::pushButtonOpensOnceAndKeepsItsHeight()
     QSignalSpy clicked(button, &QPushButton::clicked);
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(clicked.count(), 1);
+}
+
+void wndMainTest::settingsPageInitialState()
+{
+    const PageSettings *page = m_window->pageSettings();
+    QCOMPARE(page->txtXplaneFolder()->text(), QStringLiteral("Untitled"));
+    QCOMPARE(page->grpXPlaneFolder()->title(), QStringLiteral("X-Plane\u00AE Folder"));
+    QCOMPARE(page->grpBackupLibrary()->title(), QStringLiteral("Backup Library"));
+    QCOMPARE(page->grpSeasons()->title(), QStringLiteral("Seasons"));
+    QCOMPARE(page->grpCoreXPlaneIntegration()->title(), QStringLiteral("Core X-Plane\u00AE Integration"));
+    QCOMPARE(page->btnUseSteam()->text(), QStringLiteral("Use Steam"));
+    QCOMPARE(page->btnSetXPlaneFolder()->text(), QStringLiteral("Change X-Plane\u00AE Folder"));
+    QVERIFY(!page->btnUseSteam()->isDefault() && !page->btnSetXPlaneFolder()->isDefault());
+
+    QVERIFY(page->rdoBackupLibraryVisible()->isChecked());
+    QVERIFY(!page->rdoBackupLibraryInvisible()->isChecked());
+    QVERIFY(!page->rdoBackupLibraryDisable()->isChecked());
+    QCOMPARE(page->rdoBackupLibraryVisible()->text(), QStringLiteral("Show bright red placeholders"));
+    QVERIFY(!page->chkStaticAircraft()->isChecked());
+    QVERIFY(!page->chkHDForests()->isChecked());
+
+    QStringList rows;
+    for (int row = 0; row < page->popSeasons()->count(); ++row)
+        rows << page->popSeasons()->itemText(row);
+    QCOMPARE(rows, (QStringList{"X-Plane\u00AE Default", "Four Seasons Plugin", "SAM Plugin", "TerraMaxx Plugin",
+                                "xAmbience Plugin", "Disable Quillmandrel Seasons"}));
+    QCOMPARE(page->popSeasons()->currentIndex(), 0);
+
+    // The three backup radio buttons are the pages' only controls with help tags.
+    QStringList tagged;
+    for (const QWidget *widget : m_window->ppnlMain()->findChildren<QWidget *>()) {
+        if (!widget->toolTip().isEmpty())
+            tagged << widget->objectName();
+    }
+    tagged.sort();
+    QCOMPARE(tagged, (QStringList{"rdoBackupLibraryDisable", "rdoBackupLibraryInvisible", "rdoBackupLibraryVisible"}));
+    QCOMPARE(page->rdoBackupLibraryDisable()->toolTip(), Text::wndMain::kBackupLibraryDisableHelp());
+
+    // One set of three: turning one on turns the others off.
+    page->rdoBackupLibraryDisable()->setChecked(true);
+    QVERIFY(!page->rdoBackupLibraryVisible()->isChecked());
+}
+
+void wndMainTest::settingsFocusOrder()
+{
+    const PageSettings *page = m_window->pageSettings();
+    QStringList order;
+    QWidget *at = page->btnSetXPlaneFolder();
+    do {
+        if (at->focusPolicy() & Qt::TabFocus && page->isAncestorOf(at))
+            order << at->objectName();
+        at = at->nextInFocusChain();
+    } while (at != page->btnSetXPlaneFolder());
+    QCOMPARE(order, (QStringList{"btnSetXPlaneFolder", "btnUseSteam", "rdoBackupLibraryVisible",
+                                 "rdoBackupLibraryInvisible", "rdoBackupLibraryDisable", "chkStaticAircraft",
+                                 "chkHDForests", "popSeasons"}));
+}
+
+void wndMainTest::linkLabelsLookLikeLinksAndReportThePress()
+{
+    const PageSettings *page = m_window->pageSettings();
+    const QList<LinkLabel *> links = m_window->findChildren<LinkLabel *>();
+    QCOMPARE(links.size(), 5);
+    for (LinkLabel *link : links) {
+        QVERIFY(link->font().underline());
+        QCOMPARE(link->font().pixelSize(), 10);
+        QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(link->palette().color(QPalette::WindowText), QColor(0, 0, 254));
+    }
+    QCOMPARE(page->txtSeasonsSAMMoreInfoLink()->text(), QStringLiteral("More about the SAM Plugin"));
+
+    // The press is reported at once, the release adds nothing.
+    m_window->ppnlMain()->setCurrentWidget(m_window->pageSettings());
+    QSignalSpy pressed(page->txtBackupLibraryMoreInfoLink(), &LinkLabel::mouseDown);
+    QTest::mousePress(page->txtBackupLibraryMoreInfoLink(), Qt::LeftButton);
+    QCOMPARE(pressed.count(), 1);
+    QTest::mouseRelease(page->txtBackupLibraryMoreInfoLink(), Qt::LeftButton);
+    QCOMPARE(pressed.count(), 1);
+
+    // Legible on the black page of the dark appearance.
+    const QPalette light = QApplication::palette();
+    QPalette dark = light;
+    dark.setColor(QPalette::Window, QColor(40, 40, 40));
+    QApplication::setPalette(dark);
+    QTRY_VERIFY(page->txtSeasonsSAMMoreInfoLink()->palette().color(QPalette::WindowText).lightness() > 128);
+    QApplication::setPalette(light);
+    QTRY_COMPARE(page->txtSeasonsSAMMoreInfoLink()->palette().color(QPalette::WindowText), QColor(0, 0, 254));
+}
+
+void wndMainTest::installTypeStateIsHiddenFullAndDisabled()
+{
+    QVERIFY(m_window->grpInstallType()->isHidden());
+    QVERIFY(m_window->rdoInstallTypeFull()->isChecked());
+    QVERIFY(!m_window->rdoInstallTypeMinimal()->isChecked());
+    QVERIFY(!m_window->chkDeleteUnused()->isChecked() && !m_window->chkDeleteUnused()->isEnabled());
+    QVERIFY(!m_window->chkScanDisabled()->isChecked() && !m_window->chkScanDisabled()->isEnabled());
+    QCOMPARE(m_window->rdoInstallTypeMinimal()->toolTip(), Text::wndMain::kInstallTypeMinimalHelp());
+    // No key reaches it.
+    for (QWidget *at = m_window->btnContinue()->nextInFocusChain(); at != m_window->btnContinue();
+         at = at->nextInFocusChain())
+        QVERIFY(!(m_window->grpInstallType()->isAncestorOf(at) && at->isVisible()));
+}
+
+void wndMainTest::tickIsCentredWithoutRounding()
+{
+    QCOMPARE(TickCanvas::pictureOrigin({348, 130}, {64, 64}), QPointF(142, 33));
+    QCOMPARE(TickCanvas::pictureOrigin({349, 131}, {64, 64}), QPointF(142.5, 33.5));
+
+    // Drawn at its own size in the middle of the canvas: what it paints has
+    // the canvas's centre as its own, and is no larger than the picture.
+    m_window->ppnlMain()->setCurrentWidget(m_window->pageSummary());
+    TickCanvas *canvas = m_window->pageSummary()->cnvComplete();
+    QVERIFY(!imgGreenTick().isNull());
+    const QImage drawn = canvas->grab().toImage();
+    QRect painted;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            if (drawn.pixelColor(x, y).alpha() > 0)
+                painted |= QRect(x, y, 1, 1);
+    const qreal ratio = drawn.devicePixelRatio();
+    const QSizeF tick = imgGreenTick().deviceIndependentSize();
+    QVERIFY(!painted.isEmpty());
+    QVERIFY(painted.width() / ratio <= tick.width() + 1 && painted.height() / ratio <= tick.height() + 1);
+    QVERIFY(qAbs(QRectF(painted).center().x() / ratio - canvas->width() / 2.0) <= 1.5);
+    QVERIFY(qAbs(QRectF(painted).center().y() / ratio - canvas->height() / 2.0) <= 1.5);
+}
+
+void wndMainTest::closeButtonIsReported()
+{
+    QSignalSpy requested(m_window.get(), &wndMain::closeRequested);
+    m_window->close();
+    QCOMPARE(requested.count(), 1);
 }
 
 QTEST_MAIN(wndMainTest)

@@ -135,6 +135,27 @@
     </message>
 </context>
 <context>
+    <name>wndAbout.kAboutBoxContents</name>
+    <message>
+        <source>Quillmandrel Installer © 2019 by the Quillmandrel team (team@quillmandrel.org)
+
+Special thanks to:
+
+The Quillmandrel artists, on whose X-Plane® icon artwork the application icon is based.
+
+The test pilots, the beta testers, the release testers, for all their testing.
+
+The German translators, the French translators, the Spanish translators, for the translations.
+
+Everyone who has contributed to the Quillmandrel library, without whom this installer would have no purpose.
+
+
+
+This installer uses the zip component (the Quillmandrel team, quillmandrel.org) and the XML dictionary module (the Quillmandrel team, quillmandrel.org).</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>wndAbout.kWindowTitle</name>
     <message>
         <source>About Quillmandrel Installer</source>

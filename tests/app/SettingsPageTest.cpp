@@ -1,0 +1,501 @@
+// Tests of the Settings page driven through the real main window: entry, folder chooser, Steam, settings stored and restored.
+#include "App.h"
+#include "Dialogs.h"
+#include "Fakes.h"
+#include "Preferences.h"
+#include "PropertyListPreferencesStore.h"
+#include "SettingsPage.h"
+#include "WebAddress.h"
+#include "WizardEngine.h"
+
+#include "AutoHeightPushButton.h"
+#include "LinkLabel.h"
+#include "PageSettings.h"
+#include "PathLabel.h"
+#include "Texts.h"
+#include "wndMain.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+class SettingsPageTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void firstRunShowsNotSetAndTheFormsChoices();
+    void entryTestsTheStoredFolder_data();
+    void entryTestsTheStoredFolder();
+    void cancelInTheChooserChangesNothing();
+    void aFolderWithoutCustomSceneryAsksAgain();
+    void aFolderWithoutCustomSceneryThenCancel();
+    void acceptingReopensTheLaterPages();
+    void steamSearch_data();
+    void steamSearch();
+    void eachControlStoresItsSetting();
+    void settingsAreRestoredOnEntry_data();
+    void settingsAreRestoredOnEntry();
+    void installTypeStateFollowsItsRadioButtons();
+    void completedPageIsNotRestoredAgain();
+    void linksOpenTheirPagesOnThePress();
+    void settingsChosenInOneRunAreThereInTheNext();
+
+private:
+    void makeApp(PreferencesStore &store);
+    void makeApp() { makeApp(m_store); }
+    wndMain &window() { return m_app->mainWindow(); }
+    WizardEngine &wizard() { return m_app->wizard(); }
+    PageSettings &page() { return *window().pageSettings(); }
+    void enterSettings()
+    {
+        wizard().selectPanel(3);
+        QCOMPARE(wizard().currentPage(), 3);
+    }
+    // A folder below the scratch folder; "cs" lines make "Custom Scenery"
+    // a folder, "file" a file.
+    QString makeXPlane(const QString &relative, const char *customScenery = "cs");
+    // The acceptance steps have run for folder.
+    void verifyAccepted(const QString &folder)
+    {
+        QCOMPARE(m_app->pXPlaneFolder(), folder);
+        QCOMPARE(stored(Preferences::kXPlanePath), folder);
+        QCOMPARE(page().txtXplaneFolder()->text(), folder);
+        QVERIFY(QFileInfo(folder + QStringLiteral("/Custom Scenery/Quillmandrel")).isDir());
+        QVERIFY(wizard().pPanelCompleted()[3]);
+        QVERIFY(window().btnContinue()->isEnabled());
+    }
+    QString stored(const char *key)
+    {
+        return Preferences::text(m_app->pPreferences(), key).value_or(QStringLiteral("<absent>"));
+    }
+
+    std::unique_ptr<QTemporaryDir> m_scratch;
+    MemoryPreferencesStore m_store;
+    RecordingPageWork m_work;
+    std::unique_ptr<App> m_app;
+
+    QStringList m_answers; // the chooser's answers in turn; "" cancels
+    QStringList m_chooserCalls;
+    QStringList m_messages;
+    QList<QUrl> m_opened;
+    Dialogs::FolderChooser m_previousChooser;
+    Dialogs::MessageBoxShower m_previousShower;
+    WebAddressOpener m_previousOpener;
+};
+
+void SettingsPageTest::init()
+{
+    m_scratch = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_scratch->isValid());
+    // The application-data and preferences folders of this test alone.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_scratch->filePath(QStringLiteral("share"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_scratch->filePath(QStringLiteral("config"))));
+    m_store = MemoryPreferencesStore();
+    m_store.stored = true;
+    m_work = RecordingPageWork();
+    m_answers.clear();
+    m_chooserCalls.clear();
+    m_messages.clear();
+    m_opened.clear();
+    m_previousChooser = Dialogs::setFolderChooser(
+        [this](QWidget *, const QString &title, const QString &prompt, const QString &initial) {
+            m_chooserCalls << title + u'|' + prompt + u'|' + initial;
+            return m_answers.isEmpty() ? QString() : m_answers.takeFirst();
+        });
+    m_previousShower = Dialogs::setMessageBoxShower([this](QWidget *, const QString &text) { m_messages << text; });
+    m_previousOpener = setWebAddressOpener([this](const QUrl &url) { m_opened << url; });
+}
+
+void SettingsPageTest::cleanup()
+{
+    m_app.reset();
+    Dialogs::setFolderChooser(m_previousChooser);
+    Dialogs::setMessageBoxShower(m_previousShower);
+    setWebAddressOpener(m_previousOpener);
+    qunsetenv("XDG_DATA_HOME");
+    qunsetenv("XDG_CONFIG_HOME");
+    m_scratch.reset();
+}
+
+void SettingsPageTest::makeApp(PreferencesStore &store)
+{
+    m_app = std::make_unique<App>(BuildVersion::current(), store, m_work);
+    m_app->installMenuBar();
+    m_app->Event_Open();
+}
+
+QString SettingsPageTest::makeXPlane(const QString &relative, const char *customScenery)
+{
+    const QString folder = m_scratch->filePath(relative);
+    QDir().mkpath(folder);
+    if (qstrcmp(customScenery, "cs") == 0) {
+        QDir().mkpath(folder + QStringLiteral("/Custom Scenery"));
+    } else if (qstrcmp(customScenery, "file") == 0) {
+        QFile file(folder + QStringLiteral("/Custom Scenery"));
+        file.open(QIODevice::WriteOnly);
+    }
+    return folder;
+}
+
+void SettingsPageTest::firstRunShowsNotSetAndTheFormsChoices()
+{
+    m_store.stored = false;
+    makeApp();
+    enterSettings();
+    QCOMPARE(page().txtXplaneFolder()->text(), QStringLiteral("[Not Set]"));
+    QVERIFY(!window().btnContinue()->isEnabled());
+    QVERIFY(window().btnBack()->isEnabled());
+    QVERIFY(!wizard().pPanelCompleted()[3]);
+    QVERIFY(page().rdoBackupLibraryVisible()->isChecked());
+    QCOMPARE(page().popSeasons()->currentIndex(), 0);
+    QVERIFY(!page().chkStaticAircraft()->isChecked() && !page().chkHDForests()->isChecked());
+    // Showing values stores nothing.
+    QVERIFY(m_app->pPreferences().isEmpty());
+    QVERIFY(m_work.calls.isEmpty());
+}
+
+void SettingsPageTest::entryTestsTheStoredFolder_data()
+{
+    QTest::addColumn<QString>("customScenery");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("Custom Scenery is a folder") << "cs" << true;
+    QTest::newRow("Custom Scenery is a file") << "file" << true;
+    QTest::newRow("Custom Scenery is missing") << "none" << false;
+    QTest::newRow("the folder is gone") << "gone" << false;
+    QTest::newRow("the folder is a file") << "is a file" << false;
+}
+
+void SettingsPageTest::entryTestsTheStoredFolder()
+{
+    QFETCH(QString, customScenery);
+    QFETCH(bool, valid);
+    QString folder = makeXPlane(QStringLiteral("X-Plane 12"), qPrintable(customScenery));
+    if (customScenery == u"gone") {
+        QDir(folder).removeRecursively();
+    } else if (customScenery == u"is a file") {
+        QDir(folder).removeRecursively();
+        QFile file(folder);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    Preferences::setText(m_store.contents, Preferences::kXPlanePath, folder);
+    Preferences::setText(m_store.contents, Preferences::kSeasons, QStringLiteral("sam"));
+    makeApp();
+    enterSettings();
+
+    const QString product = folder + QStringLiteral("/Custom Scenery/Quillmandrel");
+    QCOMPARE(page().txtXplaneFolder()->text(), valid ? folder : QStringLiteral("[Not Set]"));
+    QCOMPARE(wizard().pPanelCompleted()[3], valid);
+    QCOMPARE(window().btnContinue()->isEnabled(), valid);
+    QVERIFY(window().btnBack()->isEnabled());
+    // The product folder is set up only in a valid folder (where "Custom
+    // Scenery" is a file, there is nowhere to make it).
+    QCOMPARE(QFileInfo(product).isDir(), customScenery == u"cs");
+    QCOMPARE(m_app->pQmdFolderItem(), valid ? product : QString());
+    // The settings are restored either way.
+    QCOMPARE(page().popSeasons()->currentText(), QStringLiteral("SAM Plugin"));
+    QCOMPARE(stored(Preferences::kXPlanePath), folder);
+}
+
+void SettingsPageTest::cancelInTheChooserChangesNothing()
+{
+    makeApp();
+    enterSettings();
+    QTest::mouseClick(page().btnSetXPlaneFolder(), Qt::LeftButton);
+    QCOMPARE(m_chooserCalls.size(), 1);
+    const QString title = Text::App::kLocateXPlaneFolder();
+    QCOMPARE(m_chooserCalls.first(), title + u'|' + title + u'|' + QDir::homePath());
+    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(page().txtXplaneFolder()->text(), QStringLiteral("[Not Set]"));
+    QVERIFY(!window().btnContinue()->isEnabled());
+    QCOMPARE(stored(Preferences::kXPlanePath), QStringLiteral("<absent>"));
+    QVERIFY(m_app->pXPlaneFolder().isEmpty());
+}
+
+void SettingsPageTest::aFolderWithoutCustomSceneryAsksAgain()
+{
+    const QString wrong = makeXPlane(QStringLiteral("Games"), "none");
+    const QString right = makeXPlane(QStringLiteral("X-Plane 11"));
+    m_answers = {wrong, right + u'/'};
+    makeApp();
+    enterSettings();
+    QTest::mouseClick(page().btnSetXPlaneFolder(), Qt::LeftButton);
+    QCOMPARE(m_chooserCalls.size(), 2);
+    QCOMPARE(m_messages, QStringList{Text::App::kErrorNoCustomSceneryFolder()});
+    // Stored and shown as its native path.
+    verifyAccepted(right);
+}
+
+void SettingsPageTest::aFolderWithoutCustomSceneryThenCancel()
+{
+    m_answers = {makeXPlane(QStringLiteral("Games"), "none"), QString()};
+    makeApp();
+    enterSettings();
+    QTest::mouseClick(page().btnSetXPlaneFolder(), Qt::LeftButton);
+    QCOMPARE(m_chooserCalls.size(), 2);
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(page().txtXplaneFolder()->text(), QStringLiteral("[Not Set]"));
+    QVERIFY(!wizard().pPanelCompleted()[3]);
+    QVERIFY(m_app->pPreferences().isEmpty());
+}
+
+void SettingsPageTest::acceptingReopensTheLaterPages()
+{
+    const QString first = makeXPlane(QStringLiteral("First"));
+    const QString second = makeXPlane(QStringLiteral("Second"));
+    Preferences::setText(m_store.contents, Preferences::kXPlanePath, first);
+    makeApp();
+    enterSettings();
+    for (int later : {4, 5, 6})
+        wizard().setPanelCompleted(later, true);
+    m_answers = {second};
+    QTest::mouseClick(page().btnSetXPlaneFolder(), Qt::LeftButton);
+    QCOMPARE(wizard().pPanelCompleted(), (QList<bool>{true, false, false, true, false, false, false}));
+    QCOMPARE(m_app->pQmdFolderItem(), second + QStringLiteral("/Custom Scenery/Quillmandrel"));
+    QVERIFY(QFileInfo(m_app->pQmdFolderItem()).isDir());
+
+    // Continue enters the comparison again, which starts its work.
+    QTest::mouseClick(window().btnContinue(), Qt::LeftButton);
+    QCOMPARE(m_work.calls, QStringList{"startLocalScan@4"});
+}
+
+void SettingsPageTest::steamSearch_data()
+{
+    QTest::addColumn<QStringList>("tree"); // folders below the data folder; "cs" marks a valid one
+    QTest::addColumn<QString>("accepted"); // below the data folder; empty: none
+
+    const QString steam = QStringLiteral("Steam/steamapps/common/");
+    QTest::newRow("only X-Plane 10") << QStringList{steam + "X-Plane 10 cs"} << steam + "X-Plane 10";
+    QTest::newRow("both: X-Plane 11 wins") << QStringList{steam + "X-Plane 10 cs", steam + "X-Plane 11 cs"}
+                                           << steam + "X-Plane 11";
+    QTest::newRow("11 without Custom Scenery: 10, silently")
+        << QStringList{steam + "X-Plane 11", steam + "X-Plane 10 cs"} << steam + "X-Plane 10";
+    QTest::newRow("spelled as the candidates are")
+        << QStringList{"Steam/SteamApps/common/X-plane 11 cs"} << "Steam/SteamApps/common/X-plane 11";
+    QTest::newRow("neither") << QStringList{steam + "X-Plane 11", steam + "X-Plane 12 cs"} << QString();
+    QTest::newRow("no Steam at all") << QStringList() << QString();
+}
+
+void SettingsPageTest::steamSearch()
+{
+    QFETCH(QStringList, tree);
+    QFETCH(QString, accepted);
+    const QString data = m_scratch->filePath(QStringLiteral("share"));
+    for (QString folder : tree) {
+        const bool valid = folder.endsWith(QLatin1String(" cs"));
+        if (valid)
+            folder.chop(3);
+        QVERIFY(QDir().mkpath(data + u'/' + folder + (valid ? QStringLiteral("/Custom Scenery") : QString())));
+    }
+    makeApp();
+    enterSettings();
+    QTest::mouseClick(page().btnUseSteam(), Qt::LeftButton);
+
+    if (accepted.isEmpty()) {
+        // The candidates in their own spelling, as full paths.
+        QCOMPARE(m_messages, QStringList{QStringLiteral("The XPlane Steam folder could not be found at "
+                                                        "%1/Steam/SteamApps/common/X-plane 11, "
+                                                        "%1/Steam/SteamApps/common/X-plane 10.")
+                                             .arg(data)});
+        QCOMPARE(page().txtXplaneFolder()->text(), QStringLiteral("[Not Set]"));
+        QVERIFY(m_app->pPreferences().isEmpty());
+        QVERIFY(!wizard().pPanelCompleted()[3]);
+        QVERIFY(!window().btnContinue()->isEnabled());
+        return;
+    }
+    QVERIFY(m_messages.isEmpty());
+    verifyAccepted(data + u'/' + accepted);
+}
+
+void SettingsPageTest::eachControlStoresItsSetting()
+{
+    m_store.stored = false;
+    makeApp();
+    enterSettings();
+    QVERIFY(QTest::qWaitForWindowExposed(&window()));
+
+    const std::pair<QRadioButton *, const char *> radios[] = {{page().rdoBackupLibraryDisable(), "disabled"},
+                                                               {page().rdoBackupLibraryInvisible(), "invisible"},
+                                                               {page().rdoBackupLibraryVisible(), "visible"}};
+    for (const auto &[button, value] : radios) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(stored(Preferences::kBackupLibraries), QLatin1String(value));
+    }
+
+    const char *const seasons[] = {"xplane", "fourseasons", "sam", "terramaxx", "xambience", "disabled"};
+    for (int row : {5, 0, 3, 1, 4, 2}) {
+        page().popSeasons()->setCurrentIndex(row);
+        QCOMPARE(stored(Preferences::kSeasons), QLatin1String(seasons[row]));
+    }
+    // By the keyboard, as the user changes it.
+    page().popSeasons()->setFocus();
+    QTest::keyClick(page().popSeasons(), Qt::Key_Down);
+    QCOMPARE(stored(Preferences::kSeasons), QStringLiteral("terramaxx"));
+
+    for (QCheckBox *box : {page().chkStaticAircraft(), page().chkHDForests()}) {
+        const char *key = box == page().chkStaticAircraft() ? Preferences::kStaticAircraft : Preferences::kHDForests;
+        QTest::mouseClick(box, Qt::LeftButton);
+        QCOMPARE(Preferences::boolean(m_app->pPreferences(), key), std::optional<bool>(true));
+        QTest::mouseClick(box, Qt::LeftButton);
+        QCOMPARE(Preferences::boolean(m_app->pPreferences(), key), std::optional<bool>(false));
+    }
+    QCOMPARE(describe(m_app->pPreferences()),
+             (QStringList{"BackupLibraries: text visible", "Seasons: text terramaxx", "StaticAircraft: false",
+                          "HDForests: false"}));
+}
+
+void SettingsPageTest::settingsAreRestoredOnEntry_data()
+{
+    QTest::addColumn<QVariantList>("preferences");
+    QTest::addColumn<QString>("backup"); // the radio button on
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("staticAircraft");
+    QTest::addColumn<bool>("forests");
+    QTest::addColumn<bool>("minimal");
+
+    QTest::newRow("nothing stored") << QVariantList() << "Visible" << 0 << false << false << false;
+    QTest::newRow("every setting") << QVariantList{"BackupLibraries", "invisible", "Seasons", "disabled",
+                                                   "StaticAircraft", true, "HDForests", true, "InstallType", "minimal"}
+                                   << "Invisible" << 5 << true << true << true;
+    QTest::newRow("disabled, xambience") << QVariantList{"BackupLibraries", "disabled", "Seasons", "xambience"}
+                                         << "Disable" << 4 << false << false << false;
+    QTest::newRow("letter case aside") << QVariantList{"backuplibraries", "INVISIBLE", "SEASONS", "Sam"}
+                                       << "Invisible" << 2 << false << false << false;
+    QTest::newRow("values outside the lists change nothing")
+        << QVariantList{"BackupLibraries", "hidden", "Seasons", "winter", "InstallType", "other"} << "Visible" << 0
+        << false << false << false;
+    QTest::newRow("values of another kind count as absent")
+        << QVariantList{"BackupLibraries", 1, "Seasons", 2, "StaticAircraft", "true", "HDForests", 1, "InstallType",
+                        true}
+        << "Visible" << 0 << false << false << false;
+}
+
+void SettingsPageTest::settingsAreRestoredOnEntry()
+{
+    QFETCH(QVariantList, preferences);
+    QFETCH(QString, backup);
+    QFETCH(int, row);
+    QFETCH(bool, staticAircraft);
+    QFETCH(bool, forests);
+    QFETCH(bool, minimal);
+    m_store.contents = dictionaryOf(preferences);
+    makeApp();
+    const QStringList before = describe(m_app->pPreferences());
+    enterSettings();
+
+    QCOMPARE(window().findChild<QRadioButton *>(QStringLiteral("rdoBackupLibrary") + backup)->isChecked(), true);
+    QCOMPARE(page().popSeasons()->currentIndex(), row);
+    QCOMPARE(page().chkStaticAircraft()->isChecked(), staticAircraft);
+    QCOMPARE(page().chkHDForests()->isChecked(), forests);
+    QCOMPARE(window().rdoInstallTypeMinimal()->isChecked(), minimal);
+    QCOMPARE(window().rdoInstallTypeFull()->isChecked(), !minimal);
+    // Restoring leaves every stored value as it was, of whatever kind.
+    QStringList after = describe(m_app->pPreferences());
+    if (row == 2) // the popup stores the row it was set to, in its own spelling
+        after.replaceInStrings(QStringLiteral("SEASONS: text sam"), QStringLiteral("SEASONS: text Sam"));
+    QCOMPARE(after, before);
+}
+
+void SettingsPageTest::installTypeStateFollowsItsRadioButtons()
+{
+    makeApp();
+    enterSettings();
+    window().rdoInstallTypeMinimal()->click();
+    QVERIFY(window().chkDeleteUnused()->isEnabled() && window().chkScanDisabled()->isEnabled());
+    QCOMPARE(stored(Preferences::kInstallType), QStringLiteral("minimal"));
+    window().chkScanDisabled()->click();
+    QCOMPARE(Preferences::boolean(m_app->pPreferences(), Preferences::kScanDisabled), std::optional<bool>(true));
+    window().chkDeleteUnused()->click();
+    QCOMPARE(Preferences::boolean(m_app->pPreferences(), Preferences::kDeleteUnused), std::optional<bool>(true));
+    window().rdoInstallTypeFull()->click();
+    QVERIFY(!window().chkDeleteUnused()->isEnabled() && !window().chkScanDisabled()->isEnabled());
+    // Their values stay; only their enabled state follows.
+    QVERIFY(window().chkDeleteUnused()->isChecked());
+    QCOMPARE(stored(Preferences::kInstallType), QStringLiteral("full"));
+}
+
+void SettingsPageTest::completedPageIsNotRestoredAgain()
+{
+    Preferences::setText(m_store.contents, Preferences::kXPlanePath, makeXPlane(QStringLiteral("X-Plane")));
+    makeApp();
+    enterSettings();
+    QVERIFY(wizard().pPanelCompleted()[3]);
+    QTest::mouseClick(window().btnContinue(), Qt::LeftButton);
+    QCOMPARE(wizard().currentPage(), 4);
+    // A value that a new entry would restore, and a label the entry would set.
+    Preferences::setText(m_app->pPreferences(), Preferences::kSeasons, QStringLiteral("sam"));
+    page().txtXplaneFolder()->setText(QStringLiteral("kept"));
+    wizard().selectPanel(3);
+    QCOMPARE(page().popSeasons()->currentIndex(), 0);
+    QCOMPARE(page().txtXplaneFolder()->text(), QStringLiteral("kept"));
+    QVERIFY(window().btnContinue()->isEnabled());
+}
+
+void SettingsPageTest::linksOpenTheirPagesOnThePress()
+{
+    makeApp();
+    enterSettings();
+    QVERIFY(QTest::qWaitForWindowExposed(&window()));
+    const std::pair<LinkLabel *, QUrl> links[] = {
+        {page().txtBackupLibraryMoreInfoLink(), WebAddresses::backupLibrary()},
+        {page().txtSeasonsFourSeasonsMoreInfoLink(), WebAddresses::fourSeasonsPlugin()},
+        {page().txtSeasonsSAMMoreInfoLink(), WebAddresses::samPlugin()},
+        {page().txtSeasonsTerraMaxxMoreInfoLink(), WebAddresses::terraMaxxPlugin()},
+        {page().txtSeasonsXAmbienceMoreInfoLink(), WebAddresses::xAmbiencePlugin()},
+    };
+    QList<QUrl> expected;
+    for (const auto &[link, address] : links) {
+        QTest::mousePress(link, Qt::LeftButton);
+        expected << address;
+        QCOMPARE(m_opened, expected);
+        QTest::mouseRelease(link, Qt::LeftButton);
+    }
+    QCOMPARE(expected[0].toString(),
+             QStringLiteral("https://forums.x-plane.org/index.php?/files/file/25033-backup-scenery-library/"));
+    QCOMPARE(expected[2].path(), QStringLiteral("/files/file/122-sam-scenery-animation-manager/"));
+    QCOMPARE(expected[3].path(), QStringLiteral("/terramaxx"));
+    // The wizard stays where it is.
+    QCOMPARE(wizard().currentPage(), 3);
+}
+
+void SettingsPageTest::settingsChosenInOneRunAreThereInTheNext()
+{
+    const QString folder = makeXPlane(QStringLiteral("X-Plane 12"));
+    PropertyListPreferencesStore file(PropertyListPreferencesStore::defaultFilePath());
+    QCOMPARE(file.filePath(), m_scratch->filePath(QStringLiteral("config/Quillmandrel Installer.plist")));
+    {
+        makeApp(file);
+        enterSettings();
+        m_answers = {folder};
+        QTest::mouseClick(page().btnSetXPlaneFolder(), Qt::LeftButton);
+        page().rdoBackupLibraryDisable()->click();
+        page().popSeasons()->setCurrentIndex(3);
+        page().chkHDForests()->click();
+        m_app->Event_Close();
+        m_app.reset();
+    }
+    QVERIFY(QFileInfo::exists(file.filePath()));
+    makeApp(file);
+    QCOMPARE(m_app->pXPlaneFolder(), folder);
+    enterSettings();
+    QCOMPARE(page().txtXplaneFolder()->text(), folder);
+    QVERIFY(wizard().pPanelCompleted()[3]);
+    QVERIFY(page().rdoBackupLibraryDisable()->isChecked());
+    QCOMPARE(page().popSeasons()->currentText(), QStringLiteral("TerraMaxx Plugin"));
+    QVERIFY(page().chkHDForests()->isChecked());
+    QVERIFY(!page().chkStaticAircraft()->isChecked());
+}
+
+QTEST_MAIN(SettingsPageTest)
+#include "SettingsPageTest.moc"
