@@ -35,11 +35,11 @@ void LocalScan::start(const LocalScanInputs& inputs)
     m_job.start([inputs, cancel = &m_cancel] { return scan(inputs, cancel); });
 }
 
-LocalScan::Result LocalScan::scan(const LocalScanInputs& inputs, const std::atomic_bool* cancel)
+LocalScan::Result LocalScan::scan(const LocalScanInputs& inputs, const std::atomic_bool* cancel, int hashThreads)
 {
     Result result;
     FolderManifest::GatherOptions options;
-    options.threads = kHashThreads;
+    options.threads = hashThreads;
     options.cancel = cancel;
 
     preProcessLocalFolderItem(inputs.productFolder);

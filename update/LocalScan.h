@@ -37,7 +37,8 @@ public:
     Result takeResult() { return m_job.take(); }
 
     // The whole scan on the calling thread (the worker's body).
-    static Result scan(const LocalScanInputs& inputs, const std::atomic_bool* cancel = nullptr);
+    static Result scan(const LocalScanInputs& inputs, const std::atomic_bool* cancel = nullptr,
+                       int hashThreads = kHashThreads);
 
     // The letter-case fixes, below folder, in this order, each only where
     // its item exists: "objects/aircraft/jets/heavy/b767-300ER" becomes

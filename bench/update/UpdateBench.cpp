@@ -1,9 +1,10 @@
 // Benchmark driver: the local scan alone, or the Compare Local To Remote page's whole work against a server.
 //
-// Usage: update_bench scan PRODUCT_FOLDER
+// Usage: update_bench scan PRODUCT_FOLDER [HASH_THREADS]
 //        update_bench page PRODUCT_FOLDER DOWNLOAD_HOST_URL CA_FILE
 // scan: the local scan's work on this thread (the gathering of sizes and
-// digests as the engine does it), timed; prints "scan=S files=N".
+// digests as the engine does it, on its hashing threads or as many as
+// given), timed; prints "scan=S files=N".
 // page: the engine's page 4 as the wizard would run it, without a window;
 // prints "scan=S manifest=S compare=S total=S pending=N deleted=N
 // peak_rss_mb=M": the seconds each step took (the scan's up to the timer
@@ -55,13 +56,13 @@ public:
     void showWheel(ProgressWheel, bool) override {}
 };
 
-int scanOnly(const QString& product)
+int scanOnly(const QString& product, int hashThreads)
 {
     LocalScanInputs inputs;
     inputs.productFolder = product;
     QElapsedTimer clock;
     clock.start();
-    const LocalScan::Result result = LocalScan::scan(inputs);
+    const LocalScan::Result result = LocalScan::scan(inputs, nullptr, hashThreads);
     std::printf("scan=%.3f files=%lld\n", clock.nsecsElapsed() / 1e9,
                 static_cast<long long>(result.local.pManifest.count()));
     return 0;
@@ -97,11 +98,11 @@ int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     const QStringList args = QCoreApplication::arguments();
-    if (args.size() == 3 && args[1] == u"scan")
-        return scanOnly(args[2]);
+    if ((args.size() == 3 || args.size() == 4) && args[1] == u"scan")
+        return scanOnly(args[2], args.size() == 4 ? args[3].toInt() : LocalScan::kHashThreads);
     if (args.size() == 5 && args[1] == u"page")
         return page(args[2], QUrl(args[3]), args[4]);
-    std::fprintf(stderr, "usage: update_bench scan PRODUCT_FOLDER\n"
+    std::fprintf(stderr, "usage: update_bench scan PRODUCT_FOLDER [HASH_THREADS]\n"
                          "       update_bench page PRODUCT_FOLDER DOWNLOAD_HOST_URL CA_FILE\n");
     return 2;
 }

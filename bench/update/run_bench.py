@@ -2,9 +2,9 @@
 """Update engine benchmark: a library of 100,000 files against md5sum, printed as ratios in one run.
 
 1. The local scan (size and MD5 digest of every file, gathered as the engine
-   gathers them, on its four hashing threads) of a generated library of
-   100,000 files, against `find DIR -type f -print0 | xargs -0 md5sum` over
-   the same files; warm cache, runs alternating.
+   gathers them, on its four hashing threads and on one) of a generated
+   library of 100,000 files, against `find DIR -type f -print0 | xargs -0
+   md5sum` over the same files; warm cache, runs alternating.
 2. The whole Compare Local To Remote page as the engine runs it: the scan,
    the download of the 100,000-entry manifest from nginx (scripts/test-server)
    and its reading, and the comparison (1,500 files to fetch, 500 to delete);
@@ -78,8 +78,9 @@ def md5sum_seconds():
     return seconds
 
 
-def scan_seconds():
-    _, out = timed([DRIVER, "scan", LIBRARY])
+def scan_seconds(threads=None):
+    """The scan as the engine runs it, or on as many hashing threads as given."""
+    _, out = timed([DRIVER, "scan", LIBRARY] + ([str(threads)] if threads else []))
     return float(out.split()[0].split("=")[1])
 
 
@@ -93,13 +94,16 @@ def main():
     make_library()
 
     md5sum_seconds()  # warm the cache
-    md5sums, scans = [], []
+    md5sums, scans, singles = [], [], []
     for _ in range(RUNS):
         md5sums.append(md5sum_seconds())
         scans.append(scan_seconds())
-    ours, theirs = statistics.median(scans), statistics.median(md5sums)
+        singles.append(scan_seconds(1))
+    theirs = statistics.median(md5sums)
+    ours, single = statistics.median(scans), statistics.median(singles)
     print(f"1. local scan of {FILES:,} files ({TOTAL_BYTES / 1e6:.0f} MB), medians of {RUNS} runs:")
-    print(f"   scan {ours:.3f} s, md5sum {theirs:.3f} s, ratio {ours / theirs:.2f}")
+    print(f"   md5sum {theirs:.3f} s; scan as the engine runs it (its hashing threads) {ours:.3f} s, ratio"
+          f" {ours / theirs:.2f}; on 1 thread {single:.3f} s, ratio {single / theirs:.2f}")
 
     subprocess.run([os.path.join(ROOT, "scripts", "test-server"), "start", HANDLE], check=True)
     try:
