@@ -10,6 +10,11 @@ if(QMD_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(QMD_TSAN)
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+endif()
+
 # A test executable that knows where the sources and the test data are.
 function(qmd_add_test_executable name)
     add_executable(${name} ${ARGN})
@@ -18,15 +23,26 @@ function(qmd_add_test_executable name)
         QMD_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 endfunction()
 
-# qmd_add_gtest(<name> SOURCES ... LIBS ... [LABELS ...])
-# One GoogleTest executable; each test case becomes a CTest test.
+# qmd_add_gtest(<name> SOURCES ... LIBS ... [LABELS ...] [FIXTURES ...] [OWN_MAIN])
+# One GoogleTest executable; each test case becomes a CTest test. FIXTURES:
+# CTest fixtures every case needs; OWN_MAIN: the sources bring main().
 function(qmd_add_gtest name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
+    cmake_parse_arguments(ARG "OWN_MAIN" "" "SOURCES;LIBS;LABELS;ENVIRONMENT;FIXTURES" ${ARGN})
     qmd_add_test_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
-    gtest_discover_tests(${name}
-        DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "${ARG_ENVIRONMENT}")
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest)
+    if(NOT ARG_OWN_MAIN)
+        target_link_libraries(${name} PRIVATE GTest::gtest_main)
+    endif()
+    # Only properties with a value: an empty one would take the next name
+    # as its value.
+    set(properties LABELS "${ARG_LABELS}")
+    if(ARG_ENVIRONMENT)
+        list(APPEND properties ENVIRONMENT "${ARG_ENVIRONMENT}")
+    endif()
+    if(ARG_FIXTURES)
+        list(APPEND properties FIXTURES_REQUIRED "${ARG_FIXTURES}")
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
 # qmd_add_qtest(<name> SOURCES ... LIBS ... [LABELS ...])

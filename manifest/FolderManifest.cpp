@@ -2,13 +2,16 @@
 #include "manifest/FolderManifest.h"
 
 #include "manifest/CaseFold.h"
+#include "manifest/FolderWalkPrivate.h"
 #include "manifest/XMLDictionary.h"
 
 #include <QFile>
 
 #include <cmath>
+#include <cstdio>
 #include <utility>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -75,6 +78,41 @@ bool isFolderEntry(const Value& entry)
 {
     const Dictionary* record = entry.dictionary();
     return record && record->hasKey(u"size") && record->hasKey(u"digest");
+}
+
+enum class FolderCase { Missing, Renamed, Link };
+
+// The folder item is missing under its own spelling. When its parent holds
+// one folder whose name differs from name in letter case alone (a library
+// copied from a volume that ignores case, or an older release's spelling),
+// that folder takes name's spelling, so the library converges to the server's
+// spelling instead of growing a second folder beside the first. A link of
+// such a name is never renamed nor entered; several candidates are left
+// alone.
+FolderCase convergeFolderCase(const QString& item, const QString& name)
+{
+    const QString parent = item.left(item.size() - name.size() - 1);
+    const QByteArray parentNative = QFile::encodeName(parent.isEmpty() ? QStringLiteral("/") : parent);
+    const FolderWalk::Entry* candidate = nullptr;
+    const std::vector<FolderWalk::Entry> entries = FolderWalk::list(parentNative);
+    for (const FolderWalk::Entry& entry : entries) {
+        if (!CaseFold::equal(QFile::decodeName(entry.name), name))
+            continue;
+        if (candidate)
+            return FolderCase::Missing;
+        candidate = &entry;
+    }
+    if (!candidate)
+        return FolderCase::Missing;
+    if (candidate->type == FolderWalk::Type::Link)
+        return FolderCase::Link;
+    if (candidate->type != FolderWalk::Type::Folder)
+        return FolderCase::Missing;
+    const QByteArray from = parentNative + '/' + candidate->name;
+    const QByteArray to = QFile::encodeName(item);
+    return ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0
+        ? FolderCase::Renamed
+        : FolderCase::Missing;
 }
 
 } // namespace
@@ -146,9 +184,17 @@ std::optional<QString> FolderManifest::getLocalFolderItem(const QString& manifes
                 return std::nullopt;
             continue; // an existing part is used whatever its kind
         }
-        // A folder that cannot be made is not reported here: the caller's
-        // write into it fails and is reported there.
-        ::mkdir(native.constData(), 0777);
+        switch (convergeFolderCase(item, parts[i])) {
+        case FolderCase::Renamed:
+            continue;
+        case FolderCase::Link:
+            return std::nullopt;
+        case FolderCase::Missing:
+            // A folder that cannot be made is not reported here: the
+            // caller's write into it fails and is reported there.
+            ::mkdir(native.constData(), 0777);
+            break;
+        }
     }
     return item;
 }

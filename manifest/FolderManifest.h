@@ -5,6 +5,8 @@
 #include "manifest/Dictionary.h"
 
 #include <QFileInfo>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -38,7 +40,10 @@ public:
     // Empties the table, makes folder the root and records every regular
     // file below it, leaving out names that begin with "." (and everything
     // below such a folder), symbolic links and special files. A file that
-    // cannot be read is left out. False only when cancelled.
+    // cannot be read is left out. Where the file system tells letter case
+    // apart, two files whose paths differ only in case are one key: the
+    // table keeps the first met, and each other one goes, with its own
+    // entry, into pCaseVariants. False only when cancelled.
     bool gatherManifestFromLocalFolderItem(const QString& folder, const GatherOptions& options = {});
 
     // Empties the table and records the object paths that the DSF files
@@ -72,7 +77,9 @@ public:
     // empty, ".", ".." or NUL-holding part. None too when a part on the way
     // is a symbolic link: a link never redirects the item out of the root.
     // The item itself may be a link; replace it (write beside it, then
-    // rename) rather than write through it.
+    // rename) rather than write through it. A folder on the way that is
+    // missing under its own spelling but stands under one other spelling,
+    // letter case aside, is renamed to the path's spelling, not made anew.
     std::optional<QString> getLocalFolderItem(const QString& manifestPath) const;
 
     // Removes every path that other does not hold, apart from
@@ -88,6 +95,9 @@ public:
     std::optional<QString> pRootFolderItem;
     QStringList pIntersectionExclusions;
     QStringList pDifferenceExclusions;
+    // Files gathered from disk whose paths equal a key of the table, letter
+    // case aside, each as the file system spells it, with its own entry.
+    QList<QPair<QString, Value>> pCaseVariants;
 
 private:
     bool doGatherManifestFromFolderItem(const QString& folder, const GatherOptions& options);

@@ -50,6 +50,7 @@ void hashFiles(const QByteArray& root, std::vector<FileJob>& jobs, int threads, 
 bool FolderManifest::gatherManifestFromLocalFolderItem(const QString& folder, const GatherOptions& options)
 {
     pManifest.clear();
+    pCaseVariants.clear();
     pRootFolderItem = folder;
     return doGatherManifestFromFolderItem(folder, options);
 }
@@ -75,6 +76,7 @@ bool FolderManifest::doGatherManifestFromFolderItem(const QString& folder, const
         hashFiles(root, jobs, threads, options.cancel);
     if (!walked || (options.cancel && options.cancel->load())) {
         pManifest.clear();
+        pCaseVariants.clear();
         return false;
     }
 
@@ -87,7 +89,12 @@ bool FolderManifest::doGatherManifestFromFolderItem(const QString& folder, const
         entry->setValue(kSize, Value(qint64(job.digest->size)));
         entry->setValue(kDigest, Utilities::binToHex(QByteArrayView(job.digest->digest.data(), 16), u""));
         const QString key = u'/' + Utilities::normaliseFilePath(QFile::decodeName(job.relativePath));
-        pManifest.setValue(key, Value(std::move(entry)));
+        // Storing under a present key would keep its spelling with this
+        // file's digest: one file's name with another's content.
+        if (pManifest.hasKey(key))
+            pCaseVariants.append({key, Value(std::move(entry))});
+        else
+            pManifest.setValue(key, Value(std::move(entry)));
         job.relativePath = QByteArray();
     }
     return true;

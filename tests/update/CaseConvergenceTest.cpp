@@ -1,0 +1,184 @@
+// Tests of letter case: local files and folders converge to the server's spelling, and a second run finds nothing to do.
+#include "update/CaseConvergence.h"
+#include "update/ManifestComparison.h"
+
+#include "UpdateTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+
+#include <algorithm>
+
+#include <unistd.h>
+
+namespace {
+
+using namespace UpdateTest;
+using Files = QList<QPair<QString, QByteArray>>;
+
+QStringList filesBelow(const QString& root)
+{
+    QStringList files;
+    for (const QString& entry : entriesBelow(root)) {
+        if (!entry.endsWith(u'/'))
+            files.append(entry);
+    }
+    return files;
+}
+
+// What the install does with the comparison's lists: deletes, then fetches
+// the server's content, each at the place getLocalFolderItem gives.
+void install(const ManifestComparison::Result& result, const Files& server)
+{
+    for (const QString& path : result.deleted) {
+        const std::optional<QString> item = result.local.getLocalFolderItem(path);
+        ASSERT_TRUE(item) << qPrintable(path);
+        EXPECT_EQ(::unlink(QFile::encodeName(*item).constData()), 0) << qPrintable(*item);
+    }
+    for (const QString& path : result.pending) {
+        const std::optional<QString> item = result.local.getLocalFolderItem(path);
+        ASSERT_TRUE(item) << qPrintable(path);
+        const auto it = std::find_if(server.begin(), server.end(), [&](const auto& file) { return file.first == path; });
+        ASSERT_NE(it, server.end()) << "not spelled as the server: " << qPrintable(path);
+        ::unlink(QFile::encodeName(*item).constData());
+        QFile file(*item);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) << qPrintable(*item);
+        file.write(it->second);
+    }
+}
+
+struct CaseRun {
+    const char* name;
+    Files local;
+    Files server;
+    QStringList pending;
+    QStringList deleted;
+};
+
+TEST(CaseConvergence, OneInstallLeavesTheServersSpellingAndASecondRunFindsNothingToDo)
+{
+    const CaseRun runs[] = {
+        {"two files differ in case, one spelled as the server",
+         {{"objects/A.obj", "old"}, {"objects/a.obj", "new"}},
+         {{"/objects/a.obj", "new"}},
+         {},
+         {"/objects/A.obj"}},
+        {"two files differ in case, neither spelled as the server",
+         {{"objects/A.obj", "new"}, {"objects/a.OBJ", "old"}},
+         {{"/objects/a.obj", "new"}},
+         {"/objects/a.obj"},
+         {"/objects/A.obj"}},
+        {"a folder the server spells otherwise",
+         {{"objects/trees/oak.obj", "oak"}, {"objects/old.obj", "old"}},
+         {{"/Objects/trees/oak.obj", "oak"}, {"/Objects/new.obj", "new"}},
+         {"/Objects/new.obj"},
+         {"/Objects/old.obj"}},
+        {"both spellings of a folder",
+         {{"objects/a.obj", "a"}, {"Objects/b.obj", "b"}, {"objects/c.obj", "c"}},
+         {{"/Objects/a.obj", "a"}, {"/Objects/b.obj", "b"}, {"/Objects/c.obj", "c2"}},
+         {"/Objects/c.obj"},
+         {}},
+        {"a file the server spells otherwise, with new content",
+         {{"Doc/ReadMe.HTML", "old"}},
+         {{"/doc/ReadMe.html", "new"}},
+         {"/doc/ReadMe.html"},
+         {}},
+    };
+    for (const CaseRun& run : runs) {
+        SCOPED_TRACE(run.name);
+        QTemporaryDir product;
+        for (const auto& [path, content] : run.local)
+            writeFile(product.path(), path, content);
+        const FolderManifest server = manifestOf(run.server);
+
+        ManifestComparison::Result first =
+            ManifestComparison::compare(gathered(product.path()), FolderManifest(), server, false);
+        EXPECT_EQ(first.pending, run.pending);
+        EXPECT_EQ(first.deleted, run.deleted);
+        install(first, run.server);
+
+        QStringList wanted;
+        for (const auto& file : run.server)
+            wanted.append(file.first);
+        wanted.sort();
+        EXPECT_EQ(filesBelow(product.path()), wanted);
+
+        const ManifestComparison::Result second =
+            ManifestComparison::compare(gathered(product.path()), FolderManifest(), server, false);
+        EXPECT_EQ(second.pending, QStringList());
+        EXPECT_EQ(second.deleted, QStringList());
+    }
+}
+
+TEST(CaseConvergence, GatheringKeepsEachCaseVariantWithItsOwnDigest)
+{
+    QTemporaryDir product;
+    writeFile(product.path(), QStringLiteral("a.obj"), "lower");
+    writeFile(product.path(), QStringLiteral("A.obj"), "upper");
+    const FolderManifest local = gathered(product.path());
+    ASSERT_EQ(local.pManifest.count(), 1);
+    ASSERT_EQ(local.pCaseVariants.size(), 1);
+    const QString kept = local.pManifest.keys().first();
+    const QString other = local.pCaseVariants.first().first;
+    EXPECT_EQ(QSet<QString>({kept, other}), QSet<QString>({"/a.obj", "/A.obj"}));
+    auto digestOf = [](const Value& entry) { return *entry.dictionary()->value(u"digest")->as<QString>(); };
+    EXPECT_EQ(digestOf(*local.pManifest.value(kept)), md5(kept == u"/a.obj" ? "lower" : "upper"));
+    EXPECT_EQ(digestOf(local.pCaseVariants.first().second), md5(other == u"/a.obj" ? "lower" : "upper"));
+}
+
+TEST(CaseConvergence, AChangedFileIsFetchedUnderTheServersSpellingWhenItCannotBeRenamed)
+{
+    QTemporaryDir product;
+    QTemporaryDir elsewhere;
+    writeFile(product.path(), QStringLiteral("objects/A.obj"), "old");
+    // The server's spelling is taken by a link, which the scan leaves out
+    // and a rename never replaces.
+    ASSERT_EQ(::symlink(QFile::encodeName(elsewhere.path()).constData(),
+                        QFile::encodeName(product.path() + QStringLiteral("/objects/a.obj")).constData()),
+              0);
+    const ManifestComparison::Result result = ManifestComparison::compare(
+        gathered(product.path()), FolderManifest(), manifestOf({{"/objects/a.obj", "new"}}), false);
+    EXPECT_EQ(result.pending, QStringList{"/objects/a.obj"});
+    EXPECT_EQ(result.deleted, QStringList());
+    EXPECT_EQ(readFile(product.path() + QStringLiteral("/objects/A.obj")), "old");
+}
+
+TEST(CaseConvergence, LocatingAPathTakesTheServersSpellingForAFolderStandingUnderAnother)
+{
+    struct Case {
+        const char* name;
+        QStringList folders; // below the root
+        bool linked;         // "objects" is a link
+        std::optional<QString> item;
+        QStringList after;
+    };
+    const Case cases[] = {
+        {"one other spelling", {"objects/trees"}, false, "/Objects/trees/a.obj", {"/Objects/", "/Objects/trees/"}},
+        {"the spelling itself", {"Objects", "objects"}, false, "/Objects/trees/a.obj",
+         {"/Objects/", "/Objects/trees/", "/objects/"}},
+        {"two other spellings", {"objects", "OBJECTS"}, false, "/Objects/trees/a.obj",
+         {"/OBJECTS/", "/Objects/", "/Objects/trees/", "/objects/"}},
+        {"a link under another spelling", {}, true, std::nullopt, {"/objects"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        QTemporaryDir elsewhere;
+        for (const QString& folder : c.folders)
+            QDir().mkpath(root.path() + u'/' + folder);
+        if (c.linked) {
+            ASSERT_EQ(::symlink(QFile::encodeName(elsewhere.path()).constData(),
+                                QFile::encodeName(root.path() + QStringLiteral("/objects")).constData()),
+                      0);
+        }
+        FolderManifest local;
+        local.pRootFolderItem = root.path();
+        const std::optional<QString> item = local.getLocalFolderItem(QStringLiteral("/Objects/trees/a.obj"));
+        EXPECT_EQ(item, c.item ? std::optional<QString>(root.path() + *c.item) : std::nullopt);
+        EXPECT_EQ(entriesBelow(root.path()), c.after);
+        EXPECT_EQ(entriesBelow(elsewhere.path()), QStringList());
+    }
+}
+
+} // namespace

@@ -1,0 +1,159 @@
+// Tests of HttpClient against the test server: answers with their status, bodies into memory and files, and every failure as an error.
+#include "update/HttpClient.h"
+
+#include "UpdateTestSupport.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+using namespace UpdateTest;
+
+class HttpClientTest : public ServerTest {
+protected:
+    // One request to its end: the client's events, in order.
+    struct Outcome {
+        QList<int> statuses;
+        QByteArray body;
+        QString file;
+        QString error;
+        QList<qint64> progress; // bytes received so far, per event
+        QByteArray progressData;
+    };
+
+    Outcome run(HttpClient& client, const std::function<void()>& send)
+    {
+        Outcome outcome;
+        bool ended = false;
+        QObject context;
+        QObject::connect(&client, &HttpClient::pageReceived, &context, [&](const QUrl&, int status, const QByteArray& body) {
+            outcome.statuses.append(status);
+            outcome.body = body;
+            ended = true;
+        });
+        QObject::connect(&client, &HttpClient::fileReceived, &context, [&](const QUrl&, int status, const QString& file) {
+            outcome.statuses.append(status);
+            outcome.file = file;
+            ended = true;
+        });
+        QObject::connect(&client, &HttpClient::receiveProgress, &context, [&](qint64 received, qint64, const QByteArray& data) {
+            outcome.progress.append(received);
+            outcome.progressData += data;
+        });
+        QObject::connect(&client, &HttpClient::error, &context, [&](const QString& reason) {
+            outcome.error = reason;
+            ended = true;
+        });
+        send();
+        EXPECT_TRUE(waitUntil([&] { return ended; }));
+        EXPECT_EQ(client.requestsInFlight(), 0);
+        return outcome;
+    }
+
+    QUrl at(QStringView path, const ServerSettings& settings) const
+    {
+        return ServerSettings::address(settings.downloadHost, path);
+    }
+
+    QTemporaryDir downloads;
+};
+
+TEST_F(HttpClientTest, AnAnswerComesWithItsStatusWhateverTheStatus)
+{
+    site->write(QStringLiteral("versioninfo/a.txt"), "2.7.1\n");
+    HttpClient client(site->settings());
+    Outcome ok = run(client, [&] { client.get(at(u"/versioninfo/a.txt", site->settings())); });
+    EXPECT_EQ(ok.statuses, QList<int>{200});
+    EXPECT_EQ(ok.body, "2.7.1\n");
+    EXPECT_EQ(ok.error, QString());
+
+    Outcome missing = run(client, [&] { client.get(at(u"/versioninfo/none.txt", site->settings())); });
+    EXPECT_EQ(missing.statuses, QList<int>{404});
+    EXPECT_EQ(missing.error, QString());
+}
+
+TEST_F(HttpClientTest, AFileBodyIsWrittenAsItArrives)
+{
+    QByteArray content;
+    for (int i = 0; i < 300000; ++i)
+        content += char('a' + i % 26);
+    site->write(QStringLiteral("repository/big.obj.zip"), content);
+    HttpClient client(site->settings());
+    const QString target = downloads.filePath(QStringLiteral("download"));
+    Outcome outcome = run(client, [&] { client.get(at(u"/repository/big.obj.zip", site->settings()), target); });
+    EXPECT_EQ(outcome.statuses, QList<int>{200});
+    EXPECT_EQ(outcome.file, target);
+    EXPECT_EQ(readFile(target), content);
+    ASSERT_FALSE(outcome.progress.isEmpty());
+    EXPECT_EQ(outcome.progress.last(), content.size());
+    EXPECT_TRUE(std::is_sorted(outcome.progress.begin(), outcome.progress.end()));
+    EXPECT_EQ(outcome.progressData, content);
+
+    // A 404 page is a body too, written like any other.
+    const QString missing = downloads.filePath(QStringLiteral("missing"));
+    Outcome notFound = run(client, [&] { client.get(at(u"/repository/none.zip", site->settings()), missing); });
+    EXPECT_EQ(notFound.statuses, QList<int>{404});
+    EXPECT_TRUE(exists(missing));
+}
+
+TEST_F(HttpClientTest, EveryRequestCarriesTheUserAgent)
+{
+    site->write(QStringLiteral("ua.txt"), "x");
+    HttpClient client(site->settings());
+    client.setRequestHeader("User-Agent", "Quillmandrel Installer 2.7.0 Linux");
+    run(client, [&] { client.get(at(u"/ua.txt", site->settings())); });
+    const QStringList requests = site->requests();
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_TRUE(requests.first().endsWith(QStringLiteral("\"Quillmandrel Installer 2.7.0 Linux\"")));
+}
+
+TEST_F(HttpClientTest, NoAnswerIsAnErrorAndLeavesNoFile)
+{
+    site->write(QStringLiteral("file.zip"), "x");
+    QByteArray large(300000, 'x');
+    site->write(QStringLiteral("large.zip"), large);
+    site->write(QStringLiteral("cut.zip.drop"), large.left(1000));
+    site->write(QStringLiteral("silent.zip.stall"), {});
+
+    struct Case {
+        const char* name;
+        ServerSettings settings;
+        const char16_t* path;
+        const char* reason; // a part of the reason text
+        std::chrono::milliseconds timeout = 10s;
+    };
+    const Case cases[] = {
+        {"server down", site->closedSettings(), u"/file.zip", "refused"},
+        {"certificate from another CA", site->untrustedSettings(), u"/file.zip", "certificate"},
+        // The server cuts the body one second after it last sent anything.
+        {"body cut midway", site->settings(), u"/cut.zip", "closed"},
+        {"server stalls", site->settings(), u"/silent.zip", "sent nothing for 0.5 seconds", 500ms},
+        {"body over the limit", site->settings(), u"/large.zip", "larger than 100000 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpClient client(c.settings);
+        client.setTransferTimeout(c.timeout);
+        client.setMaximumBodySize(100000);
+        const QString target = downloads.filePath(QString::fromLatin1(c.name));
+        Outcome outcome = run(client, [&] { client.get(at(c.path, c.settings), target); });
+        EXPECT_EQ(outcome.statuses, QList<int>());
+        EXPECT_FALSE(outcome.error.isEmpty());
+        EXPECT_TRUE(outcome.error.contains(QLatin1String(c.reason), Qt::CaseInsensitive)) << qPrintable(outcome.error);
+        EXPECT_FALSE(exists(target));
+    }
+}
+
+TEST_F(HttpClientTest, AnExistingFileIsNeverWrittenThrough)
+{
+    site->write(QStringLiteral("file.zip"), "new");
+    const QString target = writeFile(downloads.path(), QStringLiteral("taken"), "old");
+    HttpClient client(site->settings());
+    Outcome outcome = run(client, [&] { client.get(at(u"/file.zip", site->settings()), target); });
+    EXPECT_FALSE(outcome.error.isEmpty());
+    EXPECT_EQ(readFile(target), "old");
+}
+
+} // namespace

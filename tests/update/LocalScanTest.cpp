@@ -1,0 +1,133 @@
+// Tests of LocalScan: the known-name case fixes, and the worker that gathers the manifests and hands them over.
+#include "update/LocalScan.h"
+
+#include "UpdateTestSupport.h"
+
+#include <QFile>
+
+#include <unistd.h>
+
+namespace {
+
+using namespace UpdateTest;
+
+const QString kB767 = QStringLiteral("objects/aircraft/jets/heavy/b767-300ER");
+const QString kB737 = QStringLiteral("doc/B737-800 Easyjet.html");
+const QString kA320 = QStringLiteral("doc/A320 Easyjet.html");
+
+struct FixCase {
+    const char* name;
+    QStringList present;
+    QStringList expected;
+};
+
+TEST(LocalScan, PreProcessingFixesTheKnownNamesUntilAFolderOnTheWayIsMissing)
+{
+    const FixCase cases[] = {
+        {"all three",
+         {kB767 + QStringLiteral("/a.obj"), kB737, kA320},
+         {"/doc/", "/doc/A320 easyJet.html", "/doc/B737-800 easyJet.html", "/objects/", "/objects/aircraft/",
+          "/objects/aircraft/jets/", "/objects/aircraft/jets/heavy/", "/objects/aircraft/jets/heavy/b767-300er/",
+          "/objects/aircraft/jets/heavy/b767-300er/a.obj"}},
+        // The way to the first item ends at "objects": the doc files stay.
+        {"no objects folder", {kB737, kA320}, {"/doc/", "/doc/A320 Easyjet.html", "/doc/B737-800 Easyjet.html"}},
+        {"the folders but not the first item",
+         {QStringLiteral("objects/aircraft/jets/heavy/other.obj"), kA320},
+         {"/doc/", "/doc/A320 easyJet.html", "/objects/", "/objects/aircraft/", "/objects/aircraft/jets/",
+          "/objects/aircraft/jets/heavy/", "/objects/aircraft/jets/heavy/other.obj"}},
+        // A name already standing is never replaced.
+        {"the new name is taken",
+         {QStringLiteral("objects/aircraft/jets/heavy/x"), kB737, QStringLiteral("doc/B737-800 easyJet.html")},
+         {"/doc/", "/doc/B737-800 Easyjet.html", "/doc/B737-800 easyJet.html", "/objects/", "/objects/aircraft/",
+          "/objects/aircraft/jets/", "/objects/aircraft/jets/heavy/", "/objects/aircraft/jets/heavy/x"}},
+    };
+    for (const FixCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir product;
+        for (const QString& file : c.present)
+            writeFile(product.path(), file, c.name);
+        LocalScan::preProcessLocalFolderItem(product.path());
+        EXPECT_EQ(entriesBelow(product.path()), c.expected);
+    }
+}
+
+TEST(LocalScan, PreProcessingNeverWalksThroughALink)
+{
+    QTemporaryDir product;
+    QTemporaryDir elsewhere;
+    writeFile(elsewhere.path(), QStringLiteral("aircraft/jets/heavy/b767-300ER/a.obj"), "x");
+    ASSERT_EQ(::symlink(QFile::encodeName(elsewhere.path()).constData(),
+                        QFile::encodeName(product.path() + QStringLiteral("/objects")).constData()),
+              0);
+    LocalScan::preProcessLocalFolderItem(product.path());
+    EXPECT_TRUE(exists(elsewhere.path() + QStringLiteral("/aircraft/jets/heavy/b767-300ER/a.obj")));
+}
+
+// An X-Plane folder with the product folder and one scenery package in each
+// of the two scenery folders.
+struct XPlane {
+    QTemporaryDir dir;
+    QString product = dir.path() + QStringLiteral("/Custom Scenery/Quillmandrel");
+
+    XPlane()
+    {
+        writeFile(product, QStringLiteral("objects/a.obj"), "a");
+        writeFile(dir.path(), QStringLiteral("Custom Scenery/Town/Earth nav data/+40+010/+47+012.dsf"),
+                  dsfNaming({QStringLiteral("quillmandrel/objects/a.obj"), QStringLiteral("lib/other.obj")}));
+        writeFile(dir.path(), QStringLiteral("Custom Scenery (disabled)/Port/Earth nav data/+50+000/+51+001.dsf"),
+                  dsfNaming({QStringLiteral("quillmandrel/objects/b.obj")}));
+    }
+
+    LocalScanInputs inputs(const QString& installType, bool scanDisabled) const
+    {
+        LocalScanInputs in;
+        in.productFolder = product;
+        in.xplaneFolder = dir.path();
+        in.installType = installType;
+        in.scanDisabled = scanDisabled;
+        return in;
+    }
+};
+
+TEST(LocalScan, WorkerHandsOverTheManifestsWhenItHasEnded)
+{
+    XPlane xplane;
+    struct Case {
+        const char* installType;
+        bool scanDisabled;
+        QStringList dsf;
+    };
+    const Case cases[] = {
+        {"full", true, {}},
+        {"", true, {}},
+        {"minimal", false, {"/objects/a.obj"}},
+        {"Minimal", true, {"/objects/a.obj", "/objects/b.obj"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.installType);
+        LocalScan scan;
+        scan.start(xplane.inputs(QString::fromLatin1(c.installType), c.scanDisabled));
+        ASSERT_TRUE(waitUntil([&] { return !scan.isRunning(); }));
+        LocalScan::Result result = scan.takeResult();
+        EXPECT_EQ(result.local.pManifest.keys(), QStringList{QStringLiteral("/objects/a.obj")});
+        EXPECT_EQ(result.local.pRootFolderItem, xplane.product);
+        QStringList dsf = result.dsf.pManifest.keys();
+        dsf.sort();
+        EXPECT_EQ(dsf, c.dsf);
+    }
+}
+
+TEST(LocalScan, AScanStillRunningIsStoppedWhenTheScanGoes)
+{
+    QTemporaryDir product;
+    for (int i = 0; i < 400; ++i)
+        writeFile(product.path(), QStringLiteral("f/%1.obj").arg(i), QByteArray(64 * 1024, char(i)));
+    LocalScanInputs inputs;
+    inputs.productFolder = product.path();
+    auto scan = std::make_unique<LocalScan>();
+    scan->start(inputs);
+    scan.reset(); // cancels and waits; must neither hang nor crash
+    SUCCEED();
+}
+
+} // namespace

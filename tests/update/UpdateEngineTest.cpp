@@ -1,0 +1,195 @@
+// Tests of UpdateEngine against the test server: the Compare Local To Remote page from the scan to its result, and the run's held state.
+#include "update/UpdateEngine.h"
+
+#include "update/HttpClient.h"
+#include "update/TemporaryFolder.h"
+
+#include "UpdateTestSupport.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+
+namespace {
+
+using namespace UpdateTest;
+
+class UpdateEngineTest : public ServerTest {
+protected:
+    void SetUp() override
+    {
+        ServerTest::SetUp();
+        if (IsSkipped())
+            return;
+        // The release: a library of five files.
+        library = QStringLiteral("%1/library").arg(work.path());
+        writeFile(library, QStringLiteral("ReadMe.html"), "read me");
+        writeFile(library, QStringLiteral("objects/town/house.obj"), "house");
+        writeFile(library, QStringLiteral("objects/town/house.png"), "house texture");
+        writeFile(library, QStringLiteral("objects/port/crane.obj"), "crane");
+        writeFile(library, QStringLiteral("partials/base.txt"), "EXPORT ...");
+        makeServerTree(library, site->path());
+        wizard.page = 4;
+        engine = std::make_unique<UpdateEngine>(wizard, site->settings(), InstallerBuild{}, temporary);
+        engine->setUserAgent(QStringLiteral("Quillmandrel Installer 2.7.0 Linux"));
+    }
+
+    LocalScanInputs inputs() const
+    {
+        LocalScanInputs in;
+        in.productFolder = product;
+        in.xplaneFolder = xplane;
+        return in;
+    }
+
+    // Page 4's work from its start to its result (or its manifest error).
+    void compare(const LocalScanInputs& in)
+    {
+        wizard.log.clear();
+        engine->startLocalScan(in);
+        EXPECT_TRUE(engine->isWorking());
+        ASSERT_TRUE(waitUntil([&] { return !engine->isWorking(); }));
+    }
+
+    void copyLibraryToProduct()
+    {
+        QDirIterator it(library, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            writeFile(product, file.mid(library.size() + 1), readFile(file));
+        }
+    }
+
+    int manifestRequests() const { return site->requests().filter(QStringLiteral("/manifest.xml.zip")).size(); }
+
+    QTemporaryDir work;
+    QString library;
+    QString xplane = work.path() + QStringLiteral("/X-Plane 12");
+    QString product = xplane + QStringLiteral("/Custom Scenery/Quillmandrel");
+    TemporaryFolder temporary{work.path()};
+    RecordingWizard wizard;
+    std::unique_ptr<UpdateEngine> engine;
+};
+
+const QStringList kScanStart = {
+    "enableBack(0)",
+    "enableContinue(0)",
+    "prgwLocalScan1 shown",
+    "txtLocalScanBodyText1 = wndMain.kCollectingLocalFileInformation",
+    "txtLocalScanBodyText2 = ",
+    "txtLocalScanBodyText3 = ",
+    "txtLocalScanBodyText4 = ",
+    "prgwLocalScan1 hidden",
+    "txtLocalScanBodyText1 = wndMain.kCollectingLocalFileInformation + done",
+    "prgwLocalScan2 shown",
+    "txtLocalScanBodyText2 = wndMain.kDownloadingManifest",
+};
+
+const QStringList kComparison = {
+    "prgwLocalScan2 hidden",
+    "txtLocalScanBodyText2 = wndMain.kDownloadingManifest + done",
+    "prgwLocalScan3 shown",
+    "txtLocalScanBodyText3 = wndMain.kComparingLocalToRemote",
+    "prgwLocalScan3 hidden",
+    "txtLocalScanBodyText3 = wndMain.kComparingLocalToRemote + done",
+};
+
+TEST_F(UpdateEngineTest, AnEmptyProductFolderIsOutOfDateWithEveryFileToDownload)
+{
+    QDir().mkpath(product);
+    compare(inputs());
+    const QStringList result = {"txtLocalScanBodyText4 = wndMain.kInstallOutOfDate", "setPanelCompleted(4, true)",
+                                "enableContinue(-1)", "enableBack(-1)"};
+    EXPECT_EQ(wizard.log, kScanStart + kComparison + result);
+    EXPECT_EQ(wizard.label(StatusLabel::txtLocalScanBodyText4),
+              StatusMessage::text(MessageKey::kInstallOutOfDate, {"0", "5"}));
+    EXPECT_EQ(engine->pPendingFiles(), (QStringList{"/ReadMe.html", "/objects/port/crane.obj", "/objects/town/house.obj",
+                                                   "/objects/town/house.png", "/partials/base.txt"}));
+    EXPECT_EQ(engine->pLocalManifest().pRootFolderItem, product);
+    ASSERT_TRUE(engine->pServerManifest());
+    EXPECT_EQ(engine->pServerManifest()->pManifest.count(), 5);
+    // The User-Agent went with the request.
+    ASSERT_EQ(manifestRequests(), 1);
+    EXPECT_TRUE(site->requests().first().endsWith(QStringLiteral("\"Quillmandrel Installer 2.7.0 Linux\"")));
+}
+
+TEST_F(UpdateEngineTest, AnUpToDateLibraryGoesStraightToSummary)
+{
+    copyLibraryToProduct();
+    compare(inputs());
+    const QStringList result = {"txtLocalScanBodyText4 = wndMain.kInstallUpToDate", "selectPanel(6)",
+                                "enableContinue(1)", "enableBack(0)"};
+    EXPECT_EQ(wizard.log, kScanStart + kComparison + result);
+    EXPECT_TRUE(wizard.completed.isEmpty());
+}
+
+TEST_F(UpdateEngineTest, ChangedNewAndExtraFilesAreCounted)
+{
+    copyLibraryToProduct();
+    writeFile(product, QStringLiteral("objects/town/house.obj"), "an older house");
+    QFile::remove(product + QStringLiteral("/objects/port/crane.obj"));
+    writeFile(product, QStringLiteral("objects/port/old.obj"), "gone from the release");
+    writeFile(product, QStringLiteral("objects/port/older.obj"), "gone too");
+    writeFile(product, QStringLiteral("quillmandrel/placeholder.obj"), "written by the installer");
+    compare(inputs());
+    EXPECT_EQ(wizard.label(StatusLabel::txtLocalScanBodyText4),
+              StatusMessage::text(MessageKey::kInstallOutOfDate, {"2", "2"}));
+    EXPECT_EQ(engine->pPendingFiles(), (QStringList{"/objects/town/house.obj", "/objects/port/crane.obj"}));
+    EXPECT_EQ(engine->pDeletedFiles(), (QStringList{"/objects/port/older.obj", "/objects/port/old.obj"}));
+    EXPECT_TRUE(wizard.completed.value(4));
+}
+
+TEST_F(UpdateEngineTest, AMinimalInstallKeepsWhatTheSceneryUsesAndALaterPassComparesWithTheWholeRelease)
+{
+    QDir().mkpath(product);
+    writeFile(xplane, QStringLiteral("Custom Scenery/Town/Earth nav data/+40+010/+47+012.dsf"),
+              dsfNaming({QStringLiteral("quillmandrel/objects/town/house.obj")}));
+    writeFile(xplane, QStringLiteral("Custom Scenery (disabled)/Port/Earth nav data/+50+000/+51+001.dsf"),
+              dsfNaming({QStringLiteral("quillmandrel/objects/port/crane.obj")}));
+    LocalScanInputs in = inputs();
+    in.installType = QStringLiteral("minimal");
+    in.minimalInstall = true;
+
+    compare(in);
+    EXPECT_EQ(engine->pPendingFiles(), (QStringList{"/ReadMe.html", "/objects/town/house.obj",
+                                                   "/objects/town/house.png", "/partials/base.txt"}));
+    EXPECT_EQ(engine->pDSFManifest().pManifest.keys(), QStringList{"/objects/town/house.obj"});
+
+    // Again, now with the disabled packages read too: the manifest held from
+    // the first pass is compared at once, and it was never narrowed.
+    in.scanDisabled = true;
+    compare(in);
+    EXPECT_EQ(wizard.log.mid(0, kScanStart.size()), kScanStart);
+    EXPECT_EQ(wizard.log.mid(kScanStart.size(), kComparison.size()), kComparison);
+    EXPECT_EQ(manifestRequests(), 1);
+    EXPECT_EQ(engine->pServerManifest()->pManifest.count(), 5);
+    EXPECT_EQ(engine->pPendingFiles(), (QStringList{"/ReadMe.html", "/objects/port/crane.obj", "/objects/town/house.obj",
+                                                   "/objects/town/house.png", "/partials/base.txt"}));
+}
+
+TEST_F(UpdateEngineTest, AManifestErrorLeavesThePageWithBothButtonsOff)
+{
+    copyLibraryToProduct();
+    site->write(QStringLiteral("manifest.xml.zip"), "not a zip archive");
+    compare(inputs());
+    const QStringList error = {"txtLocalScanBodyText2 = wndMain.kErrorManifest (0)", "prgwLocalScan2 hidden"};
+    EXPECT_EQ(wizard.log, kScanStart + error);
+    EXPECT_EQ(wizard.back, 0);
+    EXPECT_EQ(wizard.continued, 0);
+    EXPECT_TRUE(wizard.completed.isEmpty());
+    // Nothing is to be deleted on the strength of a manifest that failed.
+    EXPECT_TRUE(engine->pDeletedFiles().isEmpty());
+}
+
+TEST_F(UpdateEngineTest, TheVersionCheckSendsTheUserAgentToo)
+{
+    wizard.page = 2;
+    site->write(QStringLiteral("versioninfo/installerversion.txt"), "2.7.0");
+    engine->checkInstallerVersion();
+    ASSERT_TRUE(waitUntil([&] { return wizard.completed.value(2); }));
+    const QStringList requests = site->requests();
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_TRUE(requests.first().contains(QStringLiteral("/versioninfo/installerversion.txt HTTP/1.1\" 200")));
+    EXPECT_TRUE(requests.first().endsWith(QStringLiteral("\"Quillmandrel Installer 2.7.0 Linux\"")));
+}
+
+} // namespace

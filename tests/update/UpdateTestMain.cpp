@@ -1,0 +1,11 @@
+// Entry of the update engine's tests: GoogleTest inside a Qt application object, for event loops and timers.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

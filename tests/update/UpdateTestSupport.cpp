@@ -1,0 +1,304 @@
+// Helpers shared by the update engine's tests: files, DSF files, waiting, the test server and a recording wizard.
+#include "UpdateTestSupport.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdint>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+void PrintTo(const StatusMessage& message, std::ostream* out)
+{
+    *out << '{' << message.key.toStdString();
+    if (!message.values.isEmpty())
+        *out << " values " << message.values.join(u'|').toStdString();
+    if (message.done)
+        *out << " + done";
+    if (!message.suffix.isEmpty())
+        *out << " suffix \"" << message.suffix.toStdString() << '"';
+    *out << '}';
+}
+
+namespace UpdateTest {
+
+QString writeFile(const QString& root, const QString& relative, const QByteArray& bytes)
+{
+    const QString path = root + u'/' + relative;
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << qPrintable(path);
+    file.write(bytes);
+    return path;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(path);
+    return file.readAll();
+}
+
+bool exists(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+QStringList entriesBelow(const QString& root)
+{
+    QStringList entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        QString relative = path.mid(root.size());
+        if (info.isDir() && !info.isSymLink())
+            relative += u'/';
+        entries.append(relative);
+    }
+    std::sort(entries.begin(), entries.end(), [](const QString& a, const QString& b) { return a.toUtf8() < b.toUtf8(); });
+    return entries;
+}
+
+QString md5(const QByteArray& bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex().toUpper());
+}
+
+bool asUnprivilegedUser(const std::function<bool()>& work)
+{
+    if (::geteuid() != 0)
+        return work();
+    const pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        const uid_t nobody = 65534;
+        const bool ok = ::setgroups(0, nullptr) == 0 && ::setgid(nobody) == 0 && ::setuid(nobody) == 0 && work();
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
+{
+    QDeadlineTimer deadline(timeout);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+namespace {
+
+QByteArray le32(std::uint32_t value)
+{
+    QByteArray bytes(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = char((value >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+// An atom: its id as a little-endian 32-bit value ("DEFN" is "NFED" on
+// disk), its length counting the 8 header bytes, its content.
+QByteArray atom(const char id[4], const QByteArray& content)
+{
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i)
+        value = value << 8 | std::uint8_t(id[i]);
+    return le32(value) + le32(std::uint32_t(content.size() + 8)) + content;
+}
+
+} // namespace
+
+QByteArray dsfNaming(const QStringList& paths)
+{
+    QByteArray table;
+    for (const QString& path : paths)
+        table += path.toUtf8() + '\0';
+    return "XPLNEDSF" + le32(1) + atom("HEAD", atom("PROP", QByteArray("sim/west\0" "12\0", 12)))
+        + atom("DEFN", atom("TERT", {}) + atom("OBJT", table));
+}
+
+FolderManifest manifestOf(const QList<QPair<QString, QByteArray>>& files)
+{
+    FolderManifest manifest;
+    for (const auto& [path, content] : files) {
+        auto entry = Dictionary::create();
+        entry->setValue(QStringLiteral("size"), Value(qint64(content.size())));
+        entry->setValue(QStringLiteral("digest"), Value(md5(content)));
+        manifest.pManifest.setValue(path, Value(std::move(entry)));
+    }
+    return manifest;
+}
+
+FolderManifest gathered(const QString& folder)
+{
+    FolderManifest manifest;
+    manifest.gatherManifestFromLocalFolderItem(folder);
+    return manifest;
+}
+
+void makeServerTree(const QString& library, const QString& out, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(QMD_SOURCE_DIR "/scripts/make-server-tree"), QStringList{library, out} + arguments);
+    ASSERT_TRUE(process.waitForFinished(120000));
+    ASSERT_EQ(process.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+}
+
+const TestServer* TestServer::find()
+{
+    static const std::optional<TestServer> server = []() -> std::optional<TestServer> {
+        QFile handle(QStringLiteral(QMD_TEST_SERVER_HANDLE));
+        if (!handle.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        TestServer found;
+        found.state = QString::fromUtf8(handle.readAll().trimmed());
+        found.root = found.state + QStringLiteral("/root");
+        found.caFile = found.state + QStringLiteral("/ca.pem");
+        auto number = [&](const char* name) {
+            QFile file(found.state + u'/' + QLatin1String(name));
+            return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toInt() : 0;
+        };
+        found.port = number("port");
+        found.untrustedPort = number("untrusted-port");
+        found.closedPort = number("closed-port");
+        if (found.port == 0)
+            return std::nullopt;
+        return found;
+    }();
+    return server ? &*server : nullptr;
+}
+
+QString TestServer::accessLog() const
+{
+    QFile file(state + QStringLiteral("/access.log"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+Site::Site(const TestServer& server)
+    : m_server(server)
+    , m_dir(server.root + QStringLiteral("/site-XXXXXX"))
+    , m_path(m_dir.path())
+{
+}
+
+QStringList Site::requests() const
+{
+    const QString marker = u'/' + QFileInfo(m_path).fileName() + u'/';
+    QStringList lines;
+    for (const QString& line : m_server.accessLog().split(u'\n')) {
+        if (line.contains(marker))
+            lines.append(line);
+    }
+    return lines;
+}
+
+ServerSettings Site::settingsOn(int port) const
+{
+    const QUrl host(QStringLiteral("https://127.0.0.1:%1/%2").arg(port).arg(QFileInfo(m_path).fileName()));
+    return ServerSettings{host, host, m_server.caFile};
+}
+
+void ServerTest::SetUp()
+{
+    server = TestServer::find();
+    if (!server)
+        GTEST_SKIP() << "the test server is not running (run the tests through ctest)";
+    site.emplace(*server);
+}
+
+namespace {
+
+const char* nameOf(StatusLabel label)
+{
+    switch (label) {
+    case StatusLabel::txtInstallerVersionBodyText1: return "txtInstallerVersionBodyText1";
+    case StatusLabel::txtInstallerVersionBodyText2: return "txtInstallerVersionBodyText2";
+    case StatusLabel::txtLocalScanBodyText1: return "txtLocalScanBodyText1";
+    case StatusLabel::txtLocalScanBodyText2: return "txtLocalScanBodyText2";
+    case StatusLabel::txtLocalScanBodyText3: return "txtLocalScanBodyText3";
+    case StatusLabel::txtLocalScanBodyText4: return "txtLocalScanBodyText4";
+    }
+    return "?";
+}
+
+const char* nameOf(ProgressWheel wheel)
+{
+    switch (wheel) {
+    case ProgressWheel::prgwCheckInstaller: return "prgwCheckInstaller";
+    case ProgressWheel::prgwLocalScan1: return "prgwLocalScan1";
+    case ProgressWheel::prgwLocalScan2: return "prgwLocalScan2";
+    case ProgressWheel::prgwLocalScan3: return "prgwLocalScan3";
+    }
+    return "?";
+}
+
+} // namespace
+
+void RecordingWizard::showMessage(StatusLabel label, const StatusMessage& message)
+{
+    labels[label] = message;
+    QString entry = QStringLiteral("%1 = %2").arg(QLatin1String(nameOf(label)), message.key);
+    if (message.done)
+        entry += QStringLiteral(" + done");
+    entry += message.suffix;
+    log.append(entry);
+}
+
+void RecordingWizard::enableBack(int mode)
+{
+    back = mode;
+    log.append(QStringLiteral("enableBack(%1)").arg(mode));
+}
+
+void RecordingWizard::enableContinue(int mode)
+{
+    continued = mode;
+    log.append(QStringLiteral("enableContinue(%1)").arg(mode));
+}
+
+void RecordingWizard::setPanelCompleted(int which, bool flag)
+{
+    completed[which] = flag;
+    log.append(QStringLiteral("setPanelCompleted(%1, %2)").arg(which).arg(flag ? QStringLiteral("true") : QStringLiteral("false")));
+}
+
+void RecordingWizard::selectPanel(int which)
+{
+    selected.append(which);
+    page = which;
+    log.append(QStringLiteral("selectPanel(%1)").arg(which));
+}
+
+void RecordingWizard::showWheel(ProgressWheel wheel, bool visible)
+{
+    wheels[wheel] = visible;
+    log.append(QLatin1String(nameOf(wheel)) + (visible ? QStringLiteral(" shown") : QStringLiteral(" hidden")));
+}
+
+} // namespace UpdateTest

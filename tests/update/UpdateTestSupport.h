@@ -1,0 +1,142 @@
+// Helpers shared by the update engine's tests: files, DSF files, waiting, the test server and a recording wizard.
+#ifndef TESTS_UPDATE_UPDATETESTSUPPORT_H
+#define TESTS_UPDATE_UPDATETESTSUPPORT_H
+
+#include "update/ServerSettings.h"
+#include "update/WizardReport.h"
+
+#include "manifest/FolderManifest.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+
+void PrintTo(const QString& text, std::ostream* out);
+void PrintTo(const StatusMessage& message, std::ostream* out);
+
+namespace UpdateTest {
+
+using namespace std::chrono_literals;
+
+// Writes bytes to root/relative, making the folders on the way.
+QString writeFile(const QString& root, const QString& relative, const QByteArray& bytes);
+QByteArray readFile(const QString& path);
+// Whether anything (a dangling link too) is at path.
+bool exists(const QString& path);
+// Every file and link below root as "/relative/path", folders as
+// "/relative/folder/", in byte order.
+QStringList entriesBelow(const QString& root);
+// Upper-case hexadecimal MD5 of bytes.
+QString md5(const QByteArray& bytes);
+
+// Runs work as an unprivileged user (nobody) in a child process when the
+// tests run as root, whose permissions hide faults; otherwise here. True
+// when work gave true.
+bool asUnprivilegedUser(const std::function<bool()>& work);
+
+// Runs the event loop until done() holds; false after timeout.
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 20s);
+
+// A DSF file whose object definitions name paths.
+QByteArray dsfNaming(const QStringList& paths);
+
+// A manifest as a server's document gives it: each path with the size and
+// digest of its content, in this order.
+FolderManifest manifestOf(const QList<QPair<QString, QByteArray>>& files);
+// The product folder's manifest, as the local scan gathers it.
+FolderManifest gathered(const QString& folder);
+
+// Runs scripts/make-server-tree library out [arguments].
+void makeServerTree(const QString& library, const QString& out, const QStringList& arguments = {});
+
+// The nginx that the CTest fixture started (scripts/test-server).
+class TestServer {
+public:
+    // None when no server runs (a test run outside CTest).
+    static const TestServer* find();
+
+    QString state;
+    QString root;   // the served tree
+    QString caFile; // the test CA
+    int port = 0;
+    int untrustedPort = 0;
+    int closedPort = 0;
+
+    QString accessLog() const;
+};
+
+// A folder of the served tree for one test, with the settings that point
+// the engine at it; removed with the object.
+class Site {
+public:
+    explicit Site(const TestServer& server);
+
+    const QString& path() const { return m_path; }
+    // Both hosts on the test server, below this site.
+    ServerSettings settings() const { return settingsOn(m_server.port); }
+    // The same site behind a certificate the test CA did not sign.
+    ServerSettings untrustedSettings() const { return settingsOn(m_server.untrustedPort); }
+    // A server that is down.
+    ServerSettings closedSettings() const { return settingsOn(m_server.closedPort); }
+
+    QString write(const QString& relative, const QByteArray& bytes) const { return writeFile(m_path, relative, bytes); }
+    // The server's access-log lines of requests for this site.
+    QStringList requests() const;
+
+private:
+    ServerSettings settingsOn(int port) const;
+
+    const TestServer& m_server;
+    QTemporaryDir m_dir;
+    QString m_path;
+};
+
+// A test that needs the test server, with a site of its own on it; skipped
+// when no server runs.
+class ServerTest : public testing::Test {
+protected:
+    void SetUp() override;
+
+    const TestServer* server = nullptr;
+    std::optional<Site> site;
+};
+
+// A wizard that records what the engine tells it.
+class RecordingWizard : public WizardReport {
+public:
+    QMap<StatusLabel, StatusMessage> labels;
+    QMap<ProgressWheel, bool> wheels;
+    QMap<int, bool> completed;
+    QList<int> selected;
+    std::optional<int> back;       // the last mode given
+    std::optional<int> continued;  // the last mode given
+    QStringList log;               // every call, in order
+    int page = 0;
+
+    void showMessage(StatusLabel label, const StatusMessage& message) override;
+    void enableBack(int mode) override;
+    void enableContinue(int mode) override;
+    void setPanelCompleted(int page, bool flag) override;
+    void selectPanel(int page) override;
+    int currentPage() const override { return page; }
+    void showWheel(ProgressWheel wheel, bool visible) override;
+
+    StatusMessage label(StatusLabel which) const { return labels.value(which); }
+    bool wheel(ProgressWheel which) const { return wheels.value(which); }
+};
+
+} // namespace UpdateTest
+
+#endif // TESTS_UPDATE_UPDATETESTSUPPORT_H

@@ -1,0 +1,30 @@
+// ManifestComparison: which library files to download and which to delete.
+#include "update/ManifestComparison.h"
+
+#include "update/CaseConvergence.h"
+#include "update/SceneryNarrowing.h"
+
+#include <optional>
+
+ManifestComparison::Result ManifestComparison::compare(FolderManifest local, FolderManifest dsf,
+                                                       const FolderManifest& server, bool minimal)
+{
+    std::optional<FolderManifest> narrowed;
+    if (minimal)
+        narrowed = SceneryNarrowing::narrowed(server, dsf);
+    const FolderManifest& compared = narrowed ? *narrowed : server;
+
+    Result result;
+    CaseConvergence convergence(compared);
+    const QStringList variants = convergence.converge(local);
+    local.getDifferences(compared, result.pending, result.deleted);
+    // A changed file is listed as the local manifest spells it; where it
+    // could not take the server's spelling, the address must still be the
+    // server's.
+    for (QString& path : result.pending)
+        path = convergence.serverSpelling(path);
+    result.deleted += variants;
+    result.local = std::move(local);
+    result.dsf = std::move(dsf);
+    return result;
+}

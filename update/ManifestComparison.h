@@ -1,0 +1,37 @@
+// ManifestComparison: which library files to download and which to delete.
+#ifndef UPDATE_MANIFESTCOMPARISON_H
+#define UPDATE_MANIFESTCOMPARISON_H
+
+#include "manifest/FolderManifest.h"
+
+#include <QStringList>
+
+// The comparison of the product folder with the release on the server. It
+// runs on a thread of its own (it renames files, CaseConvergence): the
+// local and DSF manifests are handed to it and handed back with the result;
+// the server manifest is only read, and nobody changes it meanwhile.
+class ManifestComparison {
+public:
+    struct Result {
+        FolderManifest local; // as the product folder spells its files now
+        FolderManifest dsf;
+        // The paths to download, as the server spells them: first the
+        // changed ones (in the local manifest's order), then the new ones
+        // (in the server's order).
+        QStringList pending;
+        // The local files to delete, as the folder spells them: the files
+        // the server does not list (in the local manifest's order), then
+        // the case variants that give way to the server's spelling.
+        QStringList deleted;
+    };
+
+    // For a minimal install the comparison is with a copy of server narrowed
+    // to what the scenery uses (SceneryNarrowing); the held server manifest
+    // itself is never narrowed. Then the local files take the server's
+    // letter case, and the differences are listed; the placeholder files
+    // the installer writes itself (the difference exclusions) are in
+    // neither list.
+    static Result compare(FolderManifest local, FolderManifest dsf, const FolderManifest& server, bool minimal);
+};
+
+#endif // UPDATE_MANIFESTCOMPARISON_H

@@ -1,0 +1,39 @@
+// TemporaryFolder: the run's own private folder for downloads and extracted files.
+#ifndef UPDATE_TEMPORARYFOLDER_H
+#define UPDATE_TEMPORARYFOLDER_H
+
+#include <QString>
+
+#include <optional>
+
+// Made in the platform's temporary folder with mode 0700 when the object is
+// made, and removed with everything in it when the object goes (the program
+// quits). Nobody else can read what is downloaded into it or plant anything
+// there. Removal never follows a symbolic link found inside. One per run;
+// user-interface thread.
+class TemporaryFolder {
+public:
+    // base: the folder to make it in; the platform's temporary folder when
+    // empty.
+    explicit TemporaryFolder(const QString& base = {});
+    ~TemporaryFolder();
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    // False when the folder could not be made; every path below is then
+    // none.
+    bool isValid() const { return !m_path.isEmpty(); }
+    const QString& path() const { return m_path; }
+
+    // A path in the folder that no file of this run has had: "stem-N".
+    // Nothing is created; open it exclusively.
+    std::optional<QString> newFilePath(const QString& stem);
+    // A new empty folder in it ("stem-XXXXXX", mode 0700).
+    std::optional<QString> newFolder(const QString& stem);
+
+private:
+    QString m_path;
+    unsigned m_counter = 0;
+};
+
+#endif // UPDATE_TEMPORARYFOLDER_H

@@ -1,0 +1,138 @@
+// UpdateEngine: the update work behind the wizard's pages, and the state it holds for the run.
+#include "update/UpdateEngine.h"
+
+#include "update/HttpClient.h"
+#include "update/InstallerVersionCheck.h"
+#include "update/ManifestDownload.h"
+#include "update/WizardReport.h"
+
+namespace {
+// How often the comparison's end is looked for; it takes a fraction of a
+// second even for a large library.
+constexpr int kComparisonTick = 50;
+} // namespace
+
+UpdateEngine::UpdateEngine(WizardReport& wizard, const ServerSettings& servers, const InstallerBuild& build,
+                           TemporaryFolder& temporary, QObject* parent)
+    : QObject(parent)
+    , m_wizard(wizard)
+    , m_sockVersion(new HttpClient(servers, this))
+    , m_sockManifest(new HttpClient(servers, this))
+    , m_sockFile(new HttpClient(servers, this))
+    , m_versionCheck(new InstallerVersionCheck(wizard, *m_sockVersion, servers, build, this))
+    , m_manifestDownload(new ManifestDownload(wizard, *m_sockManifest, servers, temporary, this))
+{
+    m_tmrLocalScan.setInterval(kLocalScanTick);
+    connect(&m_tmrLocalScan, &QTimer::timeout, this, &UpdateEngine::tmrLocalScan_Action);
+    m_tmrComparison.setInterval(kComparisonTick);
+    connect(&m_tmrComparison, &QTimer::timeout, this, &UpdateEngine::tmrComparison_Action);
+    connect(m_manifestDownload, &ManifestDownload::loaded, this, &UpdateEngine::checkFolderStructure);
+}
+
+UpdateEngine::~UpdateEngine() = default;
+
+void UpdateEngine::setUserAgent(const QString& userAgent)
+{
+    for (HttpClient* client : {m_sockVersion, m_sockManifest, m_sockFile})
+        client->setRequestHeader("User-Agent", userAgent.toUtf8());
+}
+
+void UpdateEngine::checkInstallerVersion()
+{
+    m_versionCheck->start();
+}
+
+bool UpdateEngine::isWorking() const
+{
+    return m_tmrLocalScan.isActive() || m_sockManifest->requestsInFlight() > 0 || m_comparison.isStarted();
+}
+
+void UpdateEngine::startLocalScan(const LocalScanInputs& inputs)
+{
+    if (isWorking())
+        return;
+    m_localManifest = FolderManifest();
+    m_dsfManifest = FolderManifest();
+    m_wizard.enableBack(0);
+    m_wizard.enableContinue(0);
+    m_wizard.showWheel(ProgressWheel::prgwLocalScan1, true);
+    m_wizard.showMessage(StatusLabel::txtLocalScanBodyText1,
+                         StatusMessage::text(MessageKey::kCollectingLocalFileInformation));
+    for (StatusLabel label :
+         {StatusLabel::txtLocalScanBodyText2, StatusLabel::txtLocalScanBodyText3, StatusLabel::txtLocalScanBodyText4})
+        m_wizard.showMessage(label, StatusMessage::empty());
+    m_minimalInstall = inputs.minimalInstall;
+    m_localScan.start(inputs);
+    m_tmrLocalScan.start();
+}
+
+void UpdateEngine::tmrLocalScan_Action()
+{
+    if (m_localScan.isRunning())
+        return;
+    m_tmrLocalScan.stop();
+    LocalScan::Result scanned = m_localScan.takeResult();
+    m_localManifest = std::move(scanned.local);
+    m_dsfManifest = std::move(scanned.dsf);
+
+    m_wizard.showWheel(ProgressWheel::prgwLocalScan1, false);
+    m_wizard.showMessage(StatusLabel::txtLocalScanBodyText1,
+                         StatusMessage::completed(MessageKey::kCollectingLocalFileInformation));
+    m_wizard.showWheel(ProgressWheel::prgwLocalScan2, true);
+    m_wizard.showMessage(StatusLabel::txtLocalScanBodyText2, StatusMessage::text(MessageKey::kDownloadingManifest));
+    if (m_serverManifest) {
+        m_wizard.showWheel(ProgressWheel::prgwLocalScan2, false);
+        m_wizard.showMessage(StatusLabel::txtLocalScanBodyText2,
+                             StatusMessage::completed(MessageKey::kDownloadingManifest));
+        checkFolderStructure();
+        return;
+    }
+    m_serverManifest = std::make_unique<FolderManifest>();
+    m_manifestDownload->start(*m_serverManifest);
+}
+
+void UpdateEngine::checkFolderStructure()
+{
+    m_wizard.showWheel(ProgressWheel::prgwLocalScan3, true);
+    m_wizard.showMessage(StatusLabel::txtLocalScanBodyText3, StatusMessage::text(MessageKey::kComparingLocalToRemote));
+    m_pendingFiles.clear();
+    m_deletedFiles.clear();
+    // The worker gets the two local manifests and reads the held server
+    // manifest, which nothing changes until the result has been taken.
+    m_comparison.start([local = std::move(m_localManifest), dsf = std::move(m_dsfManifest),
+                        server = m_serverManifest.get(), minimal = m_minimalInstall]() mutable {
+        return ManifestComparison::compare(std::move(local), std::move(dsf), *server, minimal);
+    });
+    m_localManifest = FolderManifest();
+    m_dsfManifest = FolderManifest();
+    m_tmrComparison.start();
+}
+
+void UpdateEngine::tmrComparison_Action()
+{
+    if (m_comparison.isRunning())
+        return;
+    m_tmrComparison.stop();
+    ManifestComparison::Result result = m_comparison.take();
+    m_localManifest = std::move(result.local);
+    m_dsfManifest = std::move(result.dsf);
+    m_pendingFiles = std::move(result.pending);
+    m_deletedFiles = std::move(result.deleted);
+
+    m_wizard.showWheel(ProgressWheel::prgwLocalScan3, false);
+    m_wizard.showMessage(StatusLabel::txtLocalScanBodyText3,
+                         StatusMessage::completed(MessageKey::kComparingLocalToRemote));
+    if (m_pendingFiles.isEmpty() && m_deletedFiles.isEmpty()) {
+        m_wizard.showMessage(StatusLabel::txtLocalScanBodyText4, StatusMessage::text(MessageKey::kInstallUpToDate));
+        m_wizard.selectPanel(WizardPage::kSummary);
+        m_wizard.enableContinue(1);
+        m_wizard.enableBack(0);
+        return;
+    }
+    m_wizard.showMessage(StatusLabel::txtLocalScanBodyText4,
+                         StatusMessage::text(MessageKey::kInstallOutOfDate, {QString::number(m_deletedFiles.size()),
+                                                                            QString::number(m_pendingFiles.size())}));
+    m_wizard.setPanelCompleted(m_wizard.currentPage(), true);
+    m_wizard.enableContinue(-1);
+    m_wizard.enableBack(-1);
+}

@@ -1,0 +1,101 @@
+// UpdateEngine: the update work behind the wizard's pages, and the state it holds for the run.
+#ifndef UPDATE_UPDATEENGINE_H
+#define UPDATE_UPDATEENGINE_H
+
+#include "update/BackgroundJob.h"
+#include "update/LocalScan.h"
+#include "update/ManifestComparison.h"
+#include "update/ServerSettings.h"
+#include "update/UpdateInputs.h"
+
+#include "manifest/FolderManifest.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+#include <memory>
+
+class HttpClient;
+class InstallerVersionCheck;
+class ManifestDownload;
+class TemporaryFolder;
+class WizardReport;
+
+// Holds what a run learns (the three manifests, the files to download and to
+// delete) and does each page's work when the wizard asks, reporting only
+// through WizardReport:
+// - checkInstallerVersion: page 2, InstallerVersionCheck;
+// - startLocalScan: page 4. Back and Continue go off; LocalScan gathers the
+//   product folder's manifest (and, for a minimal install, the DSF
+//   manifest) on its worker while tmrLocalScan ticks every 500 ms. The first
+//   tick that finds the scan ended fetches the server's manifest
+//   (ManifestDownload) or, when an earlier pass of the run fetched it,
+//   compares at once; the comparison (ManifestComparison) runs on a worker
+//   too. With nothing to do the wizard goes to Summary (Continue on, Back
+//   off); otherwise page 4 is completed with both counts shown.
+// The server manifest is fetched once per run and never changed after.
+// Owns the installer's three HTTP clients. User-interface thread only; the
+// workers share nothing with it while they run.
+class UpdateEngine : public QObject {
+    Q_OBJECT
+public:
+    // The scan timer's period, as the form gives it.
+    static constexpr int kLocalScanTick = 500;
+
+    // wizard and temporary are borrowed for the engine's lifetime.
+    UpdateEngine(WizardReport& wizard, const ServerSettings& servers, const InstallerBuild& build,
+                 TemporaryFolder& temporary, QObject* parent = nullptr);
+    ~UpdateEngine() override;
+
+    // The main window's open handler: the "User-Agent" of all three clients.
+    void setUserAgent(const QString& userAgent);
+
+    // Page 2, Installer Version, entered uncompleted.
+    void checkInstallerVersion();
+    // Page 4, Compare Local To Remote, entered uncompleted. Ignored while an
+    // earlier pass is still at work (the wizard's buttons are off then).
+    void startLocalScan(const LocalScanInputs& inputs);
+
+    // Whether page 4's work is under way: the scan, the manifest request or
+    // the comparison.
+    bool isWorking() const;
+
+    // The state a run holds, for the install stage.
+    const FolderManifest* pServerManifest() const { return m_serverManifest.get(); }
+    const FolderManifest& pLocalManifest() const { return m_localManifest; }
+    const FolderManifest& pDSFManifest() const { return m_dsfManifest; }
+    const QStringList& pPendingFiles() const { return m_pendingFiles; }
+    const QStringList& pDeletedFiles() const { return m_deletedFiles; }
+
+    HttpClient& sockVersion() const { return *m_sockVersion; }
+    HttpClient& sockManifest() const { return *m_sockManifest; }
+    HttpClient& sockFile() const { return *m_sockFile; }
+
+private:
+    void tmrLocalScan_Action();
+    void checkFolderStructure();
+    void tmrComparison_Action();
+
+    WizardReport& m_wizard;
+    HttpClient* m_sockVersion;
+    HttpClient* m_sockManifest;
+    HttpClient* m_sockFile;
+    InstallerVersionCheck* m_versionCheck;
+    ManifestDownload* m_manifestDownload;
+
+    std::unique_ptr<FolderManifest> m_serverManifest; // none until the first request
+    FolderManifest m_localManifest;
+    FolderManifest m_dsfManifest;
+    QStringList m_pendingFiles;
+    QStringList m_deletedFiles;
+    bool m_minimalInstall = false;
+
+    QTimer m_tmrLocalScan;
+    QTimer m_tmrComparison;
+    // Declared last, so they end (and are waited for) before the state above.
+    LocalScan m_localScan;
+    BackgroundJob<ManifestComparison::Result> m_comparison;
+};
+
+#endif // UPDATE_UPDATEENGINE_H
