@@ -54,6 +54,9 @@ public:
     void selectPanel(int) override {}
     int currentPage() const override { return 4; }
     void showWheel(ProgressWheel, bool) override {}
+    void setProgress(ProgressBar, int, int) override {}
+    void showProgress(ProgressBar, bool) override {}
+    void showFailures(const QList<InstallFailure>&) override {}
 };
 
 int scanOnly(const QString& product, int hashThreads)
