@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 
 #include <algorithm>
 
@@ -247,6 +248,50 @@ TEST_F(InstallStageTest, APathThatWouldLeaveTheProductFolderStopsTheStageBeforeI
     EXPECT_EQ(site->requests().filter(QStringLiteral("escaped")), QStringList());
     EXPECT_EQ(entriesBelow(work.path()).filter(QStringLiteral("escaped")), QStringList());
     EXPECT_EQ(filesBelow(product).keys(), QStringList{"/objects/town/house.obj"});
+}
+
+TEST_F(InstallStageTest, AnInstallKilledMidwayLeavesNoFileHalfWrittenAndTheNextRunConverges)
+{
+    // A release of 60 files, whose 40th keeps its request waiting.
+    QDir(library).removeRecursively();
+    QDir(site->path()).removeRecursively();
+    QDir().mkpath(site->path());
+    for (int i = 1; i <= 60; ++i)
+        writeFile(library, QStringLiteral("objects/%1.obj").arg(i, 2, 10, QLatin1Char('0')), QByteArray(1000 + i, char('a' + i % 26)));
+    makeServerTree(library, site->path());
+    site->write(QStringLiteral("repository/objects/40.obj.zip.drop"), "PK");
+
+    QProcess run;
+    // Its temporary folder, which a killed run leaves, goes with the test's.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), work.path());
+    run.setProcessEnvironment(environment);
+    run.start(QStringLiteral(QMD_INSTALL_DRIVER),
+              {site->settings().downloadHost.toString(), site->settings().extraCaFile, product});
+    ASSERT_TRUE(run.waitForStarted());
+    const QString objects = product + QStringLiteral("/objects");
+    ASSERT_TRUE(waitUntil([&] { return QDir(objects).entryList(QDir::Files).size() >= 39 || run.state() == QProcess::NotRunning; },
+                          60s));
+    run.kill();
+    ASSERT_TRUE(run.waitForFinished());
+    ASSERT_EQ(run.exitStatus(), QProcess::CrashExit);
+
+    // Every file there is whole: the release's own.
+    const QMap<QString, QByteArray> release = filesBelow(library);
+    const QMap<QString, QByteArray> left = filesBelow(product);
+    EXPECT_EQ(left.size(), 39);
+    for (auto it = left.begin(); it != left.end(); ++it)
+        EXPECT_EQ(it.value(), release.value(it.key())) << qPrintable(it.key());
+
+    // Run again: the rest is fetched, and a third pass finds nothing to do.
+    QFile::remove(site->path() + QStringLiteral("/repository/objects/40.obj.zip.drop"));
+    compareAndInstall();
+    EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText2), StatusMessage::completed(MessageKey::kDownloadedFiles, {"21"}));
+    EXPECT_EQ(filesBelow(product), release);
+    wizard.page = 4;
+    engine->startLocalScan(inputs());
+    ASSERT_TRUE(waitUntil([&] { return !engine->isWorking(); }));
+    EXPECT_EQ(wizard.label(StatusLabel::txtLocalScanBodyText4), StatusMessage::text(MessageKey::kInstallUpToDate));
 }
 
 TEST(InstallStageUnreachable, AServerThatCannotBeReachedIsGivenUpAfterAFewFiles)
