@@ -57,6 +57,7 @@ void InstallStage::start(QStringList& pendingFiles, const QStringList& deletedFi
     m_local = &local;
     m_server = &server;
     m_total = int(pendingFiles.size());
+    m_installer.emplace(local);
 
     m_wizard.enableBack(0);
     m_wizard.enableContinue(0);

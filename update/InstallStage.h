@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <optional>
 
 class FolderManifest;
 class HttpClient;
@@ -124,6 +125,7 @@ private:
     int m_attempt = 0;
     int m_filesUnanswered = 0;
     QList<InstallFailure> m_failures;
+    std::optional<LibraryFileArchive> m_installer;
 
     QTimer m_deletionSlice;
     QTimer m_tmrUpdateFolderStructure;

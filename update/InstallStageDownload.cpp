@@ -72,8 +72,7 @@ void InstallStage::sockFile_FileReceived(const QUrl&, int status, const QString&
     if (status != 200) {
         fileFailed(path, StatusMessage::text(MessageKey::kErrorHTTP, {QString::number(status)}));
     } else {
-        const LibraryFileArchive::Outcome outcome =
-            LibraryFileArchive::install(file, path, m_request.expected, *m_local, m_temporary);
+        const LibraryFileArchive::Outcome outcome = m_installer->install(file, path, m_request.expected);
         if (outcome.kind == LibraryFileArchive::Outcome::Kind::NoPlace) {
             QFile::remove(file);
             stop();

@@ -2,25 +2,20 @@
 #include "update/LibraryFileArchive.h"
 
 #include "update/FileReplacement.h"
-#include "update/NoFollowFolder.h"
-#include "update/TemporaryFolder.h"
 #include "update/UpdatePrivate.h"
 
 #include "manifest/Dictionary.h"
 #include "manifest/FolderManifest.h"
-#include "zip/platform/FileDescriptor.h"
+#include "zip/platform/MemoryBlock.h"
 #include "zip/read/ZipArchive.h"
 #include "zip/read/ZipEntry.h"
+#include "zip/streams/SeqDataOutputStream.h"
 
-#include <QFile>
-
-#include <cerrno>
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 using Outcome = LibraryFileArchive::Outcome;
 
@@ -41,15 +36,15 @@ Outcome extractionFailed(const QString& rawPath, const QString& message)
     return failed(StatusMessage::text(MessageKey::kExtractionFailed, {rawPath, message}));
 }
 
-Outcome cannotWrite(int error)
-{
-    return failed(StatusMessage::withSuffix(MessageKey::kErrorWritingFile, UpdatePrivate::reason(error)));
-}
-
 Outcome wrongSize(const QString& rawPath, quint64 size, const ExpectedFile& expected)
 {
     return extractionFailed(
         rawPath, QStringLiteral("The file has %1 bytes where the list of files gives %2").arg(size).arg(expected.size));
+}
+
+Outcome cannotWrite(int error)
+{
+    return failed(StatusMessage::withSuffix(MessageKey::kErrorWritingFile, UpdatePrivate::reason(error)));
 }
 
 int hexDigit(QChar c)
@@ -76,77 +71,39 @@ std::optional<quint64> wholeSize(const Value* value)
     return std::nullopt;
 }
 
-// The member's data fork, extracted into its own folder, copied into a new
-// copy beside destination and hashed on the way; renamed into place only
-// when it is what the manifest says.
-Outcome placeChecked(const QString& extracted, const QString& rawPath, const ExpectedFile& expected,
-                     const QString& root, const QStringList& parts)
-{
-    const int source = ::open(QFile::encodeName(extracted).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (source < 0 && errno == ELOOP)
-        return extractionFailed(rawPath, QStringLiteral("The archive's member is a symbolic link, not a file"));
-    if (source < 0)
-        return extractionFailed(rawPath, QStringLiteral("The extracted file cannot be read"));
-    const FileDescriptor closer(source);
-    struct stat st {};
-    if (::fstat(source, &st) != 0 || !S_ISREG(st.st_mode))
-        return extractionFailed(rawPath, QStringLiteral("The archive's member is not a regular file"));
-    if (quint64(st.st_size) != expected.size) {
-        return wrongSize(rawPath, quint64(st.st_size), expected);
+// Where the zip component writes the member's data: the new copy beside the
+// file, hashed on the way.
+class CheckedCopy : public SeqDataOutputStream {
+public:
+    CheckedCopy(FileReplacement& copy, Md5& md5)
+        : m_copy(copy)
+        , m_md5(md5)
+    {
     }
 
-    int error = 0;
-    const std::optional<NoFollowFolder> folder = NoFollowFolder::open(root, parts.mid(0, parts.size() - 1), true, error);
-    if (!folder)
-        return cannotWrite(error);
-    // The copy keeps the member's permissions, and its owner can always
-    // read and replace it.
-    FileReplacement replacement(folder->fd(), parts.last(), (st.st_mode & 0777) | 0600);
-
-    Md5 md5;
-    if (!replacement.copyFrom(source, &md5))
-        return cannotWrite(replacement.error());
-    if (replacement.written() != expected.size || md5.result() != expected.digest)
-        return extractionFailed(rawPath, QStringLiteral("The file's MD5 digest is not the one the list of files gives"));
-    // Without fsync: should the system go down before the data reaches the
-    // disk, the next run's scan finds the digest wrong and fetches the file
-    // again.
-    if (!replacement.commit(false))
-        return cannotWrite(replacement.error());
-    return {};
-}
-
-Outcome extractAndPlace(const QString& archiveFile, const ExpectedFile& expected, const QString& extractionFolder,
-                        const QString& root, const QStringList& parts)
-{
-    ZipArchive archive;
-    if (!archive.Open(UpdatePrivate::zipItem(archiveFile), false))
-        return archiveError(UpdatePrivate::zipMessage(archive.ErrorMessage()));
-    if (archive.EntryCount() < 1)
-        return archiveError(QLatin1String(UpdatePrivate::kArchiveHasNoMember));
-    const std::shared_ptr<ZipEntry> entry = archive.Entry(1);
-    const QString rawPath = UpdatePrivate::zipMessage(entry->RawPath());
-
-    // Refused before anything is written: a folder, a link, or a member
-    // whose size alone shows it is not the file (a declared size far beyond
-    // the file's would otherwise fill the disk first).
-    if (entry->IsDirectory())
-        return extractionFailed(rawPath, QStringLiteral("The archive's member is a folder, not a file"));
-    if (((entry->ExternalFileAttributes() >> 16) & S_IFMT) == S_IFLNK)
-        return extractionFailed(rawPath, QStringLiteral("The archive's member is a symbolic link, not a file"));
-    if (entry->Size() != expected.size) {
-        return wrongSize(rawPath, entry->Size(), expected);
+    void ClearError() override {}
+    bool Close() override { return m_copy.error() == 0; }
+    bool Flush() override { return m_copy.error() == 0; }
+    void GetErrorDescription(std::int64_t& code, std::string& message) override
+    {
+        code = m_copy.error();
+        message = code == 0 ? std::string() : UpdatePrivate::reason(m_copy.error()).toStdString();
+    }
+    bool Open() override { return m_copy.error() == 0; }
+    void PreAllocate(std::uint64_t) override {}
+    // The data fork is written whole; only MacBinary data, which is not
+    // asked for, skips.
+    bool Skip(std::uint64_t) override { return false; }
+    bool Write(std::string_view data) override
+    {
+        m_md5.addData(data.data(), data.size());
+        return m_copy.write(data.data(), data.size());
     }
 
-    std::optional<FolderItem> destination;
-    if (!extractionFolder.isEmpty())
-        destination = entry->MakeDestination(UpdatePrivate::zipItem(extractionFolder), false);
-    if (!entry->Extract(destination ? &*destination : nullptr))
-        return extractionFailed(rawPath, UpdatePrivate::zipMessage(entry->ErrorMessage()));
-    if (!archive.Close())
-        return archiveError(UpdatePrivate::zipMessage(archive.ErrorMessage()));
-    return placeChecked(UpdatePrivate::pathOf(*destination), rawPath, expected, root, parts);
-}
+private:
+    FileReplacement& m_copy;
+    Md5& m_md5;
+};
 
 } // namespace
 
@@ -172,26 +129,85 @@ std::optional<ExpectedFile> ExpectedFile::of(const Value* entry)
     return expected;
 }
 
-Outcome LibraryFileArchive::install(const QString& archiveFile, const QString& manifestPath,
-                                    const ExpectedFile& expected, const FolderManifest& local,
-                                    TemporaryFolder& temporary)
+LibraryFileArchive::LibraryFileArchive(const FolderManifest& local)
+    : m_local(local)
 {
-    // Its place first: missing folders on the way are made, a folder
-    // standing under another letter case takes the path's, and a path that
-    // cannot be placed below the root (or passes through a link) stops the
-    // stage.
-    if (!local.getLocalFolderItem(manifestPath) || !local.pRootFolderItem)
-        return {Outcome::Kind::NoPlace, {}};
-    const QStringList parts = manifestPath.split(u'/').mid(1);
+}
 
-    const QString extractionFolder = temporary.newFolder(QStringLiteral("file")).value_or(QString());
-    Outcome outcome;
+LibraryFileArchive::~LibraryFileArchive() = default;
+
+const NoFollowFolder* LibraryFileArchive::folderFor(const QStringList& folders, int& error)
+{
+    if (m_lastFolder && folders == m_lastFolders)
+        return &*m_lastFolder;
+    m_lastFolder.reset();
+    m_lastFolder = NoFollowFolder::open(*m_local.pRootFolderItem, folders, true, error);
+    m_lastFolders = folders;
+    return m_lastFolder ? &*m_lastFolder : nullptr;
+}
+
+Outcome LibraryFileArchive::install(const QString& archiveFile, const QString& manifestPath, const ExpectedFile& expected)
+{
+    QStringList folders = manifestPath.split(u'/');
+    const bool plain = folders.size() >= 2 && folders.first().isEmpty()
+        && std::all_of(folders.begin() + 1, folders.end(), NoFollowFolder::isPlainName);
+    if (!plain || !m_local.pRootFolderItem)
+        return {Outcome::Kind::NoPlace, {}};
+    folders.removeFirst();
+    const QString name = folders.takeLast();
+    // Its place first, unless the last file's folder is this one's: missing
+    // folders on the way are made, a folder standing under another letter
+    // case takes the path's, and a link on the way stops the stage.
+    if (!(m_lastFolder && folders == m_lastFolders) && !m_local.getLocalFolderItem(manifestPath))
+        return {Outcome::Kind::NoPlace, {}};
+
     try {
-        outcome = extractAndPlace(archiveFile, expected, extractionFolder, *local.pRootFolderItem, parts);
+        ZipArchive archive;
+        if (!archive.Open(UpdatePrivate::zipItem(archiveFile), false))
+            return archiveError(UpdatePrivate::zipMessage(archive.ErrorMessage()));
+        if (archive.EntryCount() < 1)
+            return archiveError(QLatin1String(UpdatePrivate::kArchiveHasNoMember));
+        const std::shared_ptr<ZipEntry> entry = archive.Entry(1);
+        const QString rawPath = UpdatePrivate::zipMessage(entry->RawPath());
+
+        // Refused before anything is written: a folder, a link, or a member
+        // whose size alone shows it is not the file (a declared size far
+        // beyond the file's would otherwise fill the disk first).
+        if (entry->IsDirectory())
+            return extractionFailed(rawPath, QStringLiteral("The archive's member is a folder, not a file"));
+        if (((entry->ExternalFileAttributes() >> 16) & S_IFMT) == S_IFLNK)
+            return extractionFailed(rawPath, QStringLiteral("The archive's member is a symbolic link, not a file"));
+        if (entry->Size() != expected.size)
+            return wrongSize(rawPath, entry->Size(), expected);
+
+        int error = 0;
+        const NoFollowFolder* folder = folderFor(folders, error);
+        if (!folder)
+            return cannotWrite(error);
+        FileReplacement copy(folder->fd(), name);
+        if (copy.error() != 0)
+            return cannotWrite(copy.error());
+        Md5 md5;
+        CheckedCopy data(copy, md5);
+        std::optional<MemoryBlock> macBinary;
+        if (!entry->Extract(false, &data, nullptr, macBinary)) {
+            if (copy.error() != 0)
+                return cannotWrite(copy.error());
+            return extractionFailed(rawPath, UpdatePrivate::zipMessage(entry->ErrorMessage()));
+        }
+        if (!archive.Close())
+            return archiveError(UpdatePrivate::zipMessage(archive.ErrorMessage()));
+        if (copy.written() != expected.size)
+            return wrongSize(rawPath, copy.written(), expected);
+        if (md5.result() != expected.digest)
+            return extractionFailed(rawPath, QStringLiteral("The file's MD5 digest is not the one the list of files gives"));
+        // Without fsync: should the system go down before the data reaches
+        // the disk, the next run's scan finds the digest wrong and fetches
+        // the file again.
+        if (!copy.commit(false))
+            return cannotWrite(copy.error());
+        return {};
     } catch (const std::exception&) {
-        outcome = archiveError(QStringLiteral("Unexpected error (exception)"));
+        return archiveError(QStringLiteral("Unexpected error (exception)"));
     }
-    if (!extractionFolder.isEmpty())
-        temporary.removeFolder(extractionFolder);
-    return outcome;
 }

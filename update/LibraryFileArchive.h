@@ -2,16 +2,17 @@
 #ifndef UPDATE_LIBRARYFILEARCHIVE_H
 #define UPDATE_LIBRARYFILEARCHIVE_H
 
+#include "update/NoFollowFolder.h"
 #include "update/StatusMessage.h"
 
 #include "manifest/Md5.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
 class FolderManifest;
-class TemporaryFolder;
 class Value;
 
 // What the server's manifest says a library file is.
@@ -27,16 +28,17 @@ struct ExpectedFile {
 // The handling of one library file's archive once it is on disk, without a
 // network (the install stage calls it for each answer with status 200).
 //
-// The library file is never lost: the archive's first member is extracted
-// into a folder of its own below the temporary folder and must be a
-// regular file of the expected size and MD5 digest; only then is it copied
-// beside its place in the product folder and renamed over the old copy in
-// one step (FileReplacement). Every failure leaves the old copy as it was.
-// Nothing outside the product folder is created, changed or deleted, and no
-// symbolic link inside it is followed (NoFollowFolder). The extracted files
-// are removed whatever the outcome; the archive is the caller's.
+// The library file is never lost: the archive's first member is inflated
+// straight into a new copy beside the file's place in the product folder
+// (FileReplacement), hashed on the way, and only when it is a regular file
+// of the manifest's size and MD5 digest is it renamed over the old copy, in
+// one step. Every failure leaves the old copy as it was. Nothing outside the
+// product folder is created, changed or deleted, and no symbolic link inside
+// it is followed (NoFollowFolder). The member's own path and Mac metadata
+// play no part: the file goes where its manifest path says.
 //
-// Reads and writes on the calling thread; no state.
+// Keeps the folder of the last file open, so a run of files in one folder
+// walks the product folder once. Reads and writes on the calling thread.
 class LibraryFileArchive {
 public:
     struct Outcome {
@@ -54,6 +56,11 @@ public:
         StatusMessage message;
     };
 
+    // local: the product folder's manifest (its root and the way paths are
+    // placed below it), borrowed.
+    explicit LibraryFileArchive(const FolderManifest& local);
+    ~LibraryFileArchive();
+
     // The messages of a failure:
     // - "wndMain.kError" with the archive's message: it does not open, it
     //   has no member, or it does not close; with "Unexpected error
@@ -63,8 +70,16 @@ public:
     //   symbolic link, or its size or digest is not the manifest's;
     // - "wndMain.kErrorWritingFile" with the system's reason in brackets as
     //   its suffix: the new copy cannot be written or renamed into place.
-    static Outcome install(const QString& archiveFile, const QString& manifestPath, const ExpectedFile& expected,
-                           const FolderManifest& local, TemporaryFolder& temporary);
+    Outcome install(const QString& archiveFile, const QString& manifestPath, const ExpectedFile& expected);
+
+private:
+    // The folder below the root that folders name, open; null with the
+    // errno when it cannot be had.
+    const NoFollowFolder* folderFor(const QStringList& folders, int& error);
+
+    const FolderManifest& m_local;
+    QStringList m_lastFolders;
+    std::optional<NoFollowFolder> m_lastFolder;
 };
 
 #endif // UPDATE_LIBRARYFILEARCHIVE_H

@@ -1,6 +1,5 @@
 // Tests of LibraryFileArchive without a network: a received archive installs its file, or fails and leaves the old copy.
 #include "update/LibraryFileArchive.h"
-#include "update/TemporaryFolder.h"
 
 #include "manifest/FolderManifest.h"
 
@@ -40,7 +39,7 @@ protected:
                                         const QByteArray& expected = kOak)
     {
         const QString file = writeFile(work.path(), QStringLiteral("received.zip"), QByteArray::fromStdString(archive));
-        return LibraryFileArchive::install(file, path, expectedOf(expected), local, temporary);
+        return LibraryFileArchive(local).install(file, path, expectedOf(expected));
     }
 
     static std::string archiveOf(const std::vector<Member>& members) { return *BuildZip(members); }
@@ -50,7 +49,6 @@ protected:
     QTemporaryDir work;
     QString root = work.path() + QStringLiteral("/Custom Scenery/Quillmandrel");
     FolderManifest local;
-    TemporaryFolder temporary{work.path()};
 };
 
 TEST_F(LibraryFileArchiveTest, TheMemberReplacesTheOldCopyAndNothingIsLeftBehind)
@@ -62,7 +60,7 @@ TEST_F(LibraryFileArchiveTest, TheMemberReplacesTheOldCopyAndNothingIsLeftBehind
         EXPECT_EQ(outcome.kind, Kind::Installed);
         EXPECT_EQ(readFile(oak()), kOak);
         EXPECT_EQ(entriesBelow(root), (QStringList{"/objects/", "/objects/trees/", "/objects/trees/oak.obj"}));
-        EXPECT_EQ(entriesBelow(temporary.path()), QStringList());
+        EXPECT_EQ(entriesBelow(work.path()).filter(QStringLiteral("/.")), QStringList());
     }
 
     // Missing folders are made; a member stored under another path, even
@@ -130,8 +128,8 @@ TEST_F(LibraryFileArchiveTest, AnArchiveThatDoesNotGiveTheFileLeavesTheOldCopy)
         EXPECT_EQ(outcome.message, c.message);
         EXPECT_EQ(readFile(oak()), QByteArray("OBJ oak, release 1"));
         EXPECT_EQ(entriesBelow(root), (QStringList{"/objects/", "/objects/trees/", "/objects/trees/oak.obj"}));
-        EXPECT_EQ(entriesBelow(temporary.path()), QStringList());
-        EXPECT_EQ(entriesBelow(QStringLiteral("/etc")).filter(QStringLiteral("oak")), QStringList());
+        EXPECT_EQ(entriesBelow(work.path()).filter(QStringLiteral("oak.obj")),
+                  QStringList{"/Custom Scenery/Quillmandrel/objects/trees/oak.obj"});
     }
 }
 
@@ -147,8 +145,7 @@ TEST_F(LibraryFileArchiveTest, APlaceOutsideTheProductFolderIsNeverMade)
 
     FolderManifest rootless;
     const QString file = writeFile(work.path(), QStringLiteral("received.zip"), QByteArray::fromStdString(archive));
-    EXPECT_EQ(LibraryFileArchive::install(file, QStringLiteral("/oak.obj"), expectedOf(kOak), rootless, temporary).kind,
-              Kind::NoPlace);
+    EXPECT_EQ(LibraryFileArchive(rootless).install(file, QStringLiteral("/oak.obj"), expectedOf(kOak)).kind, Kind::NoPlace);
 }
 
 TEST_F(LibraryFileArchiveTest, AFolderThatCannotBeWrittenKeepsTheOldCopyAndSaysWhy)
@@ -158,13 +155,11 @@ TEST_F(LibraryFileArchiveTest, AFolderThatCannotBeWrittenKeepsTheOldCopyAndSaysW
                                       QByteArray::fromStdString(archiveOf({{.name = "oak.obj", .data = kOak.toStdString()}})));
     const QByteArray trees = QFile::encodeName(root + QStringLiteral("/objects/trees"));
     ::chmod(trees.constData(), 0555);
-    // The unprivileged user reaches everything but that folder, and the
-    // temporary folder is its own, as in a run of the installer.
+    // The unprivileged user reaches everything but that folder.
     ::chmod(QFile::encodeName(work.path()).constData(), 0755);
-    ::chown(QFile::encodeName(temporary.path()).constData(), 65534, 65534);
     const bool refused = asUnprivilegedUser([&] {
         const LibraryFileArchive::Outcome outcome =
-            LibraryFileArchive::install(archive, QStringLiteral("/objects/trees/oak.obj"), expectedOf(kOak), local, temporary);
+            LibraryFileArchive(local).install(archive, QStringLiteral("/objects/trees/oak.obj"), expectedOf(kOak));
         return outcome.kind == Kind::Failed
             && outcome.message == StatusMessage::withSuffix(MessageKey::kErrorWritingFile, QStringLiteral(" (Permission denied)"));
     });
