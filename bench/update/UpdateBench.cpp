@@ -79,44 +79,52 @@ int scanOnly(const QString& product, int hashThreads)
     return 0;
 }
 
-int page(const QString& product, const QUrl& host, const QString& caFile)
-{
-    const ServerSettings servers{host, host, caFile};
+// One run of the engine without a window, against the server.
+struct Run {
+    Run(const QUrl& host, const QString& caFile)
+        : servers{host, host, caFile}
+        , engine(wizard, servers, InstallerBuild{}, temporary)
+    {
+    }
+
+    // Page 4 to its result; false when the manifest failed.
+    bool compare(const QString& product)
+    {
+        LocalScanInputs inputs;
+        inputs.productFolder = product;
+        wizard.clock.start();
+        engine.startLocalScan(inputs);
+        QCoreApplication::exec();
+        return !wizard.failed;
+    }
+
+    const ServerSettings servers;
     TemporaryFolder temporary;
     TimingWizard wizard;
-    UpdateEngine engine(wizard, servers, InstallerBuild{}, temporary);
+    UpdateEngine engine;
+};
 
-    LocalScanInputs inputs;
-    inputs.productFolder = product;
-    wizard.clock.start();
-    engine.startLocalScan(inputs);
-    QCoreApplication::exec();
-    if (wizard.failed)
+int page(const QString& product, const QUrl& host, const QString& caFile)
+{
+    Run run(host, caFile);
+    if (!run.compare(product))
         return 1;
-
+    const TimingWizard& wizard = run.wizard;
     struct rusage usage {};
     ::getrusage(RUSAGE_SELF, &usage);
     std::printf("scan=%.3f manifest=%.3f compare=%.3f total=%.3f pending=%lld deleted=%lld peak_rss_mb=%.1f\n",
                 wizard.scan, wizard.manifest - wizard.scan, wizard.compare - wizard.manifest, wizard.compare,
-                static_cast<long long>(engine.pPendingFiles().size()),
-                static_cast<long long>(engine.pDeletedFiles().size()), usage.ru_maxrss / 1024.0);
+                static_cast<long long>(run.engine.pPendingFiles().size()),
+                static_cast<long long>(run.engine.pDeletedFiles().size()), usage.ru_maxrss / 1024.0);
     return 0;
 }
 
 int install(const QString& product, const QUrl& host, const QString& caFile)
 {
-    const ServerSettings servers{host, host, caFile};
-    TemporaryFolder temporary;
-    TimingWizard wizard;
-    UpdateEngine engine(wizard, servers, InstallerBuild{}, temporary);
-    LocalScanInputs inputs;
-    inputs.productFolder = product;
-    wizard.clock.start();
-    engine.startLocalScan(inputs);
-    QCoreApplication::exec();
-    if (wizard.failed)
+    Run run(host, caFile);
+    if (!run.compare(product))
         return 1;
-
+    UpdateEngine& engine = run.engine;
     const qsizetype files = engine.pPendingFiles().size();
     QElapsedTimer clock;
     double installed = 0;
