@@ -173,13 +173,19 @@ TEST_F(ExtractTest, NewFilesStartFromNothing)
 
 TEST_F(ExtractTest, FileThatCannotBeDeleted)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the superuser";
     ::mkdir(In("locked").c_str(), 0755);
     WriteFile(In("locked/f"), "old");
     ::chmod(In("locked").c_str(), 0555);
-    EXPECT_FALSE(Extract(BuildZip({{.name = "locked/f", .data = "new"}})));
-    EXPECT_EQ(message, "A file exists already at the destination which can't be deleted");
+    // The message goes back through a file: the extraction runs in a child.
+    const std::optional<int> status = RunUnprivileged(folder.Path(), [&] {
+        const bool ok = Extract(BuildZip({{.name = "locked/f", .data = "new"}}));
+        WriteFile(folder / "message", message);
+        return ok ? 1 : 0;
+    });
+    if (!status)
+        GTEST_SKIP() << "no ordinary user to extract as (permissions do not bind the superuser)";
+    EXPECT_EQ(*status, 0);
+    EXPECT_EQ(ReadFile(folder / "message"), "A file exists already at the destination which can't be deleted");
     EXPECT_EQ(ReadFile(In("locked/f")), "old");
 }
 
