@@ -2,6 +2,7 @@
 #include "ZipReadTestSupport.h"
 
 #include "zip/platform/Exceptions.h"
+#include "zip/platform/TextEncoding.h"
 
 #include <gtest/gtest.h>
 
@@ -424,6 +425,47 @@ TEST_F(ExtractTest, AppleDoublePairMember)
     EXPECT_EQ(item.MacType(), "APPL");
     EXPECT_EQ(item.ResourceForkLength(), 5u);
     EXPECT_FALSE(PathExists(In("__MACOSX")));
+}
+
+// Every stored name reads as a text of its own in every archive encoding,
+// finds its entry again and gets a file of its own: undefined bytes of code
+// page 1252 and the letters of code page 437 that code page 1252 lacks
+// included.
+TEST_F(ExtractTest, SingleByteNamesNeverShareAFile)
+{
+    const struct {
+        const char* label;
+        const TextEncoding* encoding;
+    } encodings[] = {{"UTF-8", ZipArchive::EncodedAsUnicode()},
+                     {"CP1252", ZipArchive::EncodedAsWinLatin1()},
+                     {"CP437", ZipArchive::EncodedAsDOSLatinUS()},
+                     {"MacRoman", ZipArchive::EncodedAsMacDefault()}};
+    for (const auto& e : encodings) {
+        SCOPED_TRACE(e.label);
+        const std::string into = folder / e.label;
+        ::mkdir(into.c_str(), 0755);
+        const FolderItem file(ZipReadData("single-byte-names.zip"));
+        ZipArchive archive;
+        ASSERT_TRUE(archive.Open(&file, false, e.encoding, false, true));
+        ASSERT_EQ(archive.EntryCount(), 11);
+        for (std::int64_t i = 1; i <= archive.EntryCount(); ++i) {
+            const std::shared_ptr<ZipEntry> entry = archive.Entry(i);
+            SCOPED_TRACE(Hex(entry->z_origEncodedName()));
+            // Finding a name by its raw path goes by way of code page 1252
+            // for code page 437 archives, as storing does, and loses the
+            // letters code page 1252 lacks.
+            if (e.encoding != ZipArchive::EncodedAsDOSLatinUS()) {
+                EXPECT_EQ(archive.EntryIdxByRawPath(entry->RawPath(), 1), i);
+                EXPECT_TRUE(entry->SameRawPath(entry->RawPath()));
+            }
+            const std::optional<FolderItem> destination = entry->MakeDestination(FolderItem(into), false);
+            ASSERT_TRUE(destination);
+            EXPECT_EQ(destination->Name(), entry->RawPath());
+            EXPECT_TRUE(entry->Extract(*destination)) << entry->ErrorMessage();
+            EXPECT_EQ(ReadFile(destination->NativePath()), "member " + entry->z_origEncodedName() + "\n");
+        }
+        EXPECT_EQ(FolderItem(into).Children().size(), 11u);
+    }
 }
 
 TEST_F(ExtractTest, MacNameRenamesOnlyWithinTheFolder)
