@@ -140,6 +140,17 @@ TEST(ZipArchiveTest, LifecycleOnTheInstallersRoad)
     EXPECT_EQ(entry->ErrorMessage(), "Archive is closed");
 }
 
+TEST(ZipArchiveTest, ArchiveSizeIsTheFilesThroughASymbolicLink)
+{
+    TempFolder folder;
+    const std::string bytes = TwoMembers().bytes;
+    WriteFile(folder / "a.zip", bytes);
+    ASSERT_EQ(::symlink("a.zip", (folder / "link.zip").c_str()), 0);
+    ZipArchive archive;
+    ASSERT_TRUE(archive.Open(FolderItem(folder / "link.zip"), false)) << archive.ErrorMessage();
+    EXPECT_EQ(archive.ArchiveSize(), static_cast<std::int64_t>(bytes.size()));
+}
+
 TEST(ZipArchiveTest, ReopenedObjectShowsOnlyTheNewArchive)
 {
     ZipArchive archive;
