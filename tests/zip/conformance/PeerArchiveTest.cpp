@@ -82,6 +82,13 @@ INSTANTIATE_TEST_SUITE_P(Peers, PeerArchiveTest,
                              return name;
                          });
 
+TEST(PeerArchives, Zip64RecordsFromPerlAreRefusedAsZip64)
+{
+    const OpenedArchive a = OpenArchive(ZipReadData("perl-zip64.zip"));
+    EXPECT_FALSE(a.opened);
+    EXPECT_EQ(a.message, "This is a Zip64 archive, which is not supported by the ZipArchive class");
+}
+
 TEST(PeerArchives, ExtraFieldsChangeNothingAndAMacRecordSetsTypeAndCreator)
 {
     BothExtractions both("python-extra-fields");
