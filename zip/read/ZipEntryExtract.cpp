@@ -67,12 +67,18 @@ void SetDates(const FolderItem& item, const Date& date)
 // Whether a link at linkFolder/<name>, depth levels below the extraction
 // folder, with this target resolves inside the extraction folder. The target
 // is walked component by component: ".." may not climb above the extraction
-// folder, and no component that is used as a folder may be a symbolic link
-// already (a chain of links could lead anywhere).
+// folder, no component that is used as a folder may be a symbolic link
+// already (a chain of links could lead anywhere), and ".." may climb only out
+// of a real folder that exists now. A component that does not exist yet could
+// become a link made by a later member, and climbing out of a link lands
+// beside its target, not beside the link: "d" -> "s/.." followed by "s" -> "."
+// would make "d" lead to the folder above the extraction folder.
 bool LinkStaysInside(std::string_view target, std::string linkFolder, std::size_t depth)
 {
     if (target.starts_with('/'))
         return false;
+    // Components of the target that have been stepped into and not left.
+    std::size_t entered = 0;
     std::size_t start = 0;
     while (start <= target.size()) {
         std::size_t end = target.find('/', start);
@@ -83,9 +89,17 @@ bool LinkStaysInside(std::string_view target, std::string linkFolder, std::size_
         start = end + 1;
         if (part.empty() || part == ".")
             continue;
+        struct stat st {};
         if (part == "..") {
             if (depth == 0)
                 return false;
+            // The link's own folder and those above it were made by
+            // MakeDestination, which passes through no link.
+            if (entered > 0) {
+                if (::lstat(linkFolder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+                    return false;
+                --entered;
+            }
             --depth;
             linkFolder = FolderItem(linkFolder).Parent().NativePath();
             continue;
@@ -93,7 +107,7 @@ bool LinkStaysInside(std::string_view target, std::string linkFolder, std::size_
         linkFolder += '/';
         linkFolder += part;
         ++depth;
-        struct stat st {};
+        ++entered;
         if (!last && ::lstat(linkFolder.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
             return false;
     }
