@@ -127,8 +127,9 @@ struct ZipEntry::Extraction {
     std::uint16_t mode = 0;
     bool isLink = false;
     std::optional<WexFolderItem> item;
-    // Something of this extraction may stand at the destination.
-    bool prepared = false;
+    // Whatever stands at the destination is this extraction's own: a file or
+    // link it makes, or a folder it created. A failure deletes only that.
+    bool ownsDestination = false;
     std::shared_ptr<StringWriter> linkTarget;
 };
 
@@ -158,7 +159,7 @@ bool ZipEntry::Extract(const FolderItem* destination, bool macMetadata, bool set
     } catch (const std::exception&) {
         errmsg = kInternalError;
         // A half-made destination goes, as after any other failure.
-        if (job.prepared && job.item)
+        if (job.ownsDestination && job.item)
             job.item->Delete();
         return false;
     }
@@ -180,7 +181,7 @@ bool ZipEntry::ExtractTo(Extraction& job)
         WexFolderItem& item = *job.item;
         if (isFolder) {
             if (KindOf(item) == Kind::Missing)
-                item.CreateAsFolder();
+                job.ownsDestination = item.CreateAsFolder();
             const Kind kind = KindOf(item);
             if (kind == Kind::Missing)
                 return Fail("Folder creation failed");
@@ -208,8 +209,8 @@ bool ZipEntry::ExtractTo(Extraction& job)
                 if (job.macMetadata)
                     rsrcOut = std::make_unique<RsrcForkWriter>(item);
             }
+            job.ownsDestination = true;
         }
-        job.prepared = true;
     }
 
     bool aborted = false;
@@ -237,7 +238,9 @@ bool ZipEntry::ExtractTo(Extraction& job)
         }
     }
     if (!ok && (aborted || !job.keepIncomplete)) {
-        job.item->Delete();
+        // A folder that was there before is used, never removed.
+        if (job.ownsDestination)
+            job.item->Delete();
         return false;
     }
     if (job.isLink && !MakeLink(job))

@@ -190,6 +190,24 @@ TEST_F(ExtractTest, FileThatCannotBeDeleted)
     EXPECT_EQ(ReadFile(In("locked/f")), "old");
 }
 
+TEST_F(ExtractTest, FailedFolderMemberRemovesOnlyAFolderItMade)
+{
+    // Both folder members' AppleDouble partners are damaged.
+    ::mkdir(In("existing").c_str(), 0700);
+    ZipArchive archive;
+    ASSERT_TRUE(archive.Open(FolderItem(ZipReadData("folder-members-failing.zip")), false));
+    for (std::int64_t i = 1; i <= 2; ++i) {
+        const std::shared_ptr<ZipEntry> entry = archive.Entry(i);
+        SCOPED_TRACE(entry->RawPath());
+        const std::optional<FolderItem> destination = entry->MakeDestination(FolderItem(base), false);
+        ASSERT_TRUE(destination);
+        EXPECT_FALSE(entry->Extract(*destination));
+        EXPECT_EQ(entry->ErrorMessage(), "Mac meta data is damaged: Invalid AppleDouble header");
+    }
+    EXPECT_EQ(ModeOf(In("existing")), static_cast<mode_t>(S_IFDIR | 0700));
+    EXPECT_FALSE(PathExists(In("new")));
+}
+
 TEST_F(ExtractTest, FailedReadsLeaveNothingUnlessAsked)
 {
     const Built damaged = BuildZip({{.name = "bad", .data = std::string(1000, 'd'), .dosTime = kDosTime,
