@@ -237,7 +237,10 @@ bool ZipEntry::ExtractTo(Extraction& job)
             WexFolderItem::SetMacType(*job.item, kNoType);
         }
     }
-    if (!ok && (aborted || !job.keepIncomplete)) {
+    // The data is in place and checked; only its Mac metadata was lost, and
+    // that is what the message says.
+    const bool onlyMetadataLost = !ok && !aborted && errmsg.starts_with(kMacMetadataNotKept);
+    if (!ok && !onlyMetadataLost && (aborted || !job.keepIncomplete)) {
         // A folder that was there before is used, never removed.
         if (job.ownsDestination)
             job.item->Delete();

@@ -86,6 +86,10 @@ inline constexpr std::string_view kInternalError = "Internal error (exception)";
 inline constexpr std::string_view kArchiveIsClosed = "Archive is closed";
 inline constexpr std::string_view kBadLocalHeader =
     "Invalid Local File Header signature (archive appears to be severely corrupted)";
+// The member's data is extracted and checked, but its resource fork had no
+// place to go: the item's name leaves no room for its "._" AppleDouble file.
+inline constexpr std::string_view kMacMetadataNotKept =
+    "Mac meta data could not be kept: the name is too long for its AppleDouble \"._\" file";
 
 // The local file header at offset, the stream left after its 30 bytes; none
 // when the signature is not there. Bytes missing at the end of the archive

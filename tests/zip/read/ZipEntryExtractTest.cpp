@@ -486,6 +486,44 @@ TEST_F(ExtractTest, SingleByteNamesNeverShareAFile)
     }
 }
 
+// A name of 254 or 255 bytes leaves no room for the "._" of its AppleDouble
+// file, where its resource fork would go.
+TEST_F(ExtractTest, LongNamesKeepTheirDataWhenTheirMacMetadataCannotBeKept)
+{
+    const std::string lost = "Mac meta data could not be kept: the name is too long for its AppleDouble \"._\" file";
+    const std::optional<Date> macBinaryDate = Date::FromSeconds1904(3700000000);
+    const struct {
+        std::string name;
+        bool ok;
+        const char* message;
+        std::uint64_t fork;
+        bool macBinary;
+    } rows[] = {
+        {std::string(249, 'a') + ".txt", true, "", 600, false}, // the partner's fork
+        {std::string(250, 'b') + ".txt", false, lost.c_str(), 0, false},
+        {std::string(251, 'c') + ".bin", false, lost.c_str(), 0, true},
+        {std::string(250, 'd') + ".txt", true, "", 0, false},   // Finder information alone: lost unreported
+    };
+    ZipArchive archive;
+    ASSERT_TRUE(archive.Open(FolderItem(ZipReadData("long-names-mac.zip")), false));
+    ASSERT_EQ(archive.EntryCount(), static_cast<std::int64_t>(std::size(rows)));
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const std::shared_ptr<ZipEntry> entry = archive.Entry(static_cast<std::int64_t>(i + 1));
+        ASSERT_EQ(entry->RawPath(), rows[i].name);
+        SCOPED_TRACE(rows[i].name.size());
+        const std::optional<FolderItem> destination = entry->MakeDestination(FolderItem(base), false);
+        ASSERT_TRUE(destination);
+        EXPECT_EQ(entry->Extract(*destination), rows[i].ok);
+        if (!rows[i].ok) {
+            EXPECT_EQ(entry->ErrorMessage(), rows[i].message);
+        }
+        EXPECT_EQ(ReadFile(In(rows[i].name)), "data fork\n");
+        EXPECT_EQ(FolderItem(In(rows[i].name)).ResourceForkLength(), rows[i].fork);
+        // The file is finished all the same: its date is the member's.
+        EXPECT_EQ(FolderItem(In(rows[i].name)).ModificationDate(), rows[i].macBinary ? macBinaryDate : entry->Time());
+    }
+}
+
 TEST_F(ExtractTest, MacNameRenamesOnlyWithinTheFolder)
 {
     // "a\b" cleaned is "a-b": the file gets its Mac name back.
