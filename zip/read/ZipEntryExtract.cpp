@@ -1,6 +1,7 @@
 // ZipEntry: extracting a member to a file, folder or symbolic link, into memory or into streams, with its metadata.
 #include "ZipEntry.h"
 
+#include "ZipDeferredFolders.h"
 #include "ZipReadPrivate.h"
 
 #include "zip/platform/AppleDoubleFile.h"
@@ -13,7 +14,6 @@
 #include "zip/streams/ZipExtraField.h"
 
 #include <algorithm>
-#include <fcntl.h>
 #include <sys/stat.h>
 
 using namespace ZipRead;
@@ -56,12 +56,15 @@ Kind KindOf(const FolderItem& item)
     return S_ISDIR(st.st_mode) ? Kind::Folder : Kind::Other;
 }
 
-// Sets modification and access time; a link gets its own times.
-void SetDates(const FolderItem& item, const Date& date)
+// The modification date a MacBinary header gives (0 there: none).
+std::optional<Date> MacBinaryModificationDate(const MemoryBlock& header)
 {
-    const struct timespec times[2] = {{static_cast<time_t>(date.UnixSeconds()), 0},
-                                      {static_cast<time_t>(date.UnixSeconds()), 0}};
-    ::utimensat(AT_FDCWD, item.NativePath().c_str(), times, AT_SYMLINK_NOFOLLOW);
+    MemoryBlock h(header);
+    h.SetLittleEndian(false);
+    const std::uint32_t seconds = h.UInt32Value(MacBinary::kModificationDate);
+    if (seconds == 0)
+        return std::nullopt;
+    return Date::FromSeconds1904(seconds);
 }
 
 // Whether a link at linkFolder/<name>, depth levels below the extraction
@@ -119,6 +122,9 @@ bool LinkStaysInside(std::string_view target, std::string linkFolder, std::size_
 // One extraction to a destination: its options and what it has made so far.
 struct ZipEntry::Extraction {
     const FolderItem* destination = nullptr;
+    // A folder member's permissions and dates go here rather than onto the
+    // folder (ZipDeferredFolders).
+    ZipDeferredFolders* folders = nullptr;
     bool macMetadata = true;
     bool setExecBits = true;
     bool keepIncomplete = false;
@@ -152,6 +158,19 @@ bool ZipEntry::Extract(const FolderItem* destination, bool macMetadata, bool set
     job.setExecBits = setExecBits;
     job.keepIncomplete = keepIncomplete;
     job.ignoreBadMetadata = ignoreBadMetadata;
+    return ExtractGuarded(job);
+}
+
+bool ZipEntry::ExtractDeferringFolders(const FolderItem& destination, ZipDeferredFolders& folders)
+{
+    Extraction job;
+    job.destination = &destination;
+    job.folders = &folders;
+    return ExtractGuarded(job);
+}
+
+bool ZipEntry::ExtractGuarded(Extraction& job)
+{
     try {
         return ExtractTo(job);
     } catch (const EndException&) {
@@ -288,7 +307,7 @@ void ZipEntry::FinishItem(Extraction& job, const std::optional<MemoryBlock>& mbH
         // This platform keeps no settable creation date; the call answers
         // False and nothing depends on it.
         job.item->SetCreationDate(*date);
-        SetDates(*job.item, *date);
+        SetItemDates(*job.item, *date);
     }
     if (!job.isLink) {
         std::string type, creator, name;
@@ -307,10 +326,21 @@ void ZipEntry::FinishItem(Extraction& job, const std::optional<MemoryBlock>& mbH
     const std::int64_t host = OSMadeBy();
     if ((host == 0 || host == 3 || host == 11) && (job.attributes & kHiddenAttribute) != 0)
         job.item->SetVisible(false);
+    std::optional<std::uint16_t> permissions;
     if ((job.mode & 07777) != 0 && (host == 0 || host == 3 || host == 7 || host == 11))
-        job.item->SetUnixPermissions(job.mode & kPermissionBits);
+        permissions = job.mode & kPermissionBits;
     else if (job.setExecBits && !isFolder && !IsTextFile())
-        job.item->SetUnixPermissions((job.item->UnixPermissions() | kExecuteBits) & kPermissionBits);
+        permissions = (job.item->UnixPermissions() | kExecuteBits) & kPermissionBits;
+    if (job.folders != nullptr && isFolder) {
+        // The members below may be extracted still: permissions and dates
+        // wait, and writes into the folder would change its dates again.
+        std::optional<Date> date = mbHeader ? MacBinaryModificationDate(*mbHeader) : std::nullopt;
+        if (!date)
+            date = Time();
+        job.folders->Defer(job.item->NativePath(), permissions.value_or(job.item->UnixPermissions()), date);
+    } else if (permissions) {
+        job.item->SetUnixPermissions(*permissions);
+    }
 }
 
 void ZipEntry::ApplyMacBinaryInformation(FolderItem& item, const MemoryBlock* header)
@@ -319,9 +349,9 @@ void ZipEntry::ApplyMacBinaryInformation(FolderItem& item, const MemoryBlock* he
         return;
     MemoryBlock h(*header);
     h.SetLittleEndian(false);
-    if (h.UInt32Value(MacBinary::kModificationDate) != 0) {
+    if (const std::optional<Date> modified = MacBinaryModificationDate(h)) {
         item.SetCreationDate(Date::FromSeconds1904(h.UInt32Value(MacBinary::kCreationDate)));
-        SetDates(item, Date::FromSeconds1904(h.UInt32Value(MacBinary::kModificationDate)));
+        SetItemDates(item, *modified);
     }
     const std::size_t nameLength =
         std::min<std::size_t>(h.UInt8Value(MacBinary::kNameLength), MacBinary::kMaxNameLength);
