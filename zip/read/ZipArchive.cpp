@@ -11,6 +11,8 @@
 #include "zip/platform/TextEncoding.h"
 #include "zip/streams/ZipExtraField.h"
 
+#include <sys/stat.h>
+
 using namespace ZipRead;
 
 ZipArchive::ZipArchive() = default;
@@ -229,7 +231,12 @@ std::int64_t ZipArchive::ArchiveSize() const
 {
     if (!d->theFile)
         throw NilObjectException("The archive has no file");
-    return static_cast<std::int64_t>(d->theFile->Length());
+    // The file's own length: an archive opened through a symbolic link is
+    // the file the link leads to, not the link.
+    struct stat st {};
+    if (::stat(d->theFile->NativePath().c_str(), &st) != 0)
+        return 0;
+    return static_cast<std::int64_t>(st.st_size);
 }
 
 std::int64_t ZipArchive::DefaultOSMadeBy() const

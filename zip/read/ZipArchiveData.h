@@ -53,6 +53,9 @@ public:
     // UTF-8 text in the archive encoding (for DOS Latin US by way of Windows
     // Latin 1, so a character code page 1252 lacks is lost).
     std::string encodeForZip(std::string_view text) const;
+    // The same, or none when the archive encoding cannot hold every
+    // character of the text.
+    std::optional<std::string> encodeForZipExactly(std::string_view text) const;
     // The encoding of names in the file system: UTF-8.
     static const TextEncoding& findFileNameEncoding();
     // Whether an entry whose central flags carry the data-descriptor bit and

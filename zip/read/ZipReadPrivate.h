@@ -1,14 +1,18 @@
-// Shared constants and helpers of the archive reader: record signatures, header offsets (central, MacBinary), the local header.
+// Shared constants and helpers of the archive reader: record signatures, header offsets (central, MacBinary), the local header, item dates.
 #ifndef ZIP_READ_ZIPREADPRIVATE_H
 #define ZIP_READ_ZIPREADPRIVATE_H
 
 #include "zip/platform/BinaryStream.h"
+#include "zip/platform/Date.h"
+#include "zip/platform/FolderItem.h"
 #include "zip/streams/ZipConfig.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <fcntl.h>
 #include <optional>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace ZipRead {
 
@@ -86,6 +90,10 @@ inline constexpr std::string_view kInternalError = "Internal error (exception)";
 inline constexpr std::string_view kArchiveIsClosed = "Archive is closed";
 inline constexpr std::string_view kBadLocalHeader =
     "Invalid Local File Header signature (archive appears to be severely corrupted)";
+// The member's data is extracted and checked, but its resource fork had no
+// place to go: the item's name leaves no room for its "._" AppleDouble file.
+inline constexpr std::string_view kMacMetadataNotKept =
+    "Mac meta data could not be kept: the name is too long for its AppleDouble \"._\" file";
 
 // The local file header at offset, the stream left after its 30 bytes; none
 // when the signature is not there. Bytes missing at the end of the archive
@@ -98,6 +106,15 @@ inline std::optional<ZipConfig::ShortFileHeader> ReadLocalHeader(BinaryStream& s
     if (local.signature != kLocalHeaderSignature)
         return std::nullopt;
     return local;
+}
+
+// Sets an extracted item's modification and access times; a symbolic link
+// gets its own times, its target is not touched.
+inline void SetItemDates(const FolderItem& item, const Date& date)
+{
+    const struct timespec times[2] = {{static_cast<time_t>(date.UnixSeconds()), 0},
+                                      {static_cast<time_t>(date.UnixSeconds()), 0}};
+    ::utimensat(AT_FDCWD, item.NativePath().c_str(), times, AT_SYMLINK_NOFOLLOW);
 }
 
 } // namespace ZipRead

@@ -1,4 +1,4 @@
-// Helpers shared by the zip component's tests: a temporary folder, whole-file I/O and running peer tools.
+// Helpers shared by the zip component's tests: a temporary folder, whole-file I/O, peer tools and unprivileged work.
 #ifndef TESTS_ZIP_PLATFORM_PLATFORMTESTSUPPORT_H
 #define TESTS_ZIP_PLATFORM_PLATFORMTESTSUPPORT_H
 
@@ -6,12 +6,15 @@
 #include <cstdlib>
 #include <fstream>
 #include <ftw.h>
+#include <functional>
+#include <grp.h>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <ctime>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace qmdtest {
@@ -128,6 +131,76 @@ inline std::string StreamsData(const std::string& name)
 inline std::string FixtureZip(const std::string& name)
 {
     return std::string(QMD_TEST_DATA_DIR) + "/fixtures/zip/" + name;
+}
+
+// An archive of the zip reader's test data (tests/data/zip-read).
+inline std::string ZipReadData(const std::string& name)
+{
+    return std::string(QMD_TEST_DATA_DIR) + "/zip-read/" + name;
+}
+
+// Permissions do not bind the superuser, and CI runs as root: work that must
+// meet them runs in a child process as an ordinary user. As root the child
+// becomes user and group "nobody" (65534) first; otherwise it keeps the
+// user it has.
+constexpr uid_t kUnprivilegedId = 65534;
+
+inline uid_t UnprivilegedUser()
+{
+    return ::geteuid() == 0 ? kUnprivilegedId : ::geteuid();
+}
+
+// Gives everything below root (root included) to the user the unprivileged
+// work runs as; links themselves, never what they point to.
+inline void GiveToUnprivilegedUser(const std::string& root)
+{
+    if (::geteuid() != 0)
+        return;
+    ::nftw(
+        root.c_str(),
+        [](const char* path, const struct stat*, int, struct FTW*) {
+            return ::lchown(path, kUnprivilegedId, kUnprivilegedId) == 0 ? 0 : 1;
+        },
+        16, FTW_PHYS);
+}
+
+// Gives folder (and what is in it) to that user, then runs work in a child
+// process as that user and answers its exit status (work's result, or 128 +
+// the signal that ended it); nothing when the child could not become that
+// user or cannot use folder (a $TMPDIR it may not enter), which the caller
+// reports as a skip. The child ends with _exit: nothing of the test process's
+// own state is torn down there.
+inline std::optional<int> RunUnprivileged(const std::string& folder, const std::function<int()>& work)
+{
+    constexpr int kCannotDrop = 125;
+    GiveToUnprivilegedUser(folder);
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0)
+        return std::nullopt;
+    if (child == 0) {
+        if (::geteuid() == 0
+            && (::setgroups(0, nullptr) != 0 || ::setresgid(kUnprivilegedId, kUnprivilegedId, kUnprivilegedId) != 0
+                || ::setresuid(kUnprivilegedId, kUnprivilegedId, kUnprivilegedId) != 0))
+            ::_exit(kCannotDrop);
+        if (::access(folder.c_str(), R_OK | W_OK | X_OK) != 0)
+            ::_exit(kCannotDrop);
+        int result = 1;
+        try {
+            result = work();
+        } catch (...) {
+        }
+        std::fflush(nullptr);
+        ::_exit(result);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child)
+        return std::nullopt;
+    if (WIFSIGNALED(status))
+        return 128 + WTERMSIG(status);
+    if (WEXITSTATUS(status) == kCannotDrop)
+        return std::nullopt;
+    return WEXITSTATUS(status);
 }
 
 inline std::string Hex(const std::string& bytes)
