@@ -57,6 +57,7 @@ public:
 
     bool Flush(int&) override { return true; }
     bool Close(int&) override { return true; }
+    void ClearWriteError() override {}
     bool IsWritable() const override { return true; }
 
 private:
@@ -180,6 +181,13 @@ public:
             ok = false;
         }
         return ok;
+    }
+
+    // Pending writes are kept: a failure has already emptied the buffer.
+    void ClearWriteError() override
+    {
+        mWriteFailed = false;
+        mWriteErrno = 0;
     }
 
     bool IsWritable() const override { return mWritable; }
