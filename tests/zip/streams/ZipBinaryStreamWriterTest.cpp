@@ -7,6 +7,7 @@
 #include "zip/streams/ZLibDeflator.h"
 #include "zip/streams/ZipBinaryStreamWriter.h"
 #include "zip/streams/ZipConfig.h"
+#include "zip/streams/ZipSeqOutputStream.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,20 @@ TEST(ZipBinaryStreamWriterTest, ARefusedStreamWriteRaises)
     ZipBinaryStreamWriter writer(full, 0);
     EXPECT_THROW(writer.Write(std::string(1 << 20, 'x')), IOException);
     EXPECT_EQ(writer.BytesWritten(), 0);
+}
+
+// A sequential stream's refusal is no exception: the writer counts the bytes
+// the stream did not, and the member writer's position check sees it.
+TEST(ZipBinaryStreamWriterTest, ARefusalOfASequentialStreamIsCountedOutNotRaised)
+{
+    auto stream = std::make_shared<ZipSeqOutputStream>();
+    stream->SetWriteHandler([](const MemoryBlock& bytes, bool& error) { error = bytes.Size() == 3; });
+    ZipBinaryStreamWriter writer(stream, 0);
+    EXPECT_NO_THROW(writer.Write("abc"));
+    writer.Write("de");
+    EXPECT_EQ(writer.BytesWritten(), 5);
+    EXPECT_EQ(stream->SeqStreamLength(), 2u);
+    EXPECT_TRUE(stream->SeqStreamHadError());
 }
 
 // The deflate path as the member writer runs it: the stream ends up with the
