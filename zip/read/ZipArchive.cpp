@@ -63,6 +63,9 @@ bool ZipArchive::Open(const FolderItem* file, bool writable)
 void ZipArchive::ResetForOpen()
 {
     d->entries_1.assign(1, nullptr);
+    d->macOSXFolders.clear();
+    d->pairedPartners = 0;
+    directoryIntact = false;
     d->theFile.reset();
     comment_.clear();
     centralDirCorrupted = false;
@@ -95,6 +98,8 @@ bool ZipArchive::Opened(bool writable, bool result)
     writeMode = writable && result && !centralDirCorrupted;
     if (writeMode)
         d->dirty = true;
+    // An existing archive's directory is on disk; a new one has none yet.
+    directoryIntact = result && !justCreated;
     return result;
 }
 
@@ -199,8 +204,10 @@ bool ZipArchive::Close()
 {
     if (!d)
         return true;
+    // A read-only archive is never written: changes an entry setter made
+    // to it are dropped here.
     bool written = true;
-    if (d->zipStream)
+    if (d->zipStream && writeMode)
         written = z_writeDirectory();
     d->cleanup();
     entriesRead = false;
@@ -209,6 +216,17 @@ bool ZipArchive::Close()
     writeMode = false;
     writeSequentially = false;
     return written;
+}
+
+bool ZipArchive::Flush()
+{
+    if (!writeMode) {
+        z_noWriteMsg();
+        return false;
+    }
+    if (!entriesRead)
+        throw RuntimeException();
+    return z_writeDirectory();
 }
 
 std::shared_ptr<ZipEntry> ZipArchive::Entry(std::int64_t index) const
