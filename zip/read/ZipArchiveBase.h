@@ -137,6 +137,7 @@ private:
     bool z_buildDirectory(const std::vector<std::shared_ptr<ZipEntry>>& records, std::string& out);
     bool WriteDirectoryToFile(const std::string& directory);
     bool NoRoomForDirectory(std::uint64_t length, int error);
+    bool DirectoryWriteFailed(int error);
     bool WriteDirectorySequentially(const std::string& directory);
 };
 

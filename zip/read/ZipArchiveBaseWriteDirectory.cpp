@@ -13,6 +13,7 @@
 #include "zip/streams/ZipSeqOutputStream.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 using namespace ZipRead;
@@ -38,9 +39,17 @@ void Append32(std::string& out, std::uint32_t value)
     out.append(bytes, sizeof bytes);
 }
 
+// A stream that refuses a write without an errno (a caller's stream) says
+// no more than that.
 std::string ErrnoText(int code)
 {
-    return code != 0 ? std::strerror(code) : "unknown error";
+    return code != 0 ? std::strerror(code) : "the write was refused";
+}
+
+// The disk (or the user's quota, or the largest file size) has no room.
+bool IsNoRoom(int code)
+{
+    return code == 0 || code == ENOSPC || code == EDQUOT || code == EFBIG;
 }
 
 std::uint64_t RecordBytes(ZipEntry& entry)
@@ -166,18 +175,25 @@ bool ZipArchiveBase::WriteDirectoryToFile(const std::string& directory)
             const int error = stream.LastErrorCode();
             stream.ClearWriteError();
             stream.SetLength(length);
-            return NoRoomForDirectory(length, error);
+            if (IsNoRoom(error))
+                return NoRoomForDirectory(length, error);
+            return DirectoryWriteFailed(error);
         }
     }
     stream.SetPosition(start);
-    if (!stream.Write(bytes.substr(0, std::min(end, room) - start)) || !stream.Flush() || !stream.SetLength(end)) {
-        errmsg = "Writing the archive directory failed (" + ErrnoText(stream.LastErrorCode())
-                 + "); the archive is damaged until its directory is written";
-        stream.ClearWriteError();
-        return false;
-    }
+    if (!stream.Write(bytes.substr(0, std::min(end, room) - start)) || !stream.Flush() || !stream.SetLength(end))
+        return DirectoryWriteFailed(stream.LastErrorCode());
     directoryIntact = true;
     return true;
+}
+
+// A write inside the file failed: the directory there may be half new.
+bool ZipArchiveBase::DirectoryWriteFailed(int error)
+{
+    errmsg = "Writing the archive directory failed (" + ErrnoText(error)
+             + "); the archive is damaged until its directory is written";
+    d->zipStream->ClearWriteError();
+    return false;
 }
 
 // The disk has no room for the directory beyond the file's end, and the

@@ -79,10 +79,11 @@ inline std::string Python()
 
 // unzip -t and Python's zipfile (testzip, then every member's bytes) agree
 // that the archive holds exactly these members; "" when they do, else what
-// went wrong. Folders are listed with empty data.
+// went wrong. Folders are listed with empty data. (unzip calls an archive
+// without members empty and fails; only Python checks that.)
 inline std::string PeersAgree(const std::string& path, const Contents& expected)
 {
-    if (!RunCommand("unzip -tqq '" + path + "' >/dev/null 2>&1"))
+    if (!expected.empty() && !RunCommand("unzip -tqq '" + path + "' >/dev/null 2>&1"))
         return "unzip -t failed";
     TempFolder temp;
     std::string script = "import sys, zipfile\n"
