@@ -3,6 +3,8 @@
 
 #include "ZipArchiveData.h"
 
+#include "zip/streams/ZLibDeflator.h"
+
 ZipArchiveBase::ZipArchiveBase()
 {
     z_setup();

@@ -17,6 +17,7 @@ class BinaryStream;
 class FolderItem;
 class SeqDataInputStream;
 class WexFolderItem;
+class ZLibDeflator;
 class ZipArchiveData;
 class ZipEntry;
 class ZipExtraField;
@@ -130,6 +131,10 @@ protected:
     std::int64_t startOfDirInArchive = 0;
     bool writeMode = false;
     bool writeSequentially = false;
+    // The member writer's deflater, made at the first deflated member and
+    // reset for each next one: zlib's state and buffers (some 330 KB) cost
+    // more to make and release than a small member takes to deflate.
+    std::unique_ptr<ZLibDeflator> mDeflater;
 
 private:
     void z_scanLocalHeaders(bool mergeDitto, bool& abort);

@@ -256,12 +256,18 @@ std::int64_t ZipArchiveBase::z_zip(SeqDataInputStream* data, std::int64_t dataLe
             // the member, to be overwritten; a sequential output cannot take
             // bytes back, so there it is held back.
             ZipBinaryStreamWriter writer(stream, deflate ? 2 : 0, deflate && writeSequentially ? 4 : 0);
-            std::unique_ptr<ZLibDeflator> deflater;
+            ZLibDeflator* deflater = nullptr;
             IStreamWriter* sink = &writer;
             if (deflate) {
-                deflater = std::make_unique<ZLibDeflator>(writer.WriteProc(), kDefaultLevel);
+                if (mDeflater) {
+                    mDeflater->Reset();
+                    mDeflater->SetWriter(writer.WriteProc());
+                } else {
+                    mDeflater = std::make_unique<ZLibDeflator>(writer.WriteProc(), kDefaultLevel);
+                }
+                deflater = mDeflater.get();
                 deflater->EnableCRCCalculation();
-                sink = deflater.get();
+                sink = deflater;
             } else {
                 writer.EnableCRCCalculation();
             }
