@@ -10,6 +10,8 @@
 #include "zip/streams/WexFolderItem.h"
 #include "zip/streams/ZipProgressNotifier.h"
 
+#include <sys/stat.h>
+
 using namespace ZipWrite;
 
 namespace {
@@ -27,6 +29,19 @@ bool IsMetadataOfSibling(const FolderItem& parent, const FolderItem& child)
         return false;
     return parent.TrueChild(std::string_view(name).substr(kAppleDoublePrefix.size())).Exists()
            && AppleDoubleFile::IsAppleDouble(child.NativePath());
+}
+
+// Whether child is the archive's own file (same device and inode), which a
+// walk over the folder holding it must not store: a copy of half an
+// archive. Only an item of the same name is looked at.
+bool IsTheArchive(const FolderItem& child, const std::optional<FolderItem>& archive)
+{
+    if (!archive || child.Name() != archive->Name())
+        return false;
+    struct stat a {};
+    struct stat b {};
+    return ::lstat(child.NativePath().c_str(), &a) == 0 && ::stat(archive->NativePath().c_str(), &b) == 0
+           && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // "//" becomes "/", in one pass from the left.
@@ -84,7 +99,7 @@ void ZipArchiveBase::z_getAffectedFolderContents(const WexFolderItem& folder, st
 {
     for (const FolderItem& child : folder.Children()) {
         CooperativeYield();
-        if (IsMetadataOfSibling(folder, child))
+        if (IsMetadataOfSibling(folder, child) || IsTheArchive(child, d->theFile))
             continue;
         std::optional<WexFolderItem> candidate(child);
         if (!includeInvisible && !candidate->Visible())

@@ -34,6 +34,26 @@ TEST(ZipDirectoryWriterTest, AReadOnlyArchiveIsNeverWritten)
     EXPECT_EQ(closed.ErrorMessage(), "Archive was opened read-only");
 }
 
+// A symbolic link where the archive should be is never written through:
+// neither to an existing archive nor to create a missing one.
+TEST(ZipDirectoryWriterTest, WritableOpensNeverFollowALink)
+{
+    TempFolder folder;
+    const Built b = BuildZip({{.name = "a", .data = "1"}});
+    WriteFile(folder / "real.zip", b.bytes);
+    ASSERT_EQ(::symlink("real.zip", (folder / "link.zip").c_str()), 0);
+    ASSERT_EQ(::symlink("missing.zip", (folder / "dangling.zip").c_str()), 0);
+    for (const char* name : {"link.zip", "dangling.zip"}) {
+        ZipArchive archive;
+        EXPECT_FALSE(archive.Open(FolderItem(folder / name), true)) << name;
+        EXPECT_EQ(archive.ErrorMessage(), "Opening the archive file failed");
+    }
+    EXPECT_EQ(ReadFile(folder / "real.zip"), b.bytes);
+    EXPECT_FALSE(PathExists(folder / "missing.zip"));
+    // Read-only, the link is followed as any reader would.
+    EXPECT_TRUE(OpenArchiveFile(folder / "link.zip", false)->IsOpen());
+}
+
 TEST(ZipDirectoryWriterTest, ANewArchiveWithoutMembersIsAnEndRecord)
 {
     TempFolder folder;

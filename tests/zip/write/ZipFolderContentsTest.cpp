@@ -148,6 +148,17 @@ TEST(ZipFolderContentsTest, AppleDoubleFilesBelongToTheirItems)
     EXPECT_EQ(archive->Entry(archive->EntryIdxByRawPath("p/a.txt", 1))->Size(), 128 + 128 + 384u);
 }
 
+// The archive being written inside the walked folder is not stored in itself.
+TEST(ZipFolderContentsTest, TheArchiveItselfIsLeftOut)
+{
+    Tree tree;
+    std::unique_ptr<ZipArchive> archive = OpenArchiveFile(tree.root + "/s1/a.zip", true);
+    const FolderItem root(tree.root);
+    ASSERT_TRUE(archive->AddFolderContents(&root, "p", 0, ZipArchive::StoreAlias, false));
+    EXPECT_EQ(archive->EntryIdxByRawPath("p/s1/a.zip", 1), 0);
+    EXPECT_EQ(archive->EntryCount(), 6);
+}
+
 TEST(ZipFolderContentsTest, CalcFolderSizeCountsFilesOnly)
 {
     Tree tree;
