@@ -113,10 +113,9 @@ void ZipArchiveData::setArchiveEncoding(const TextEncoding* encoding)
 
 std::vector<std::shared_ptr<ZipEntry>> ZipArchiveData::recordEntries() const
 {
-    std::vector<std::shared_ptr<ZipEntry>> records;
-    records.reserve(entries_1.size() - 1 + macOSXFolders.size());
+    std::vector<std::shared_ptr<ZipEntry>> records(entries_1.begin() + 1, entries_1.end());
     for (std::size_t i = 1; i < entries_1.size(); ++i)
-        for (std::shared_ptr<ZipEntry> e = entries_1[i]; e; e = e->z_appleDoubleEntry())
+        for (std::shared_ptr<ZipEntry> e = entries_1[i]->z_appleDoubleEntry(); e; e = e->z_appleDoubleEntry())
             records.push_back(e);
     records.insert(records.end(), macOSXFolders.begin(), macOSXFolders.end());
     return records;

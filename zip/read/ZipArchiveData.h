@@ -48,10 +48,12 @@ public:
     // macOSXFolders).
     void mergeDittoEntries(ZipNameDictionary& names);
     // Every entry the central directory holds, in the order it is written:
-    // each listed entry followed by its chain of AppleDouble partners, then
-    // the "__MACOSX/" folders. The entry list alone lacks the members the
-    // pairing took out of it; rewriting or compacting the archive must keep
-    // them.
+    // the listed entries, then their AppleDouble partners (each chain in
+    // order), then the "__MACOSX/" folders. The list alone lacks what the
+    // pairing took out of it, which rewriting or compacting the archive must
+    // keep. A partner paired is the last in the directory of the members
+    // naming its data member; placed after every listed entry it stays so,
+    // and pairs again when the archive is read.
     std::vector<std::shared_ptr<ZipEntry>> recordEntries() const;
     // The text made usable as one path component: "/" and "\" become "-".
     std::string cleanName(std::string_view name) const;
