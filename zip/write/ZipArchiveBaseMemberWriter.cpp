@@ -36,10 +36,28 @@ constexpr std::size_t kMBResourceForkLength = 87;
 // zlib's default level; its header 0x78 0x9C is the one the writer drops.
 constexpr std::int64_t kDefaultLevel = -1;
 
-// A member's failure before anything went out: its code and message.
-struct Refusal {
-    std::int64_t code;
-    std::string message;
+// Opens a source for the member and closes it however the member ends.
+class OpenedSource {
+public:
+    explicit OpenedSource(SeqDataInputStream* source) : mSource(source) {}
+    ~OpenedSource()
+    {
+        if (mOpened)
+            mSource->Close();
+    }
+    OpenedSource(const OpenedSource&) = delete;
+    OpenedSource& operator=(const OpenedSource&) = delete;
+
+    bool Open()
+    {
+        mOpened = mSource->Open();
+        return mOpened;
+    }
+    SeqDataInputStream& operator*() const { return *mSource; }
+
+private:
+    SeqDataInputStream* mSource;
+    bool mOpened = false;
 };
 
 // Copies a member's sources through the sink in steps of the archive's
@@ -77,6 +95,22 @@ public:
         }
     }
 
+    // A fork: its source (none: no bytes) opened, copied and closed, then,
+    // in a MacBinary envelope, zeros up to the next 128 bytes. False when
+    // the source does not open.
+    bool Fork(SeqDataInputStream* source, std::int64_t length, bool padded)
+    {
+        if (source != nullptr) {
+            OpenedSource opened(source);
+            if (!opened.Open())
+                return false;
+            Source(*opened, length);
+        }
+        if (padded)
+            Zeros(Pad128(static_cast<std::uint64_t>(length)) - static_cast<std::uint64_t>(length));
+        return true;
+    }
+
     void Zeros(std::uint64_t count)
     {
         if (count == 0)
@@ -95,30 +129,6 @@ private:
     ZipProgressNotifier* mMonitor;
     const ZipEntry* mEntry;
     std::int64_t mShorten = 0;
-};
-
-// Opens a source for the member and closes it however the member ends.
-class OpenedSource {
-public:
-    explicit OpenedSource(SeqDataInputStream* source) : mSource(source) {}
-    ~OpenedSource()
-    {
-        if (mOpened)
-            mSource->Close();
-    }
-    OpenedSource(const OpenedSource&) = delete;
-    OpenedSource& operator=(const OpenedSource&) = delete;
-
-    bool Open()
-    {
-        mOpened = mSource->Open();
-        return mOpened;
-    }
-    SeqDataInputStream& operator*() const { return *mSource; }
-
-private:
-    SeqDataInputStream* mSource;
-    bool mOpened = false;
 };
 
 } // namespace
@@ -175,24 +185,25 @@ std::int64_t ZipArchiveBase::z_zip(SeqDataInputStream* data, std::int64_t dataLe
         const std::size_t localLength = ZipConfig::ShortFileHeader::kSize + name.size() + extraBytes.size();
         const auto start = static_cast<std::uint64_t>(startOfDirInArchive);
 
-        std::optional<Refusal> refusal;
+        // The format's limits, and the output's state, before a byte goes out.
+        std::string_view refusal;
         if (name.size() > kMaxField16)
-            refusal = Refusal{-2, "The member name is longer than 65,535 bytes"};
+            refusal = "The member name is longer than 65,535 bytes";
         else if (extraBytes.size() > kMaxField16)
-            refusal = Refusal{-2, "The member's extra field is longer than 65,535 bytes"};
+            refusal = "The member's extra field is longer than 65,535 bytes";
         else if (!RoomForOneMoreRecord(*d))
-            refusal = Refusal{-2, std::string(kTooManyMembers)};
+            refusal = kTooManyMembers;
         else if (dataSize > kMaxField32)
-            refusal = Refusal{-2, "The item is too large for a zip archive (4 GiB or more)"};
+            refusal = "The item is too large for a zip archive (4 GiB or more)";
         else if (start + localLength + (deflate ? 0 : dataSize) > kMaxField32)
-            refusal = Refusal{-2, std::string(kArchiveTooLarge)};
+            refusal = kArchiveTooLarge;
         else if (writeSequentially && z_zipStreamPos() != start)
             // The output holds bytes past the member area: a directory went
             // out already (Flush), and nothing may follow it.
-            refusal = Refusal{-2, "Write error, the archived item may be corrupted"};
-        if (refusal) {
-            errmsg = std::move(refusal->message);
-            return refusal->code;
+            refusal = "Write error, the archived item may be corrupted";
+        if (!refusal.empty()) {
+            errmsg = refusal;
+            return -2;
         }
         if (extra)
             extra->Lock();
@@ -275,27 +286,15 @@ std::int64_t ZipArchiveBase::z_zip(SeqDataInputStream* data, std::int64_t dataLe
                             entry.get());
             copy.abort = abort;
             if (!copy.abort) {
+                constexpr std::string_view kDataFailed = "Opening the source data stream failed";
                 if (mbHeader != nullptr) {
                     copy.FollowHeader(mbHeader->View().substr(0, kMacBinaryHeaderSize));
-                    if (data != nullptr) {
-                        OpenedSource source(data);
-                        if (!source.Open())
-                            return failed(-38, "Opening the source data stream failed");
-                        copy.Source(*source, dataLength);
-                    }
-                    copy.Zeros(Pad128(static_cast<std::uint64_t>(dataLength)) - static_cast<std::uint64_t>(dataLength));
-                    if (rsrc != nullptr) {
-                        OpenedSource source(rsrc);
-                        if (!source.Open())
-                            return failed(-38, "Opening the source rsrc stream failed");
-                        copy.Source(*source, rsrcLength);
-                    }
-                    copy.Zeros(Pad128(static_cast<std::uint64_t>(rsrcLength)) - static_cast<std::uint64_t>(rsrcLength));
-                } else {
-                    OpenedSource source(data);
-                    if (!source.Open())
-                        return failed(-38, "Opening the source data stream failed");
-                    copy.Source(*source, dataLength);
+                    if (!copy.Fork(data, dataLength, true))
+                        return failed(-38, std::string(kDataFailed));
+                    if (!copy.Fork(rsrc, rsrcLength, true))
+                        return failed(-38, "Opening the source rsrc stream failed");
+                } else if (!copy.Fork(data, dataLength, false)) {
+                    return failed(-38, std::string(kDataFailed));
                 }
                 if (deflater)
                     deflater->Finish();

@@ -24,9 +24,7 @@ void MakeSourceTree(const std::string& root)
 {
     for (const char* dir : {"", "/sub", "/sub/deeper", "/emptydir", "/caf\xC3\xA9"})
         ::mkdir((root + dir).c_str(), 0755);
-    std::string text;
-    for (int i = 0; text.size() < 200'000; ++i)
-        text += "object " + std::to_string(i * 7 % 1000) + " lib/trees/oak.obj\n";
+    const std::string text = SampleText(200'000);
     std::string noise(70'000, '\0');
     std::uint32_t x = 1;
     for (char& c : noise)

@@ -19,15 +19,6 @@ std::string Contents(BinaryStream& stream)
     return stream.Read(static_cast<std::int64_t>(stream.Length()));
 }
 
-std::string Text(std::size_t size)
-{
-    std::string data;
-    for (std::size_t i = 0; data.size() < size; ++i)
-        data += "object " + std::to_string(i * 7 % 1000) + " lib/trees/oak.obj\n";
-    data.resize(size);
-    return data;
-}
-
 } // namespace
 
 TEST(ZipBinaryStreamWriterTest, LeadingBytesAreDroppedAcrossChunks)
@@ -104,7 +95,7 @@ TEST(ZipBinaryStreamWriterTest, ARefusalOfASequentialStreamIsCountedOutNotRaised
 // and Python inflates the data minus those 4 bytes as raw deflate.
 TEST(ZipBinaryStreamWriterTest, DeflatedMemberDataIsRawDeflatePlusTheCheckValue)
 {
-    const std::string data = Text(300'000);
+    const std::string data = qmdtest::SampleText(300'000);
     auto stream = std::make_shared<BinaryStream>();
     ZipBinaryStreamWriter writer(stream, 2);
     ZLibDeflator deflater(writer.WriteProc(), -1);
@@ -129,7 +120,7 @@ TEST(ZipBinaryStreamWriterTest, DeflatedMemberDataIsRawDeflatePlusTheCheckValue)
 // reaches the stream and is not counted.
 TEST(ZipBinaryStreamWriterTest, HeldBackTrailingBytesNeverReachTheStream)
 {
-    const std::string data = Text(100'000);
+    const std::string data = qmdtest::SampleText(100'000);
     auto plain = std::make_shared<BinaryStream>();
     auto held = std::make_shared<BinaryStream>();
     ZipBinaryStreamWriter plainWriter(plain, 2);

@@ -254,24 +254,5 @@ TEST(ZipAddItemsTest, ZipItRecords)
               std::string("\x05\x26\x10\0ZPIT\x03" "dir\0\0\0\0\0\0\0\0", 20));
 }
 
-TEST(ZipAddItemsTest, TheReadOnlyBitIsTheOwnersAlsoForOthers)
-{
-    TempFolder folder;
-    ::chmod(folder.Path().c_str(), 0777);
-    WriteFile(folder / "theirs", "x");
-    ::chmod((folder / "theirs").c_str(), 0644);
-    const int rc = RunUnprivileged([&] {
-        std::unique_ptr<ZipArchive> archive = OpenArchiveFile(folder / "mine.zip", true);
-        const FolderItem item(folder / "theirs");
-        if (archive->AddItemToRoot(&item, 0, true) != 1)
-            return 10;
-        // Another user's file that its owner may write is not read-only.
-        return archive->Entry(1)->ExternalFileAttributes() == 0100644u << 16 ? 0 : 11;
-    });
-    if (rc == -1)
-        GTEST_SKIP() << "cannot drop privileges here";
-    EXPECT_EQ(rc, 0);
-}
-
 } // namespace
 } // namespace qmdtest

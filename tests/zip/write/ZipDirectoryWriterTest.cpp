@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 
 namespace qmdtest {
@@ -233,23 +231,6 @@ TEST(ZipDirectoryWriterTest, AWriteErrorSaysTheArchiveIsDamaged)
     stream->failAfter.reset();
     ASSERT_TRUE(archive.Close());
     EXPECT_EQ(ReadBackBytes(stream->Bytes()), (Contents{{"b", "2"}}));
-}
-
-// Runs check in a child with a small tmpfs mounted at folder (a mount
-// namespace of its own); -1 when none can be had here.
-int RunOnSmallFileSystem(const std::string& folder, const char* size, const std::function<int()>& check)
-{
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-            || ::mount("tmpfs", folder.c_str(), "tmpfs", 0, size) != 0)
-            ::_exit(77);
-        ::_exit(check());
-    }
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -2;
-    return WEXITSTATUS(status) == 77 ? -1 : WEXITSTATUS(status);
 }
 
 // The same on a real file system that fills up: members are added until

@@ -206,9 +206,8 @@ TEST(ZipFolderContentsTest, TheNotifierDecidesAfterAFailure)
 TEST(ZipFolderContentsTest, AnUnreadableFile)
 {
     Tree tree;
-    ::chmod(tree.folder.Path().c_str(), 0777);
     ::chmod((tree.root + "/b.txt").c_str(), 0);
-    const int rc = RunUnprivileged([&] {
+    const std::optional<int> status = RunUnprivileged(tree.folder.Path(), [&] {
         const FolderItem root(tree.root);
         std::unique_ptr<ZipArchive> archive = OpenArchiveFile(tree.folder / "a.zip", true);
         if (archive->AddFolderContents(&root, "p", 0, ZipArchive::StoreAlias, false)
@@ -222,9 +221,9 @@ TEST(ZipFolderContentsTest, AnUnreadableFile)
             return 11;
         return archive->Close() ? 0 : 12;
     });
-    if (rc == -1)
-        GTEST_SKIP() << "cannot drop privileges here";
-    EXPECT_EQ(rc, 0);
+    if (!status)
+        GTEST_SKIP() << "cannot work as an ordinary user here";
+    EXPECT_EQ(status, 0);
 }
 
 } // namespace

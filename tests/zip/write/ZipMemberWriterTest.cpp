@@ -12,15 +12,6 @@
 namespace qmdtest {
 namespace {
 
-std::string Text(std::size_t size)
-{
-    std::string data;
-    for (std::size_t i = 0; data.size() < size; ++i)
-        data += "object " + std::to_string(i * 7 % 1000) + " lib/trees/oak.obj\n";
-    data.resize(size);
-    return data;
-}
-
 std::string Noise(std::size_t size)
 {
     std::mt19937 random(7);
@@ -98,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
     Members, MemberDataTest,
     testing::Values(DataCase{"EmptyStored", "", false, 0}, DataCase{"EmptyDeflateAsked", "", true, 0},
                     DataCase{"OneByteStored", "x", false, 0}, DataCase{"OneByteDeflated", "x", true, 8},
-                    DataCase{"TextStored", Text(100'000), false, 0}, DataCase{"TextDeflated", Text(100'000), true, 8},
+                    DataCase{"TextStored", SampleText(100'000), false, 0}, DataCase{"TextDeflated", SampleText(100'000), true, 8},
                     DataCase{"NoiseDeflated", Noise(70'000), true, 8}),
     [](const testing::TestParamInfo<DataCase>& info) { return info.param.name; });
 
@@ -235,7 +226,7 @@ TEST(ZipMemberWriterTest, ProgressAndAbort)
     std::unique_ptr<ZipArchive> archive = OpenArchiveFile(folder / "a.zip", true);
     auto progress = std::make_shared<ProgressRecorder>();
     archive->SetProgressMonitor(progress);
-    const std::string data = Text(40'000);
+    const std::string data = SampleText(40'000);
     ASSERT_EQ(AddBytes(*archive, "m", data, false), 1);
     const std::vector<std::pair<std::int64_t, std::int64_t>> expected{
         {40'000, 0}, {40'000, 16'384}, {40'000, 32'768}, {40'000, 40'000}};
@@ -260,7 +251,7 @@ TEST(ZipMemberWriterTest, ADeflatedMemberLeavesZlibsTrailerUntilTheDirectory)
 {
     TempFolder folder;
     std::unique_ptr<ZipArchive> archive = OpenArchiveFile(folder / "a.zip", true);
-    ASSERT_EQ(AddBytes(*archive, "m", Text(5000), true), 1);
+    ASSERT_EQ(AddBytes(*archive, "m", SampleText(5000), true), 1);
     const std::uint64_t csize = archive->Entry(1)->CompressedSize();
     EXPECT_EQ(FolderItem(folder / "a.zip").Length(), 31 + csize + 4);
     ASSERT_TRUE(archive->Flush());

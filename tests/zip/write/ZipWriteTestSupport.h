@@ -18,7 +18,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace qmdtest {
@@ -159,23 +158,6 @@ public:
 private:
     std::string mKept;
 };
-
-// Runs check in a child process as the unprivileged user "nobody" (root
-// may write any file, which hides what the check looks at). Answers the
-// child's exit code, or -1 when privileges cannot be dropped here.
-inline int RunUnprivileged(const std::function<int()>& check)
-{
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-            ::_exit(77);
-        ::_exit(check());
-    }
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -2;
-    return WEXITSTATUS(status) == 77 ? -1 : WEXITSTATUS(status);
-}
 
 // The bytes of a file's local header fields, at a member's offset.
 inline std::uint16_t U16At(const std::string& bytes, std::size_t at)
