@@ -173,9 +173,9 @@ bool ZipArchive::Compact()
         errmsg = kCompactException;
         if (writing) {
             std::vector<std::string> damaged;
-            for (const auto& [place, name] : moved)
-                if (std::any_of(written.begin(), written.end(), [&](const Range& w) { return w.Overlaps(place); }))
-                    damaged.push_back(name);
+            for (const auto& old : moved)
+                if (std::any_of(written.begin(), written.end(), [&](const Range& w) { return w.Overlaps(old.first); }))
+                    damaged.push_back(old.second);
             errmsg += " (" + std::string(e.what()) + " while moving \"" + inHand + "\")";
             if (damaged.empty())
                 errmsg += "; every member still reads back";
