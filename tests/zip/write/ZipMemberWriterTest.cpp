@@ -286,6 +286,25 @@ TEST(ZipMemberWriterTest, LimitsOfTheFormatAreRefusedBeforeWriting)
     EXPECT_EQ(archive->EntryCount(), 1);
 }
 
+// The end record counts members in 16 bits, and 0xFFFF announces Zip64:
+// 65,534 members at most.
+TEST(ZipMemberWriterTest, AnArchiveHoldsAtMost65534Members)
+{
+    std::vector<Member> members(65'534);
+    for (std::size_t i = 0; i < members.size(); ++i)
+        members[i].name = std::to_string(i);
+    auto stream = std::make_shared<BinaryStream>(BuildZip(members).bytes);
+    ZipArchive archive;
+    ASSERT_TRUE(archive.Open(stream, true, nullptr, false, false));
+    EXPECT_EQ(AddBytes(archive, "one more", "", false), -2);
+    EXPECT_EQ(archive.ErrorMessage(), "The archive cannot hold more than 65,534 members");
+    EXPECT_EQ(archive.AddFakeDuplicate(archive.Entry(1), "dup", std::nullopt, nullptr), 0);
+    EXPECT_EQ(archive.ErrorMessage(), "The archive cannot hold more than 65,534 members");
+    ASSERT_TRUE(archive.RemoveEntry(1));
+    EXPECT_EQ(AddBytes(archive, "one more", "", false), 65'534);
+    EXPECT_TRUE(archive.Flush());
+}
+
 // An archive whose directory lies just below 4 GiB (a sparse file): a
 // member that would end at or beyond it is refused, and one that fits goes.
 TEST(ZipMemberWriterTest, AnArchiveDoesNotGrowTo4GiB)
