@@ -95,6 +95,11 @@ bool ZipArchive::ReadOpenedStream(bool scan, bool mergeDitto)
 // whose directory was found damaged opens read-only.
 bool ZipArchive::Opened(bool writable, bool result)
 {
+    // A directory said to begin beyond the end of the archive is damaged: the
+    // next member would go there, and the file (or memory) grow to reach it.
+    if (writable && result && !justCreated
+        && static_cast<std::uint64_t>(startOfDirInArchive) > d->zipStream->Length())
+        centralDirCorrupted = true;
     writeMode = writable && result && !centralDirCorrupted;
     if (writeMode)
         d->dirty = true;

@@ -36,6 +36,14 @@ constexpr std::size_t kMBResourceForkLength = 87;
 // zlib's default level; its header 0x78 0x9C is the one the writer drops.
 constexpr std::int64_t kDefaultLevel = -1;
 
+// A full disk shows at the latest when the member's bytes are pushed out,
+// while the member can still be left out cleanly.
+void FlushOrRaise(BinaryStream& stream)
+{
+    if (!stream.Flush())
+        throw IOException("Writing to the archive failed: " + std::string(std::strerror(stream.LastErrorCode())));
+}
+
 // Opens a source for the member and closes it however the member ends.
 class OpenedSource {
 public:
@@ -170,12 +178,13 @@ std::int64_t ZipArchiveBase::z_zip(SeqDataInputStream* data, std::int64_t dataLe
         dataLength = std::max<std::int64_t>(dataLength, 0);
         rsrcLength = std::max<std::int64_t>(rsrcLength, 0);
         std::uint64_t dataSize = static_cast<std::uint64_t>(dataLength);
+        std::optional<MemoryBlock> envelope;
         if (mbHeader != nullptr) {
-            MemoryBlock header = *mbHeader;
-            header.SetSize(kMacBinaryHeaderSize);
-            header.SetLittleEndian(false);
-            if (header.UInt32Value(kMBDataForkLength) != static_cast<std::uint64_t>(dataLength)
-                || header.UInt32Value(kMBResourceForkLength) != static_cast<std::uint64_t>(rsrcLength))
+            envelope = *mbHeader;
+            envelope->SetSize(kMacBinaryHeaderSize);
+            envelope->SetLittleEndian(false);
+            if (envelope->UInt32Value(kMBDataForkLength) != static_cast<std::uint64_t>(dataLength)
+                || envelope->UInt32Value(kMBResourceForkLength) != static_cast<std::uint64_t>(rsrcLength))
                 throw RuntimeException();
             dataSize = kMacBinaryHeaderSize + Pad128(static_cast<std::uint64_t>(dataLength))
                        + Pad128(static_cast<std::uint64_t>(rsrcLength));
@@ -287,8 +296,8 @@ std::int64_t ZipArchiveBase::z_zip(SeqDataInputStream* data, std::int64_t dataLe
             copy.abort = abort;
             if (!copy.abort) {
                 constexpr std::string_view kDataFailed = "Opening the source data stream failed";
-                if (mbHeader != nullptr) {
-                    copy.FollowHeader(mbHeader->View().substr(0, kMacBinaryHeaderSize));
+                if (envelope) {
+                    copy.FollowHeader(envelope->View());
                     if (!copy.Fork(data, dataLength, true))
                         return failed(-38, std::string(kDataFailed));
                     if (!copy.Fork(rsrc, rsrcLength, true))
@@ -334,15 +343,11 @@ std::int64_t ZipArchiveBase::z_zip(SeqDataInputStream* data, std::int64_t dataLe
                 values.SetUInt32Value(4, static_cast<std::uint32_t>(compressedSize));
                 stream->SetPosition(start + kCRCFieldOffset);
                 fields.Write(values.View());
-                // A full disk shows at the latest here, while the member
-                // can still be left out cleanly.
-                if (!stream->Flush())
-                    throw IOException("Writing to the archive failed: "
-                                      + std::string(std::strerror(stream->LastErrorCode())));
+                FlushOrRaise(*stream);
             }
             central.compressedSize = static_cast<std::uint32_t>(compressedSize);
-        } else if (!writeSequentially && !stream->Flush()) {
-            throw IOException("Writing to the archive failed: " + std::string(std::strerror(stream->LastErrorCode())));
+        } else if (!writeSequentially) {
+            FlushOrRaise(*stream);
         }
 
         central.crc32 = crc;

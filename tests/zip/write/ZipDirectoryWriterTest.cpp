@@ -52,6 +52,20 @@ TEST(ZipDirectoryWriterTest, WritableOpensNeverFollowALink)
     EXPECT_TRUE(OpenArchiveFile(folder / "link.zip", false)->IsOpen());
 }
 
+// An end record whose directory would begin beyond the archive's end: the
+// next member would be written there, far out. Such an archive opens
+// read-only, as other damaged directories do.
+TEST(ZipDirectoryWriterTest, ADirectoryBeyondTheEndOpensReadOnly)
+{
+    std::string bytes = BuildZip({}).bytes;
+    Put32(bytes, 16, 0xFE000000);
+    ZipArchive archive;
+    ASSERT_TRUE(archive.Open(std::make_shared<BinaryStream>(bytes), true, nullptr, false, true));
+    EXPECT_TRUE(archive.IsCorrupted());
+    EXPECT_FALSE(archive.IsWritable());
+    EXPECT_EQ(AddBytes(archive, "a", "x", false), 0);
+}
+
 TEST(ZipDirectoryWriterTest, ANewArchiveWithoutMembersIsAnEndRecord)
 {
     TempFolder folder;
