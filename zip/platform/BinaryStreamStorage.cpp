@@ -115,6 +115,13 @@ public:
         }
         mReadLength = 0;
         const auto* bytes = static_cast<const char*>(data);
+        // Bytes that fall within what is still buffered replace it there (the
+        // archive writer patching a member's header behind its data).
+        if (!mWriteBuffer.empty() && position >= mWriteStart
+            && position - mWriteStart + count <= mWriteBuffer.size()) {
+            std::memcpy(mWriteBuffer.data() + (position - mWriteStart), bytes, count);
+            return true;
+        }
         if (!mWriteBuffer.empty() && position == mWriteStart + mWriteBuffer.size()
             && mWriteBuffer.size() + count <= kBufferSize) {
             mWriteBuffer.insert(mWriteBuffer.end(), bytes, bytes + count);

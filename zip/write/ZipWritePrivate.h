@@ -42,11 +42,13 @@ constexpr std::uint64_t Pad128(std::uint64_t length)
     return (length + 127) & ~std::uint64_t{127};
 }
 
-// A folder of the walk; a symbolic link to a folder is a link, never
-// entered or stored as a folder.
+// A folder of the walk, by the item's lstat view: a symbolic link to a
+// folder is a link, never entered or stored as a folder.
 inline bool IsFolderItem(const WexFolderItem& item)
 {
-    return !item.IsSymlink() && item.IsFolder();
+    constexpr std::uint16_t kTypeMask = 0170000;
+    constexpr std::uint16_t kFolder = 0040000;
+    return (item.UnixStatMode() & kTypeMask) == kFolder;
 }
 
 // Whether the directory can take one more record. Pairing's partners only
