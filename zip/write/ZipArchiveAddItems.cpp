@@ -4,6 +4,7 @@
 #include "ZipWritePrivate.h"
 
 #include "zip/platform/Exceptions.h"
+#include "zip/read/MacBinaryLayout.h"
 #include "zip/read/ZipArchiveData.h"
 #include "zip/read/ZipEntry.h"
 #include "zip/streams/FileReader.h"
@@ -88,7 +89,7 @@ std::int64_t ZipArchiveBase::z_addItem(const WexFolderItem* item, std::string ra
         }
         const bool macBinary = macLevel == 2 || (macLevel == 1 && rsrcLength != 0);
         if (dryRun) {
-            const std::uint64_t size = macBinary ? kMacBinaryHeaderSize + Pad128(dataLength) + Pad128(rsrcLength)
+            const std::uint64_t size = macBinary ? MacBinary::kSize + Pad128(dataLength) + Pad128(rsrcLength)
                                                  : dataLength;
             return static_cast<std::int64_t>(size);
         }

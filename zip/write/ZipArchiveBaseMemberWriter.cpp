@@ -7,6 +7,7 @@
 #include "zip/platform/CooperativeYield.h"
 #include "zip/platform/Exceptions.h"
 #include "zip/platform/TextEncoding.h"
+#include "zip/read/MacBinaryLayout.h"
 #include "zip/read/ZipArchiveData.h"
 #include "zip/read/ZipEntry.h"
 #include "zip/streams/SeqDataInputStream.h"
@@ -31,8 +32,7 @@ constexpr std::uint32_t kUnicodeNameAttribute = 0x01;
 constexpr std::uint32_t kDescriptorSignature = 0x08074B50;
 constexpr std::size_t kDescriptorSize = 16;
 constexpr std::size_t kCRCFieldOffset = 14; // in the local header
-constexpr std::size_t kMBDataForkLength = 83;
-constexpr std::size_t kMBResourceForkLength = 87;
+constexpr std::int64_t kEnvelopeHeader = MacBinary::kSize;
 // zlib's default level; its header 0x78 0x9C is the one the writer drops.
 constexpr std::int64_t kDefaultLevel = -1;
 
@@ -84,7 +84,7 @@ public:
     {
         mSink.Write(header);
         done += static_cast<std::int64_t>(header.size());
-        mShorten = kMacBinaryHeaderSize;
+        mShorten = kEnvelopeHeader;
     }
 
     // length bytes of source; a source that ends early leaves done short.
@@ -181,12 +181,12 @@ std::int64_t ZipArchiveBase::z_zip(SeqDataInputStream* data, std::int64_t dataLe
         std::optional<MemoryBlock> envelope;
         if (mbHeader != nullptr) {
             envelope = *mbHeader;
-            envelope->SetSize(kMacBinaryHeaderSize);
+            envelope->SetSize(kEnvelopeHeader);
             envelope->SetLittleEndian(false);
-            if (envelope->UInt32Value(kMBDataForkLength) != static_cast<std::uint64_t>(dataLength)
-                || envelope->UInt32Value(kMBResourceForkLength) != static_cast<std::uint64_t>(rsrcLength))
+            if (envelope->UInt32Value(MacBinary::kDataForkLength) != static_cast<std::uint64_t>(dataLength)
+                || envelope->UInt32Value(MacBinary::kResourceForkLength) != static_cast<std::uint64_t>(rsrcLength))
                 throw RuntimeException();
-            dataSize = kMacBinaryHeaderSize + Pad128(static_cast<std::uint64_t>(dataLength))
+            dataSize = kEnvelopeHeader + Pad128(static_cast<std::uint64_t>(dataLength))
                        + Pad128(static_cast<std::uint64_t>(rsrcLength));
         }
         const std::string extraBytes = extra ? extra->AsData() : std::string();

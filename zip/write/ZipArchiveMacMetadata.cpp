@@ -4,6 +4,7 @@
 #include "ZipWritePrivate.h"
 
 #include "zip/platform/ByteOrder.h"
+#include "zip/read/MacBinaryLayout.h"
 #include "zip/platform/Exceptions.h"
 #include "zip/read/ZipArchiveData.h"
 #include "zip/streams/WexFolderItem.h"
@@ -16,31 +17,12 @@ using namespace ZipWrite;
 
 namespace {
 
-// MacBinary header offsets (128 bytes, big-endian).
-constexpr std::size_t kNameLength = 1;
-constexpr std::size_t kName = 2;
-constexpr std::size_t kMaxName = 63;
-constexpr std::size_t kType = 65;
-constexpr std::size_t kCreator = 69;
-constexpr std::size_t kFinderFlagsHigh = 73;
-constexpr std::size_t kProtected = 81;
-constexpr std::size_t kDataForkLength = 83;
-constexpr std::size_t kResourceForkLength = 87;
-constexpr std::size_t kCreationDate = 91;
-constexpr std::size_t kModificationDate = 95;
-constexpr std::size_t kSignature = 102;
-constexpr std::size_t kWrittenVersion = 122;
-constexpr std::size_t kMinimumVersion = 123;
-constexpr std::size_t kHeaderCRC = 124;
 constexpr std::uint8_t kInvisible = 0x40; // the Finder flags' high byte
 constexpr std::uint8_t kMacBinaryIII = 130;
 constexpr std::uint8_t kReadableByII = 129;
 
 // The ZipIt record: id with or without a name, "ZPIT", then the name as a
 // length byte and its bytes, then type and creator.
-constexpr std::uint16_t kMacWithName = 0x2605;
-constexpr std::uint16_t kMacWithoutName = 0x2705;
-constexpr std::string_view kZipItSignature = "ZPIT";
 constexpr std::size_t kMaxRecordName = 255;
 
 // A type or creator as exactly four bytes: cut, or filled with zeros.
@@ -88,31 +70,31 @@ MemoryBlock ZipArchiveBase::z_makeMBHdr(std::uint64_t dataLength, std::int64_t r
 {
     if (name.empty())
         throw RuntimeException();
-    MemoryBlock header(kMacBinaryHeaderSize);
+    MemoryBlock header(MacBinary::kSize);
     header.SetLittleEndian(false);
     // Cut by bytes, even inside a character, as MacBinary counts them.
-    const std::string_view shown = name.substr(0, kMaxName);
-    header.SetUInt8Value(kNameLength, static_cast<std::uint8_t>(shown.size()));
-    header.SetStringValue(kName, shown);
-    header.SetStringValue(kType, FourBytes(type));
-    header.SetStringValue(kCreator, FourBytes(creator));
+    const std::string_view shown = name.substr(0, MacBinary::kMaxNameLength);
+    header.SetUInt8Value(MacBinary::kNameLength, static_cast<std::uint8_t>(shown.size()));
+    header.SetStringValue(MacBinary::kName, shown);
+    header.SetStringValue(MacBinary::kType, FourBytes(type));
+    header.SetStringValue(MacBinary::kCreator, FourBytes(creator));
     // Mac dates: seconds since 1904 in local time, their low 32 bits.
     if (created)
-        header.SetUInt32Value(kCreationDate, static_cast<std::uint32_t>(z_dblToLong(created->Seconds1904())));
+        header.SetUInt32Value(MacBinary::kCreationDate, static_cast<std::uint32_t>(z_dblToLong(created->Seconds1904())));
     if (modified)
-        header.SetUInt32Value(kModificationDate, static_cast<std::uint32_t>(z_dblToLong(modified->Seconds1904())));
+        header.SetUInt32Value(MacBinary::kModificationDate, static_cast<std::uint32_t>(z_dblToLong(modified->Seconds1904())));
     if (item != nullptr) {
         if (item->Locked())
-            header.SetUInt8Value(kProtected, 1);
+            header.SetUInt8Value(MacBinary::kProtected, 1);
         if (!item->Visible())
-            header.SetUInt8Value(kFinderFlagsHigh, kInvisible);
+            header.SetUInt8Value(MacBinary::kFlagsHigh, kInvisible);
     }
-    header.SetUInt32Value(kDataForkLength, static_cast<std::uint32_t>(dataLength));
-    header.SetUInt32Value(kResourceForkLength, static_cast<std::uint32_t>(rsrcLength));
-    header.SetStringValue(kSignature, "mBIN");
-    header.SetUInt8Value(kWrittenVersion, kMacBinaryIII);
-    header.SetUInt8Value(kMinimumVersion, kReadableByII);
-    header.SetUInt16Value(kHeaderCRC, ZipConfig::CRC16(header, kHeaderCRC));
+    header.SetUInt32Value(MacBinary::kDataForkLength, static_cast<std::uint32_t>(dataLength));
+    header.SetUInt32Value(MacBinary::kResourceForkLength, static_cast<std::uint32_t>(rsrcLength));
+    header.SetStringValue(MacBinary::kSignature, "mBIN");
+    header.SetUInt8Value(MacBinary::kVersion, kMacBinaryIII);
+    header.SetUInt8Value(MacBinary::kMinimumVersion, kReadableByII);
+    header.SetUInt16Value(MacBinary::kHeaderCRC, ZipConfig::CRC16(header, MacBinary::kHeaderCRC));
     return header;
 }
 
@@ -133,14 +115,14 @@ std::shared_ptr<ZipExtraField> ZipArchiveBase::z_makeZipExtraField(std::string_v
         nameBytes.resize(kMaxRecordName);
     const bool withName = !name.empty();
     std::string record(4, '\0');
-    record += kZipItSignature;
+    record += ZipExtraField::kZipItSignature;
     if (withName) {
         record += static_cast<char>(nameBytes.size());
         record += nameBytes;
     }
     record += FourBytes(type);
     record += FourBytes(creator);
-    ByteOrder::StoreLE16(record.data(), withName ? kMacWithName : kMacWithoutName);
+    ByteOrder::StoreLE16(record.data(), withName ? ZipExtraField::kMacWithName : ZipExtraField::kMacWithoutName);
     ByteOrder::StoreLE16(record.data() + 2, static_cast<std::uint16_t>(record.size() - 4));
     return std::make_shared<ZipExtraField>(d, record);
 }

@@ -15,7 +15,6 @@ namespace ZipWrite {
 
 constexpr std::uint16_t kFlagDataDescriptor = 0x0008;
 constexpr std::uint16_t kFlagUTF8Name = 0x0800;
-constexpr std::int64_t kMacBinaryHeaderSize = 128;
 
 // The MS-DOS time and date of a local date, as zip headers hold them: two
 // seconds steps, years from 1980 (earlier ones are 1980), low 16 bits kept.
