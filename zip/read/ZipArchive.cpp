@@ -63,6 +63,9 @@ bool ZipArchive::Open(const FolderItem* file, bool writable)
 void ZipArchive::ResetForOpen()
 {
     d->entries_1.assign(1, nullptr);
+    d->macOSXFolders.clear();
+    d->pairedPartners = 0;
+    directoryIntact = false;
     d->theFile.reset();
     comment_.clear();
     centralDirCorrupted = false;
@@ -92,9 +95,16 @@ bool ZipArchive::ReadOpenedStream(bool scan, bool mergeDitto)
 // whose directory was found damaged opens read-only.
 bool ZipArchive::Opened(bool writable, bool result)
 {
+    // A directory said to begin beyond the end of the archive is damaged: the
+    // next member would go there, and the file (or memory) grow to reach it.
+    if (writable && result && !justCreated
+        && static_cast<std::uint64_t>(startOfDirInArchive) > d->zipStream->Length())
+        centralDirCorrupted = true;
     writeMode = writable && result && !centralDirCorrupted;
     if (writeMode)
         d->dirty = true;
+    // An existing archive's directory is on disk; a new one has none yet.
+    directoryIntact = result && !justCreated;
     return result;
 }
 
@@ -199,8 +209,10 @@ bool ZipArchive::Close()
 {
     if (!d)
         return true;
+    // A read-only archive is never written: changes an entry setter made
+    // to it are dropped here.
     bool written = true;
-    if (d->zipStream)
+    if (d->zipStream && writeMode)
         written = z_writeDirectory();
     d->cleanup();
     entriesRead = false;
@@ -209,6 +221,17 @@ bool ZipArchive::Close()
     writeMode = false;
     writeSequentially = false;
     return written;
+}
+
+bool ZipArchive::Flush()
+{
+    if (!writeMode) {
+        z_noWriteMsg();
+        return false;
+    }
+    if (!entriesRead)
+        throw RuntimeException();
+    return z_writeDirectory();
 }
 
 std::shared_ptr<ZipEntry> ZipArchive::Entry(std::int64_t index) const

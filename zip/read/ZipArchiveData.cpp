@@ -111,12 +111,24 @@ void ZipArchiveData::setArchiveEncoding(const TextEncoding* encoding)
     archiveEncoding = encoding != nullptr ? encoding : filenameEncoding;
 }
 
+std::vector<std::shared_ptr<ZipEntry>> ZipArchiveData::recordEntries() const
+{
+    std::vector<std::shared_ptr<ZipEntry>> records(entries_1.begin() + 1, entries_1.end());
+    for (std::size_t i = 1; i < entries_1.size(); ++i)
+        for (std::shared_ptr<ZipEntry> e = entries_1[i]->z_appleDoubleEntry(); e; e = e->z_appleDoubleEntry())
+            records.push_back(e);
+    records.insert(records.end(), macOSXFolders.begin(), macOSXFolders.end());
+    return records;
+}
+
 void ZipArchiveData::cleanup()
 {
     if (zipStream)
         zipStream->Close();
     zipStream.reset();
     entries_1.assign(1, nullptr);
+    macOSXFolders.clear();
+    pairedPartners = 0;
     monitor.reset();
     theFile.reset();
 }

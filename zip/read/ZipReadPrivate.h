@@ -1,6 +1,8 @@
-// Shared constants and helpers of the archive reader: record signatures, header offsets (central, MacBinary), the local header, item dates.
+// Shared constants and helpers of the archive reader: record signatures, central header offsets, the local header, item dates.
 #ifndef ZIP_READ_ZIPREADPRIVATE_H
 #define ZIP_READ_ZIPREADPRIVATE_H
+
+#include "MacBinaryLayout.h"
 
 #include "zip/platform/BinaryStream.h"
 #include "zip/platform/Date.h"
@@ -42,31 +44,6 @@ constexpr std::size_t kHdrInternalAttributes = 36;
 constexpr std::size_t kHdrExternalAttributes = 38;
 constexpr std::size_t kHdrLocalHeaderOffset = 42;
 
-// Offsets in a MacBinary header (128 bytes, big-endian).
-namespace MacBinary {
-constexpr std::size_t kSize = 128;
-constexpr std::size_t kNameLength = 1;
-constexpr std::size_t kName = 2;
-constexpr std::size_t kMaxNameLength = 63;
-// The first 16 bytes of Finder information: type, creator, the Finder flags'
-// high byte (the low byte has its own place at 101), location, folder.
-constexpr std::size_t kFinderInfo = 65;
-constexpr std::size_t kType = 65;
-constexpr std::size_t kCreator = 69;
-constexpr std::size_t kFlagsHigh = 73;
-constexpr std::size_t kZeroFill = 82;
-constexpr std::size_t kDataForkLength = 83;
-constexpr std::size_t kResourceForkLength = 87;
-constexpr std::size_t kCreationDate = 91;
-constexpr std::size_t kModificationDate = 95;
-constexpr std::size_t kFlagsLow = 101;
-constexpr std::size_t kSignature = 102;
-constexpr std::size_t kScript = 106;
-constexpr std::size_t kExtendedFlags = 107;
-constexpr std::size_t kMinimumVersion = 123;
-constexpr std::size_t kHeaderCRC = 124;
-constexpr std::size_t kTrailingZero = 126;
-} // namespace MacBinary
 
 // Offsets in the 32 bytes of Finder information (FInfo, then FXInfo): the
 // Finder flags (big-endian), and the extended information's script and

@@ -1,4 +1,4 @@
-// Helpers shared by the zip component's tests: a temporary folder, whole-file I/O, peer tools and unprivileged work.
+// Helpers shared by the zip component's tests: a temporary folder, whole-file I/O, peer tools, unprivileged work and checks in a child.
 #ifndef TESTS_ZIP_PLATFORM_PLATFORMTESTSUPPORT_H
 #define TESTS_ZIP_PLATFORM_PLATFORMTESTSUPPORT_H
 
@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <string>
 #include <ctime>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -201,6 +203,43 @@ inline std::optional<int> RunUnprivileged(const std::string& folder, const std::
     if (WEXITSTATUS(status) == kCannotDrop)
         return std::nullopt;
     return WEXITSTATUS(status);
+}
+
+// Lines of text that deflate well, size bytes of them.
+inline std::string SampleText(std::size_t size)
+{
+    std::string data;
+    for (std::size_t i = 0; data.size() < size; ++i)
+        data += "object " + std::to_string(i * 7 % 1000) + " lib/trees/oak.obj\n";
+    data.resize(size);
+    return data;
+}
+
+// Runs check in a child process once prepare, run in the child, succeeded.
+// Answers the child's exit code; -1 when prepare failed (the check cannot
+// be made here), -2 when the child did not end normally.
+inline int RunInChild(const std::function<bool()>& prepare, const std::function<int()>& check)
+{
+    constexpr int kCannot = 77;
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(prepare() ? check() : kCannot);
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -2;
+    return WEXITSTATUS(status) == kCannot ? -1 : WEXITSTATUS(status);
+}
+
+// The check with a small tmpfs ("size=64k") mounted at folder, in a mount
+// namespace of its own, so nothing outside sees it.
+inline int RunOnSmallFileSystem(const std::string& folder, const char* size, const std::function<int()>& check)
+{
+    return RunInChild(
+        [&] {
+            return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+                   && ::mount("tmpfs", folder.c_str(), "tmpfs", 0, size) == 0;
+        },
+        check);
 }
 
 inline std::string Hex(const std::string& bytes)
