@@ -18,6 +18,11 @@ endif()
 # A test executable that knows where the sources and the test data are.
 function(qmd_add_test_executable name)
     add_executable(${name} ${ARGN})
+    # The code under test is optimised in its libraries; the tests themselves
+    # (GoogleTest's templates above all) compile three times faster without
+    # full optimisation and full debug information, which keeps CI short.
+    target_compile_options(${name} PRIVATE
+        $<$<CONFIG:RelWithDebInfo>:-Og> $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
     target_compile_definitions(${name} PRIVATE
         QMD_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
         QMD_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
