@@ -19,7 +19,7 @@
 #include "XPlaneFolder.h"
 
 #include "PageInstallerVersion.h"
-#include "ProgressWheel.h"
+#include "SpinningWheel.h"
 #include "TestCatalogue.h"
 #include "Texts.h"
 #include "wndAbout.h"
