@@ -1,7 +1,7 @@
 // Process entry of the Quillmandrel Installer.
 #include "App.h"
-#include "NoPageWork.h"
 #include "PropertyListPreferencesStore.h"
+#include "UpdatePageWork.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -19,7 +19,8 @@ int main(int argc, char *argv[])
         QApplication::installTranslator(&translator);
 
     PropertyListPreferencesStore preferences(PropertyListPreferencesStore::defaultFilePath());
-    NoPageWork pageWork;
+    // The servers this build was made for.
+    UpdatePageWork pageWork(ServerSettings::build());
     App app(BuildVersion::current(), preferences, pageWork);
     app.installMenuBar();
     // Queued, so that whatever asked to quit (a closing sheet, a menu
