@@ -5,9 +5,11 @@
 #include <QWidget>
 
 class EdgeLocks;
+class QLabel;
 class TickCanvas;
 
-// The tick stands; the completion texts come with the work behind the page.
+// The green tick over the completion texts: a bold heading and a line
+// below it, both centred. Nothing on it changes after the form has built it.
 class PageSummary : public QWidget
 {
     Q_OBJECT
@@ -15,9 +17,13 @@ public:
     PageSummary(EdgeLocks &locks, QWidget *parent);
 
     TickCanvas *cnvComplete() const { return m_cnvComplete; }
+    QLabel *txtInstallBodyText211() const { return m_heading; }
+    QLabel *txtInstallBodyText21() const { return m_text; }
 
 private:
     TickCanvas *m_cnvComplete;
+    QLabel *m_heading;
+    QLabel *m_text;
 };
 
 #endif // UI_PAGESUMMARY_H

@@ -32,8 +32,9 @@ class WizardReport;
 //   tick that finds the scan ended fetches the server's manifest
 //   (ManifestDownload) or, when an earlier pass of the run fetched it,
 //   compares at once; the comparison (ManifestComparison) runs on a worker
-//   too. With nothing to do the wizard goes to Summary (Continue on, Back
-//   off); otherwise page 4 is completed with both counts shown.
+//   too, which hands its end back through a queued call. With nothing to
+//   do the wizard goes to Summary (Continue on, Back off); otherwise page 4
+//   is completed with both counts shown.
 // The server manifest is fetched once per run and never changed after.
 // Owns the installer's three HTTP clients. User-interface thread only; the
 // workers share nothing with it while they run.
@@ -75,7 +76,8 @@ public:
 private:
     void tmrLocalScan_Action();
     void checkFolderStructure();
-    void tmrComparison_Action();
+    // The comparison's worker has ended: its result is taken and shown.
+    void comparisonEnded();
 
     WizardReport& m_wizard;
     HttpClient* m_sockVersion;
@@ -92,7 +94,6 @@ private:
     bool m_minimalInstall = false;
 
     QTimer m_tmrLocalScan;
-    QTimer m_tmrComparison;
     // Declared last, so they end (and are waited for) before the state above.
     LocalScan m_localScan;
     BackgroundJob<ManifestComparison::Result> m_comparison;
