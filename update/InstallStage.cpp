@@ -125,6 +125,9 @@ void InstallStage::startDownloads()
 void InstallStage::tmrUpdateFolderStructure_Action()
 {
     const int left = int(m_pending->size());
+    // The last file is still being put in place.
+    if (left == 0 && m_extraction.isStarted())
+        return;
     if (m_workerRunning && left > 0) {
         const int done = m_total - left;
         m_wizard.showMessage(StatusLabel::txtInstallBodyText2,

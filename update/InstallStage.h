@@ -2,6 +2,7 @@
 #ifndef UPDATE_INSTALLSTAGE_H
 #define UPDATE_INSTALLSTAGE_H
 
+#include "update/BackgroundJob.h"
 #include "update/LibraryFileArchive.h"
 #include "update/ServerSettings.h"
 #include "update/WizardReport.h"
@@ -27,9 +28,12 @@ class TemporaryFolder;
 //    "wndMain.kDeletedFiles" + Done (or "wndMain.kNoFilesToDelete").
 // 2. Downloading: the first pending path's archive is requested (the
 //    stand-in for the download worker thrUpdateFolderStructure and its
-//    downloadNextFile); as soon as its answer has been handled the path
-//    leaves pPendingFiles and the next request goes out, one at a time over
-//    the client's kept-alive connection. The file bar follows the client's
+//    downloadNextFile); its answer takes the path off pPendingFiles, the
+//    archive is extracted, checked and put in place (LibraryFileArchive;
+//    a file over kExtractHere on a worker, which has sole use of the
+//    installer and the product folder's manifest meanwhile), and as soon as
+//    that has ended the next request goes out, one at a time over the
+//    client's kept-alive connection. The file bar follows the client's
 //    progress events; tmrUpdateFolderStructure ticks every 500 ms with the
 //    second line ("wndMain.kDownloadingFiles") and the overall bar.
 // 3. Completed: the first tick after the last file has been handled shows
@@ -58,6 +62,9 @@ public:
     static constexpr int kAttempts = 3;
     static constexpr std::chrono::milliseconds kRetryPause{2000};
     static constexpr int kUnansweredFiles = 3;
+    // A file up to this size is extracted on the user-interface thread (a
+    // few milliseconds at most); a larger one on a worker.
+    static constexpr quint64 kExtractHere = quint64(1) << 20;
 
     // All borrowed for the stage's lifetime; sockFile's answers come here.
     InstallStage(WizardReport& wizard, HttpClient& sockFile, const ServerSettings& servers,
@@ -95,6 +102,12 @@ private:
     void startDownloads();
     void downloadNextFile();
     void sockFile_FileReceived(const QUrl& address, int status, const QString& file);
+    // The worker has put the received file in place, or not.
+    void extractionEnded();
+    void filePlaced(const LibraryFileArchive::Outcome& outcome);
+    // The answer has been handled: its archive goes and the next request is
+    // sent.
+    void fileHandled();
     void sockFile_Error(const QString& reason);
     void sockFile_ReceiveProgress(qint64 received, qint64 total);
     void tmrUpdateFolderStructure_Action();
@@ -130,6 +143,9 @@ private:
     QTimer m_deletionSlice;
     QTimer m_tmrUpdateFolderStructure;
     QTimer m_retry;
+    // Declared last: it ends (and is waited for) before the installer it
+    // uses goes.
+    BackgroundJob<LibraryFileArchive::Outcome> m_extraction;
 };
 
 #endif // UPDATE_INSTALLSTAGE_H

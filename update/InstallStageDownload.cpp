@@ -63,25 +63,54 @@ void InstallStage::downloadNextFile()
 
 void InstallStage::sockFile_FileReceived(const QUrl&, int status, const QString& file)
 {
-    if (!m_sockFileWorking)
+    if (!m_sockFileWorking || m_extraction.isStarted())
         return;
     m_attempt = 0;
     m_filesUnanswered = 0;
     // An answer, whatever it holds, settles the path for this run.
-    const QString path = m_pending->takeFirst();
+    m_request.path = m_pending->takeFirst();
+    m_request.file = file;
     if (status != 200) {
-        fileFailed(path, StatusMessage::text(MessageKey::kErrorHTTP, {QString::number(status)}));
-    } else {
-        const LibraryFileArchive::Outcome outcome = m_installer->install(file, path, m_request.expected);
-        if (outcome.kind == LibraryFileArchive::Outcome::Kind::NoPlace) {
-            QFile::remove(file);
-            stop();
-            return;
-        }
-        if (outcome.kind == LibraryFileArchive::Outcome::Kind::Failed)
-            fileFailed(path, outcome.message);
+        fileFailed(m_request.path, StatusMessage::text(MessageKey::kErrorHTTP, {QString::number(status)}));
+        fileHandled();
+        return;
     }
-    QFile::remove(file);
+    // A small file is put in place at once: that takes less time than
+    // handing it to a thread. A large one goes to a worker, so the window
+    // stays live however large it is; its end comes back as a queued call,
+    // dropped should the stage go first (it waits for the worker).
+    if (m_request.expected.size <= kExtractHere) {
+        filePlaced(m_installer->install(m_request.file, m_request.path, m_request.expected));
+        return;
+    }
+    m_extraction.start(
+        [installer = &*m_installer, request = m_request] {
+            return installer->install(request.file, request.path, request.expected);
+        },
+        [this] { QMetaObject::invokeMethod(this, &InstallStage::extractionEnded, Qt::QueuedConnection); });
+}
+
+void InstallStage::extractionEnded()
+{
+    if (m_extraction.isStarted() && !m_extraction.isRunning())
+        filePlaced(m_extraction.take());
+}
+
+void InstallStage::filePlaced(const LibraryFileArchive::Outcome& outcome)
+{
+    if (outcome.kind == LibraryFileArchive::Outcome::Kind::NoPlace) {
+        QFile::remove(m_request.file);
+        stop();
+        return;
+    }
+    if (outcome.kind == LibraryFileArchive::Outcome::Kind::Failed)
+        fileFailed(m_request.path, outcome.message);
+    fileHandled();
+}
+
+void InstallStage::fileHandled()
+{
+    QFile::remove(m_request.file);
     m_sockFileWorking = false;
     downloadNextFile();
 }

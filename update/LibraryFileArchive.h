@@ -38,7 +38,8 @@ struct ExpectedFile {
 // play no part: the file goes where its manifest path says.
 //
 // Keeps the folder of the last file open, so a run of files in one folder
-// walks the product folder once. Reads and writes on the calling thread.
+// walks the product folder once. Reads and writes on the calling thread
+// (the install stage's worker), one call at a time.
 class LibraryFileArchive {
 public:
     struct Outcome {

@@ -202,6 +202,38 @@ TEST_F(InstallStageTest, AFileThatFailsIsSkippedItsOldCopyStaysAndSummaryListsIt
     EXPECT_EQ(*wizard.failures, engine->installStage().failures());
 }
 
+// Files over kExtractHere are put in place on a worker: the good one
+// replaces its old copy, the one whose archive gives other bytes of the
+// same size fails and leaves its old copy.
+TEST_F(InstallStageTest, LargeFilesArePutInPlaceOnAWorkerAndCheckedAsAnyOther)
+{
+    QByteArray texture(int(InstallStage::kExtractHere) + 300000, '\0');
+    for (int i = 0; i < texture.size(); ++i)
+        texture[i] = char((i * 7919) >> 5);
+    QByteArray other = texture;
+    other[other.size() / 2] = char(~other[other.size() / 2]);
+    writeFile(library, QStringLiteral("objects/town/house.png"), texture);
+    writeFile(library, QStringLiteral("objects/port/crane.png"), texture);
+    makeServerTree(library, site->path());
+    serve(QStringLiteral("/objects/port/crane.png"),
+          QByteArray::fromStdString(*qmdtest::BuildZip({{.name = "crane.png", .data = other.toStdString(), .method = 8}})));
+    writeFile(product, QStringLiteral("objects/town/house.png"), "an older texture");
+    writeFile(product, QStringLiteral("objects/port/crane.png"), "an older crane texture");
+    compareAndInstall();
+
+    EXPECT_EQ(readFile(product + QStringLiteral("/objects/town/house.png")), texture);
+    EXPECT_EQ(readFile(product + QStringLiteral("/objects/port/crane.png")), QByteArray("an older crane texture"));
+    EXPECT_EQ(engine->installStage().failures(),
+              (QList<InstallFailure>{{QStringLiteral("/objects/port/crane.png"),
+                                      StatusMessage::text(MessageKey::kExtractionFailed,
+                                                          {"crane.png", "The file's MD5 digest is not the one the list "
+                                                                        "of files gives"})}}));
+    EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText2), StatusMessage::completed(MessageKey::kDownloadedFiles, {"5"}));
+    EXPECT_EQ(wizard.page, 6);
+    for (const QString& entry : entriesBelow(product))
+        EXPECT_FALSE(entry.contains(QStringLiteral(".new-"))) << qPrintable(entry);
+}
+
 TEST_F(InstallStageTest, ATransferCutShortIsTriedAgainAFewTimesThenFailsWithTheReason)
 {
     const QString crane = QStringLiteral("/objects/port/crane.obj");
