@@ -209,7 +209,7 @@ TEST_F(InstallStageTest, LargeFilesArePutInPlaceOnAWorkerAndCheckedAsAnyOther)
 {
     QByteArray texture(int(InstallStage::kExtractHere) + 300000, '\0');
     for (int i = 0; i < texture.size(); ++i)
-        texture[i] = char((i * 7919) >> 5);
+        texture[i] = char((quint32(i) * 7919u) >> 5);
     QByteArray other = texture;
     other[other.size() / 2] = char(~other[other.size() / 2]);
     writeFile(library, QStringLiteral("objects/town/house.png"), texture);
