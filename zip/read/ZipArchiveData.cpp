@@ -129,6 +129,7 @@ void ZipArchiveData::cleanup()
     entries_1.assign(1, nullptr);
     macOSXFolders.clear();
     pairedPartners = 0;
+    tree.reset();
     monitor.reset();
     theFile.reset();
 }

@@ -17,6 +17,7 @@ class BinaryStream;
 class MemoryBlock;
 class TextEncoding;
 class ZipEntry;
+class ZipFolderItem;
 class ZipProgressNotifier;
 
 // Member names keyed by their name key (NameKey): filled while the directory
@@ -79,7 +80,8 @@ public:
     std::int64_t lookup(std::string_view storedName, std::int64_t firstIndex) const;
     // nullptr selects the file-name encoding (UTF-8).
     void setArchiveEncoding(const TextEncoding* encoding);
-    // Closes the stream and forgets the entries, the monitor and the file.
+    // Closes the stream and forgets the entries, the folder tree, the monitor
+    // and the file.
     void cleanup();
 
     // The low 16 bits moved to bits 16..31, as a signed 32-bit number; and
@@ -108,6 +110,8 @@ public:
     // only leave with their members afterwards, so with the list and the
     // folders this bounds the number of directory records.
     std::size_t pairedPartners = 0;
+    // The root of the folder tree ZipArchive::Tree built (zip/tree), or none.
+    std::shared_ptr<ZipFolderItem> tree;
 };
 
 #endif // ZIP_READ_ZIPARCHIVEDATA_H
