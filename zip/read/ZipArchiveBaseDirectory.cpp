@@ -196,8 +196,8 @@ void ZipArchiveBase::z_readDirectory(bool scan, bool mergeDitto, bool& abort)
             const std::uint32_t name = append(nameLength);
             const std::uint32_t extra = append(extraLength);
             const std::uint32_t comment = append(commentLength);
-            d->entries_1.push_back(
-                std::make_shared<ZipEntry>(d, ZipDirectoryRecord(image, static_cast<std::uint32_t>(offset), name, extra, comment)));
+            ZipDirectoryRecord record(image, static_cast<std::uint32_t>(offset), name, extra, comment);
+            d->entries_1.push_back(std::make_shared<ZipEntry>(d, std::move(record)));
             if (countLeft == 0)
                 centralDirCorrupted = true;
             --countLeft;

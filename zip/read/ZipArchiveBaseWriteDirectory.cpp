@@ -131,7 +131,8 @@ bool ZipArchiveBase::z_buildDirectory(const std::vector<std::shared_ptr<ZipEntry
             errmsg = "Internal error (extra field length mismatch)";
             return false;
         }
-        if (header.UInt16Value(kHdrNameLength) != name.size() || header.UInt16Value(kHdrCommentLength) != comment.size()) {
+        if (header.UInt16Value(kHdrNameLength) != name.size()
+            || header.UInt16Value(kHdrCommentLength) != comment.size()) {
             MemoryBlock& own = entry->z_Header();
             own.SetUInt16Value(kHdrNameLength, static_cast<std::uint16_t>(name.size()));
             own.SetUInt16Value(kHdrCommentLength, static_cast<std::uint16_t>(comment.size()));
