@@ -63,10 +63,9 @@ bool ZipDeferredFolders::Extract(ZipEntry& entry, const FolderItem& destination,
     }
     // What MakeDestination records for the extraction that follows it, for
     // this extraction alone.
-    std::optional<std::string> earlierBase = std::exchange(entry.mDestinationBase, top);
-    std::optional<std::string> earlier = std::exchange(entry.mDestination, path);
+    std::unique_ptr<ZipEntry::Destination> earlier = std::move(entry.mDestination);
+    entry.RememberDestination(path, top);
     const bool ok = entry.ExtractDeferringFolders(destination, *this);
-    entry.mDestinationBase = std::move(earlierBase);
     entry.mDestination = std::move(earlier);
     return ok;
 }
