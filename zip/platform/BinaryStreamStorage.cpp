@@ -131,7 +131,8 @@ public:
             return false;
         if (count >= kBufferSize)
             return WriteDirect(position, bytes, count, error);
-        mWriteBuffer.reserve(kBufferSize);
+        // The buffer grows with the writes, up to kBufferSize: a small file
+        // written at once costs no 64 KB block.
         mWriteBuffer.assign(bytes, bytes + count);
         mWriteStart = position;
         return true;

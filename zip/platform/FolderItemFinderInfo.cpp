@@ -69,6 +69,10 @@ bool FolderItem::SetVisible(bool visible) const
     FinderInfo info{};
     if (!GetFinderInfo(info))
         return false;
+    // A leading "." hides the item already: an item without Finder
+    // information gets no AppleDouble file only to say so again.
+    if (!visible && info == FinderInfo{} && Name().starts_with('.'))
+        return true;
     std::uint16_t flags = ByteOrder::LoadBE16(&info[kFlagsOffset]);
     flags = visible ? flags & ~kIsInvisible : flags | kIsInvisible;
     ByteOrder::StoreBE16(&info[kFlagsOffset], flags);

@@ -20,6 +20,7 @@ class TextEncoding;
 class WexFolderItem;
 class ZipEntry;
 class ZipExtraField;
+class ZipFolderItem;
 class ZipProgressNotifier;
 class ZipSeqOutputStream;
 
@@ -38,7 +39,8 @@ class ZipSeqOutputStream;
 // Writing (an archive opened writable, or sequentially): members are stored
 // where the directory begins, changes stay in memory, and Close or Flush
 // writes the whole directory and cuts the file after it. The writing
-// operations below Close are defined in zip/write (link zip_write).
+// operations below Close are defined in zip/write (link zip_write), the
+// folder tree in zip/tree (link zip_tree).
 class ZipArchive : public ZipArchiveBase {
 public:
     // What a folder walk does with a Mac alias; other values act as
@@ -194,7 +196,27 @@ public:
     // ones; the next directory write cuts the file.
     bool Compact();
 
+    // --- Folder tree (zip/tree) ---
+
+    // The members as a tree of folders and files (see ZipFolderItem), built
+    // from the entry list at the first call and kept until Close; rebuild:
+    // build it anew, releasing the old one. Changes made through the
+    // archive's own operations reach only a tree built after them; those
+    // made through the tree change archive and tree together. The tree
+    // refers to the archive weakly: once the archive object is gone, a node
+    // still held raises NilObjectException where it needs the archive.
+    // Raises RuntimeException (no message) on an archive that is not open.
+    std::shared_ptr<ZipFolderItem> Tree(bool rebuild);
+
 private:
+    friend class ZipFolderItem;
+    friend class ZipFolderItemBase;
+
+    // What the tree's weak references are made from. It owns nothing (the
+    // archive's owner does) and goes with the archive object, so they
+    // expire then.
+    std::shared_ptr<ZipArchive> mTreeAnchor{this, [](ZipArchive*) {}};
+
     void ResetForOpen();
     bool ReadOpenedStream(bool scan, bool mergeDitto);
     bool Opened(bool writable, bool result);

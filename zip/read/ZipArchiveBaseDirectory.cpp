@@ -9,11 +9,12 @@
 #include "zip/platform/ByteOrder.h"
 #include "zip/platform/CooperativeYield.h"
 #include "zip/platform/MemoryBlock.h"
-#include "zip/streams/ZipExtraField.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <optional>
+#include <string>
 
 using namespace ZipRead;
 
@@ -142,46 +143,72 @@ void ZipArchiveBase::z_readDirectory(bool scan, bool mergeDitto, bool& abort)
         return;
     }
 
-    ZipNameDictionary names;
     if (countLeft != 0 || size != 0) {
         const auto start = static_cast<std::uint64_t>(startOfDirInArchive);
         stream.SetPosition(start);
         const std::uint64_t endOfDirectory = start + size;
-        if (!EnoughMemoryForDirectory(size, length > start ? length - start : 0)) {
+        const std::uint64_t inArchive = length > start ? length - start : 0;
+        if (!EnoughMemoryForDirectory(size, inArchive)) {
             errmsg = "There is not enough memory available to read the archive directory";
             return;
         }
+        // The records go into one image the entries share (see
+        // ZipDirectoryRecord): an entry of a large directory then costs
+        // little more than its record's bytes. The image needs at most the
+        // directory's size, and never more than the archive holds.
+        auto image = std::make_shared<std::string>();
+        image->reserve(static_cast<std::size_t>(std::min(size, inArchive)) + kCentralHeaderSize);
+        // Appends up to count bytes of the stream to the image: as many as it
+        // has.
+        auto append = [&](std::size_t count) {
+            const std::size_t at = image->size();
+            image->resize(at + count);
+            image->resize(at + stream.ReadBytes(image->data() + at, count));
+            return static_cast<std::uint32_t>(image->size() - at);
+        };
         // Records are read by position; the count only tells whether there
         // are more of them than announced.
         do {
-            MemoryBlock record(kCentralHeaderSize);
-            stream.ReadBytes(record.Data(), kCentralHeaderSize);
-            if (record.UInt32Value(kHdrSignature) != kCentralHeaderSignature) {
+            const std::size_t offset = image->size();
+            // Records begin within the directory's 32-bit size; one that
+            // would not is no record of it.
+            if (offset > std::numeric_limits<std::uint32_t>::max()) {
                 errmsg = "Central Directory is corrupted";
                 centralDirCorrupted = true;
                 return;
             }
-            if (record.UInt16Value(kHdrVersionNeeded) > kHighestVersionNeeded) {
+            image->resize(offset + kCentralHeaderSize, '\0');
+            stream.ReadBytes(image->data() + offset, kCentralHeaderSize);
+            const char* header = image->data() + offset;
+            if (ByteOrder::LoadLE32(header + kHdrSignature) != kCentralHeaderSignature) {
+                errmsg = "Central Directory is corrupted";
+                centralDirCorrupted = true;
+                return;
+            }
+            if (ByteOrder::LoadLE16(header + kHdrVersionNeeded) > kHighestVersionNeeded) {
                 errmsg = "Archive was written in a newer format than what this software supports (it supports up "
                          "to v2.0 archives)";
                 return;
             }
-            std::string name = stream.Read(record.UInt16Value(kHdrNameLength));
-            auto extra = std::make_shared<ZipExtraField>(d, stream.Read(record.UInt16Value(kHdrExtraLength)));
-            extra->Lock();
-            std::string comment = stream.Read(record.UInt16Value(kHdrCommentLength));
-            std::string key = ZipArchiveData::NameKey(name);
-            auto entry = std::make_shared<ZipEntry>(d, std::move(record), std::move(name), std::move(extra),
-                                                    std::move(comment));
-            d->entries_1.push_back(entry);
-            names[std::move(key)] = std::move(entry);
+            const std::uint16_t nameLength = ByteOrder::LoadLE16(header + kHdrNameLength);
+            const std::uint16_t extraLength = ByteOrder::LoadLE16(header + kHdrExtraLength);
+            const std::uint16_t commentLength = ByteOrder::LoadLE16(header + kHdrCommentLength);
+            const std::uint32_t name = append(nameLength);
+            const std::uint32_t extra = append(extraLength);
+            const std::uint32_t comment = append(commentLength);
+            ZipDirectoryRecord record(image, static_cast<std::uint32_t>(offset), name, extra, comment);
+            d->entries_1.push_back(std::make_shared<ZipEntry>(d, std::move(record)));
             if (countLeft == 0)
                 centralDirCorrupted = true;
             --countLeft;
             CooperativeYield();
         } while (stream.Position() < endOfDirectory);
+        // Records that reach beyond the directory's announced end may have
+        // grown the image past what was reserved.
+        if (image->capacity() > image->size() + image->size() / 4)
+            image->shrink_to_fit();
     }
     if (mergeDitto)
-        d->mergeDittoEntries(names);
+        d->mergeDittoEntries();
     entriesRead = true;
 }

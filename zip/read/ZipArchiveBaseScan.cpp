@@ -62,7 +62,6 @@ void ZipArchiveBase::z_scanLocalHeaders(bool mergeDitto, bool& abort)
 {
     BinaryStream& stream = *d->zipStream;
     centralDirCorrupted = true;
-    ZipNameDictionary names;
     d->entries_1.assign(1, nullptr);
     const std::uint64_t length = stream.Length();
     ReportScanProgress(0, length, abort);
@@ -80,10 +79,8 @@ void ZipArchiveBase::z_scanLocalHeaders(bool mergeDitto, bool& abort)
         std::string name = stream.Read(block.UInt16Value(kHdrNameLength));
         auto extra = std::make_shared<ZipExtraField>(d, stream.Read(block.UInt16Value(kHdrExtraLength)));
         extra->Lock();
-        std::string key = ZipArchiveData::NameKey(name);
         auto entry = std::make_shared<ZipEntry>(d, std::move(block), std::move(name), std::move(extra), std::string());
         d->entries_1.push_back(entry);
-        names[std::move(key)] = entry;
         MemoryBlock& header = entry->z_Header();
         if (header.UInt32Value(kHdrCompressedSize) == 0 && (header.UInt16Value(kHdrFlags) & kFlagDataDescriptor) != 0) {
             if (!z_findEndOfData(stream, header, abort))
@@ -95,7 +92,7 @@ void ZipArchiveBase::z_scanLocalHeaders(bool mergeDitto, bool& abort)
         CooperativeYield();
     }
     if (mergeDitto)
-        d->mergeDittoEntries(names);
+        d->mergeDittoEntries();
     entriesRead = true;
 }
 

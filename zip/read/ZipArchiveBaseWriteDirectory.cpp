@@ -54,7 +54,7 @@ bool IsNoRoom(int code)
 
 std::uint64_t RecordBytes(ZipEntry& entry)
 {
-    return kRecordSize + entry.z_origEncodedName().size() + entry.ExtraFieldInCentralDir()->AsData().size()
+    return kRecordSize + entry.z_origEncodedName().size() + entry.z_centralExtraBytes().size()
            + entry.z_origEncodedComment().size();
 }
 
@@ -117,20 +117,27 @@ bool ZipArchiveBase::z_buildDirectory(const std::vector<std::shared_ptr<ZipEntry
     }
     out.clear();
     for (const std::shared_ptr<ZipEntry>& entry : records) {
-        MemoryBlock& header = entry->z_Header();
-        const std::string& name = entry->z_origEncodedName();
-        const std::string& extra = entry->ExtraFieldInCentralDir()->AsData();
-        const std::string& comment = entry->z_origEncodedComment();
+        const std::string_view name = entry->z_origEncodedName();
+        const std::string_view extra = entry->z_centralExtraBytes();
+        const std::string_view comment = entry->z_origEncodedComment();
         if (name.size() > kMaxField16 || extra.size() > kMaxField16 || comment.size() > kMaxField16) {
             errmsg = "The name, extra field or comment of \"" + entry->RawPath() + "\" is longer than 65,535 bytes";
             return false;
         }
+        // The header is read as it stands; only lengths it gets wrong make
+        // it the entry's own to change.
+        MemoryBlock header = entry->z_HeaderCopy();
         if (header.UInt16Value(kHdrExtraLength) != extra.size()) {
             errmsg = "Internal error (extra field length mismatch)";
             return false;
         }
-        header.SetUInt16Value(kHdrNameLength, static_cast<std::uint16_t>(name.size()));
-        header.SetUInt16Value(kHdrCommentLength, static_cast<std::uint16_t>(comment.size()));
+        if (header.UInt16Value(kHdrNameLength) != name.size()
+            || header.UInt16Value(kHdrCommentLength) != comment.size()) {
+            MemoryBlock& own = entry->z_Header();
+            own.SetUInt16Value(kHdrNameLength, static_cast<std::uint16_t>(name.size()));
+            own.SetUInt16Value(kHdrCommentLength, static_cast<std::uint16_t>(comment.size()));
+            header = own;
+        }
         out += header.View().substr(0, kRecordSize);
         out += name;
         out += extra;
@@ -220,13 +227,13 @@ bool ZipArchiveBase::NoRoomForDirectory(std::uint64_t length, int error)
     std::uint64_t total = kEndRecordSize + comment_.size();
     for (std::size_t i = 1; i < d->entries_1.size(); ++i) {
         for (std::shared_ptr<ZipEntry> e = d->entries_1[i]; e; e = e->z_appleDoubleEntry()) {
-            records.push_back({e->z_Header().UInt32Value(kHdrLocalHeaderOffset), i, e != d->entries_1[i]});
+            records.push_back({e->HeaderUInt32(kHdrLocalHeaderOffset), i, e != d->entries_1[i]});
             ownerBytes[i] += RecordBytes(*e);
         }
         total += ownerBytes[i];
     }
     for (const std::shared_ptr<ZipEntry>& folder : d->macOSXFolders) {
-        records.push_back({folder->z_Header().UInt32Value(kHdrLocalHeaderOffset), 0, false});
+        records.push_back({folder->HeaderUInt32(kHdrLocalHeaderOffset), 0, false});
         total += RecordBytes(*folder);
     }
     std::sort(records.begin(), records.end(), [](const Record& a, const Record& b) { return a.offset > b.offset; });

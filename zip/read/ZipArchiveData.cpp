@@ -34,11 +34,11 @@ ZipArchiveData::ZipArchiveData()
 
 ZipArchiveData::~ZipArchiveData() = default;
 
-std::string ZipArchiveData::NameKey(std::string_view storedName)
+std::string_view ZipArchiveData::NameKey(std::string_view storedName)
 {
     if (storedName.ends_with('/'))
         storedName.remove_suffix(1);
-    return std::string(storedName);
+    return storedName;
 }
 
 std::string ZipArchiveData::cleanName(std::string_view name) const
@@ -129,6 +129,8 @@ void ZipArchiveData::cleanup()
     entries_1.assign(1, nullptr);
     macOSXFolders.clear();
     pairedPartners = 0;
+    destinationFolder.reset();
+    tree.reset();
     monitor.reset();
     theFile.reset();
 }

@@ -10,19 +10,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class BinaryStream;
 class MemoryBlock;
 class TextEncoding;
 class ZipEntry;
+class ZipFolderItem;
 class ZipProgressNotifier;
-
-// Member names keyed by their name key (NameKey): filled while the directory
-// is read or the local headers are scanned, handed to the AppleDouble
-// pairing, then dropped.
-using ZipNameDictionary = std::unordered_map<std::string, std::shared_ptr<ZipEntry>>;
 
 // Text in the archive classes is UTF-8. A member's name and comment are kept
 // twice: the stored bytes, and those bytes read in the archive encoding and
@@ -41,12 +36,13 @@ public:
 
     // A member's stored name with one trailing "/" removed, so a folder and a
     // file of the same path share a key.
-    static std::string NameKey(std::string_view storedName);
+    static std::string_view NameKey(std::string_view storedName);
 
     // Pairs AppleDouble "._" members with their data members and takes the
     // folders of the "__MACOSX/" tree out of the entry list (into
-    // macOSXFolders).
-    void mergeDittoEntries(ZipNameDictionary& names);
+    // macOSXFolders). Of several members with one name key, the last in the
+    // list is the one paired.
+    void mergeDittoEntries();
     // Every entry the central directory holds, in the order it is written:
     // the listed entries, then their AppleDouble partners (each chain in
     // order), then the "__MACOSX/" folders. The list alone lacks what the
@@ -79,7 +75,8 @@ public:
     std::int64_t lookup(std::string_view storedName, std::int64_t firstIndex) const;
     // nullptr selects the file-name encoding (UTF-8).
     void setArchiveEncoding(const TextEncoding* encoding);
-    // Closes the stream and forgets the entries, the monitor and the file.
+    // Closes the stream and forgets the entries, the folder tree, the monitor
+    // and the file.
     void cleanup();
 
     // The low 16 bits moved to bits 16..31, as a signed 32-bit number; and
@@ -108,6 +105,22 @@ public:
     // only leave with their members afterwards, so with the list and the
     // folders this bounds the number of directory records.
     std::size_t pairedPartners = 0;
+    // The folder the last entry's MakeDestination put its destination in,
+    // below base: that folder and every one between base and it were real
+    // folders then, none of them a symbolic link, so the next destination in
+    // or below it needs no second look on the way there (members come folder
+    // by folder). MakeDestination takes it only while its path still leads
+    // to that very folder (device and inode), not through a link; a folder
+    // member's extraction (which may remove or rename its folder) forgets it.
+    struct DestinationFolder {
+        std::string base;
+        std::string folder;
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+    };
+    std::optional<DestinationFolder> destinationFolder;
+    // The root of the folder tree ZipArchive::Tree built (zip/tree), or none.
+    std::shared_ptr<ZipFolderItem> tree;
 };
 
 #endif // ZIP_READ_ZIPARCHIVEDATA_H

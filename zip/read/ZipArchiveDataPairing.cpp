@@ -6,6 +6,8 @@
 #include "zip/platform/CooperativeYield.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -18,9 +20,20 @@ constexpr std::string_view kAppleDoubleMark = "/._";
 // a/b), or in a parallel tree under "__MACOSX/" (__MACOSX/a/._b). The walk
 // goes from the last entry to the first, so that of several "._" members
 // naming one data member the last in the directory is paired: the data
-// member's key leaves the dictionary when it is paired.
-void ZipArchiveData::mergeDittoEntries(ZipNameDictionary& names)
+// member's key leaves the dictionary when it is paired. An archive without
+// such members (most of them) needs no dictionary of its names.
+void ZipArchiveData::mergeDittoEntries()
 {
+    if (std::none_of(entries_1.begin() + 1, entries_1.end(), [](const auto& e) { return e->z_hasDittoName; }))
+        return;
+    // The keys are views of the entries' stored names, which live as long as
+    // the entries do.
+    std::unordered_map<std::string_view, ZipEntry*> names;
+    names.reserve(entries_1.size());
+    for (std::size_t i = 1; i < entries_1.size(); ++i) {
+        names[NameKey(entries_1[i]->z_origEncodedName())] = entries_1[i].get();
+        CooperativeYield();
+    }
     std::vector<bool> removed(entries_1.size(), false);
     for (std::size_t i = entries_1.size() - 1; i >= 1; --i) {
         CooperativeYield();
@@ -49,7 +62,7 @@ void ZipArchiveData::mergeDittoEntries(ZipNameDictionary& names)
         const auto found = names.find(NameKey(partner));
         if (found == names.end())
             continue;
-        const std::shared_ptr<ZipEntry> dataMember = found->second;
+        ZipEntry* const dataMember = found->second;
         names.erase(found);
         removed[i] = true;
         dataMember->z_setAppleDoubleEntry(entry);

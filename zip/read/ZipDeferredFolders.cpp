@@ -7,6 +7,7 @@
 #include "zip/streams/WexFolderItem.h"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,25 @@ namespace {
 
 // What a folder's owner needs to make and remove items in it.
 constexpr std::uint16_t kOwnerAll = 0700;
+
+// Whether path names an item below folder, each step one level down: no
+// empty, "." or ".." component on the way.
+bool LiesInside(std::string_view path, std::string_view folder)
+{
+    const std::size_t start = folder == "/" ? 0 : folder.size();
+    if (!path.starts_with(folder) || path.size() <= start + 1 || path[start] != '/')
+        return false;
+    path.remove_prefix(start + 1);
+    while (true) {
+        const std::size_t end = path.find('/');
+        const std::string_view part = path.substr(0, end);
+        if (part.empty() || part == "." || part == "..")
+            return false;
+        if (end == std::string_view::npos)
+            return true;
+        path.remove_prefix(end + 1);
+    }
+}
 
 } // namespace
 
@@ -31,6 +51,23 @@ ZipDeferredFolders::~ZipDeferredFolders()
 bool ZipDeferredFolders::Extract(ZipEntry& entry, const FolderItem& destination)
 {
     return entry.ExtractDeferringFolders(destination, *this);
+}
+
+bool ZipDeferredFolders::Extract(ZipEntry& entry, const FolderItem& destination, const FolderItem& base)
+{
+    const std::string& path = destination.NativePath();
+    const std::string& top = base.NativePath();
+    if (path != top && !LiesInside(path, top)) {
+        entry.errmsg = "The destination lies outside the extraction folder";
+        return false;
+    }
+    // What MakeDestination records for the extraction that follows it, for
+    // this extraction alone.
+    std::unique_ptr<ZipEntry::Destination> earlier = std::move(entry.mDestination);
+    entry.RememberDestination(path, top);
+    const bool ok = entry.ExtractDeferringFolders(destination, *this);
+    entry.mDestination = std::move(earlier);
+    return ok;
 }
 
 void ZipDeferredFolders::Defer(const std::string& path, std::uint16_t permissions, const std::optional<Date>& date)

@@ -35,6 +35,14 @@ public:
     // ZipEntry::Extract(destination) with the folder's permissions and dates
     // held back: the same result and ErrorMessage.
     bool Extract(ZipEntry& entry, const FolderItem& destination);
+    // The same for a destination the caller made below base rather than
+    // with MakeDestination, and so under its rules: a link member's target
+    // may lead anywhere inside base (not only inside the link's own folder),
+    // and a member extracted onto base itself leaves base as it is. The
+    // caller answers for the folders between base and destination being
+    // real folders, none of them a symbolic link; a destination whose path
+    // does not lie inside base's is refused.
+    bool Extract(ZipEntry& entry, const FolderItem& destination, const FolderItem& base);
     // Gives each folder held back its permissions and, when its member had
     // one, its date, deepest folders first; then forgets them.
     void Finish();

@@ -23,17 +23,17 @@ bool ZipEntry::CanExtract() const
 
 std::uint32_t ZipEntry::CompressedSize() const
 {
-    return header.UInt32Value(kHdrCompressedSize);
+    return HeaderUInt32(kHdrCompressedSize);
 }
 
 std::int64_t ZipEntry::CompressionMethod() const
 {
-    return header.UInt16Value(kHdrMethod);
+    return HeaderUInt16(kHdrMethod);
 }
 
 std::uint32_t ZipEntry::ExternalFileAttributes() const
 {
-    return header.UInt32Value(kHdrExternalAttributes);
+    return HeaderUInt32(kHdrExternalAttributes);
 }
 
 std::shared_ptr<ZipExtraField> ZipEntry::ExtraField()
@@ -45,7 +45,7 @@ std::shared_ptr<ZipExtraField> ZipEntry::ExtraField()
     }
     const std::uint64_t position = stream->Position();
     const std::optional<ZipConfig::ShortFileHeader> local =
-        ReadLocalHeader(*stream, header.UInt32Value(kHdrLocalHeaderOffset));
+        ReadLocalHeader(*stream, HeaderUInt32(kHdrLocalHeaderOffset));
     if (!local) {
         stream->SetPosition(position);
         errmsg = kBadLocalHeader;
@@ -60,6 +60,10 @@ std::shared_ptr<ZipExtraField> ZipEntry::ExtraField()
 
 std::shared_ptr<ZipExtraField> ZipEntry::ExtraFieldInCentralDir() const
 {
+    if (!extra) {
+        extra = std::make_shared<ZipExtraField>(d, record.Extra());
+        extra->Lock();
+    }
     if (!extra->IsLocked())
         throw RuntimeException();
     return extra;
@@ -67,42 +71,57 @@ std::shared_ptr<ZipExtraField> ZipEntry::ExtraFieldInCentralDir() const
 
 bool ZipEntry::IsEncrypted() const
 {
-    return (header.UInt16Value(kHdrFlags) & kFlagEncrypted) != 0;
+    return (HeaderUInt16(kHdrFlags) & kFlagEncrypted) != 0;
 }
 
 bool ZipEntry::IsTextFile() const
 {
-    return (header.UInt16Value(kHdrInternalAttributes) & 1) != 0;
+    return (HeaderUInt16(kHdrInternalAttributes) & 1) != 0;
+}
+
+void ZipEntry::GetPath(std::vector<std::string>& components) const
+{
+    components = z_pathComponents();
 }
 
 std::string ZipEntry::Name() const
 {
-    return path.empty() ? std::string() : path.back();
+    std::vector<std::string> components = z_pathComponents();
+    return components.empty() ? std::string() : std::move(components.back());
 }
 
 std::int64_t ZipEntry::OSMadeBy() const
 {
-    return header.UInt8Value(kHdrHostSystem);
+    return HeaderUInt8(kHdrHostSystem);
 }
 
 bool ZipEntry::SameRawPath(std::string_view name) const
 {
-    return d->encodeForZip(name) == zipEncName;
+    return d->encodeForZip(name) == record.Name();
+}
+
+const std::string& ZipEntry::Comment() const
+{
+    static const std::string none;
+    return sysEncComment ? *sysEncComment : none;
 }
 
 void ZipEntry::SetComment(std::string_view comment)
 {
-    sysEncComment = comment;
-    zipEncComment = d->encodeForZip(comment);
+    sysEncComment = std::make_unique<std::string>(comment);
+    std::string stored = d->encodeForZip(comment);
     // The header keeps the comment's length in 16 bits.
-    if (zipEncComment.size() > std::numeric_limits<std::uint16_t>::max())
-        zipEncComment.resize(std::numeric_limits<std::uint16_t>::max());
+    if (stored.size() > std::numeric_limits<std::uint16_t>::max())
+        stored.resize(std::numeric_limits<std::uint16_t>::max());
+    // The record is shared with the other entries read with this one: the
+    // entry gets a record of its own.
+    record = ZipDirectoryRecord::Make(record.HeaderView(), record.Name(), record.Extra(), stored);
     d->dirty = true;
 }
 
 void ZipEntry::SetExternalFileAttributes(std::int64_t value)
 {
-    header.SetUInt32Value(kHdrExternalAttributes, static_cast<std::uint32_t>(value));
+    z_Header().SetUInt32Value(kHdrExternalAttributes, static_cast<std::uint32_t>(value));
 }
 
 void ZipEntry::SetExtraFieldInCentralDir(std::shared_ptr<ZipExtraField> field)
@@ -111,30 +130,30 @@ void ZipEntry::SetExtraFieldInCentralDir(std::shared_ptr<ZipExtraField> field)
         field = std::make_shared<ZipExtraField>(d, std::string_view());
     field->Lock();
     extra = std::move(field);
-    header.SetUInt16Value(kHdrExtraLength, static_cast<std::uint16_t>(extra->AsData().size()));
+    z_Header().SetUInt16Value(kHdrExtraLength, static_cast<std::uint16_t>(extra->AsData().size()));
     d->dirty = true;
 }
 
 void ZipEntry::SetOSMadeBy(std::int64_t value)
 {
-    header.SetUInt8Value(kHdrHostSystem, static_cast<std::uint8_t>(value));
+    z_Header().SetUInt8Value(kHdrHostSystem, static_cast<std::uint8_t>(value));
 }
 
 void ZipEntry::SetTextFileFlag(bool isText)
 {
-    const std::uint16_t attributes = header.UInt16Value(kHdrInternalAttributes);
-    header.SetUInt16Value(kHdrInternalAttributes, isText ? attributes | 1 : attributes & ~1);
+    const std::uint16_t attributes = HeaderUInt16(kHdrInternalAttributes);
+    z_Header().SetUInt16Value(kHdrInternalAttributes, isText ? attributes | 1 : attributes & ~1);
 }
 
 std::uint32_t ZipEntry::Size() const
 {
-    return header.UInt32Value(kHdrSize);
+    return HeaderUInt32(kHdrSize);
 }
 
 std::optional<Date> ZipEntry::Time() const
 {
-    const std::uint16_t time = header.UInt16Value(kHdrTime);
-    const std::uint16_t date = header.UInt16Value(kHdrDate);
+    const std::uint16_t time = HeaderUInt16(kHdrTime);
+    const std::uint16_t date = HeaderUInt16(kHdrDate);
     if (time == 0 && date == 0)
         return std::nullopt;
     Date::Fields fields;

@@ -48,7 +48,7 @@ public:
     void ApplyMacBinaryInformation(FolderItem& item, const MemoryBlock* header);
     // Stored or deflated, not encrypted, not a folder.
     bool CanExtract() const;
-    const std::string& Comment() const { return sysEncComment; }
+    const std::string& Comment() const;
     std::uint32_t CompressedSize() const;
     std::int64_t CompressionMethod() const;
     // Whether a MacBinary header's protected flag may lock the file; this
@@ -76,7 +76,7 @@ public:
     std::shared_ptr<ZipExtraField> ExtraField();
     std::shared_ptr<ZipExtraField> ExtraFieldInCentralDir() const;
     bool GetMacBinaryHeader(std::optional<MemoryBlock>& header);
-    void GetPath(std::vector<std::string>& components) const { components = path; }
+    void GetPath(std::vector<std::string>& components) const;
     bool IsDirectory() const { return isFolder; }
     bool IsEncrypted() const;
     bool IsTextFile() const;
@@ -112,20 +112,35 @@ public:
 private:
     friend class ZipDeferredFolders;
     struct Extraction;
+    // parentKnown: parent is known to be a real folder, not to be looked at.
     std::optional<FolderItem> DestinationChild(const FolderItem& parent, std::string_view name, bool resolveAliases,
-                                               bool refuseLinkedParent);
+                                               bool refuseLinkedParent, bool parentKnown = false);
     // Extract(destination) with a folder's permissions and dates left to
     // folders.
     bool ExtractDeferringFolders(const FolderItem& destination, ZipDeferredFolders& folders);
     bool ExtractGuarded(Extraction& job);
+    // Whether the member is a symbolic link (its mode says so; a folder
+    // member is a folder whatever its mode says).
+    bool IsLink() const;
     bool ExtractTo(Extraction& job);
     void FinishItem(Extraction& job, const std::optional<MemoryBlock>& mbHeader);
     bool MakeLink(Extraction& job);
 
-    // The base and result of the last MakeDestination, so extraction knows
-    // how far below its base folder the destination lies.
-    std::optional<std::string> mDestinationBase;
-    std::optional<std::string> mDestination;
+    // Records the result of a MakeDestination below base.
+    void RememberDestination(std::string destination, std::string_view base);
+    // The base folder's path of the destination remembered, when the
+    // destination lies at or below it.
+    std::optional<std::string_view> DestinationBase() const;
+
+    // The result of the last MakeDestination for a link member or onto its
+    // base folder, and how much of it is the base folder's path (npos: the
+    // destination does not begin with it), so extraction knows how far below
+    // its base folder a link lies, and leaves the base folder alone.
+    struct Destination {
+        std::string path;
+        std::size_t baseLength = std::string::npos;
+    };
+    std::unique_ptr<Destination> mDestination;
 };
 
 #endif // ZIP_READ_ZIPENTRY_H

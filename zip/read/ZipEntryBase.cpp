@@ -5,6 +5,7 @@
 #include "ZipEntry.h"
 #include "ZipReadPrivate.h"
 
+#include "zip/platform/ByteOrder.h"
 #include "zip/platform/Exceptions.h"
 #include "zip/platform/FolderItem.h"
 #include "zip/platform/TextEncoding.h"
@@ -19,24 +20,37 @@ constexpr std::uint8_t kScriptGiven = 0x80;
 } // namespace
 
 ZipEntryBase::ZipEntryBase(std::shared_ptr<ZipArchiveData> data, std::optional<MemoryBlock> headerBlock,
-                           std::string rawName, std::shared_ptr<ZipExtraField> extraField, std::string rawComment)
-    : d(std::move(data)),
-      extra(std::move(extraField)),
-      zipEncComment(std::move(rawComment)),
-      zipEncName(std::move(rawName))
+                           std::string_view rawName, std::shared_ptr<ZipExtraField> extraField,
+                           std::string_view rawComment)
+    : d(std::move(data)), extra(std::move(extraField))
 {
     if (!d)
         throw NilObjectException("An archive entry needs its archive's state");
-    if (headerBlock)
-        header = std::move(*headerBlock);
-    sysEncName = d->decodeFromZip(zipEncName);
-    sysEncComment = d->decodeFromZip(zipEncComment);
     if (!extra) {
         extra = std::make_shared<ZipExtraField>(d, std::string_view());
         extra->Lock();
     }
+    record = ZipDirectoryRecord::Make(headerBlock ? headerBlock->View() : std::string_view(), rawName,
+                                      extra->AsData(), rawComment);
+    z_setNames();
+}
+
+ZipEntryBase::ZipEntryBase(std::shared_ptr<ZipArchiveData> data, ZipDirectoryRecord directoryRecord)
+    : d(std::move(data)), record(std::move(directoryRecord))
+{
+    if (!d)
+        throw NilObjectException("An archive entry needs its archive's state");
+    if (record.IsEmpty())
+        record = ZipDirectoryRecord::Make({}, {}, {}, {});
+    z_setNames();
+}
+
+void ZipEntryBase::z_setNames()
+{
+    sysEncName = d->decodeFromZip(record.Name());
+    if (!record.Comment().empty())
+        sysEncComment = std::make_unique<std::string>(d->decodeFromZip(record.Comment()));
     z_checkRawPath();
-    z_setup();
 }
 
 ZipEntryBase::~ZipEntryBase()
@@ -56,30 +70,59 @@ void ZipEntryBase::z_setAppleDoubleEntry(std::shared_ptr<ZipEntry> partner)
     appleDoubleEntry->thisIsTheAppleDoubleEntry = true;
 }
 
-void ZipEntryBase::z_setup()
+MemoryBlock& ZipEntryBase::z_Header()
 {
-    maxIntPlus1 = 2147483648.0;
-    if (header.Size() < ZipRead::kCentralHeaderSize)
-        header.SetSize(ZipRead::kCentralHeaderSize);
-    header.SetLittleEndian(true);
+    if (!header) {
+        header = std::make_unique<MemoryBlock>(record.HeaderView());
+        header->SetLittleEndian(true);
+    }
+    return *header;
 }
 
-// Splits the decoded name at "/" into path components. "." and ".." are
-// dropped (a final "." stays), so no path made from the components can climb
-// out of the folder it is built under; a ":" becomes "-" (it is the Mac's
-// path separator) and every other byte stays inside its one component.
-void ZipEntryBase::z_checkRawPath()
+MemoryBlock ZipEntryBase::z_HeaderCopy() const
 {
-    path.clear();
-    isFolder = false;
+    MemoryBlock copy(std::string_view(reinterpret_cast<const char*>(HeaderBytes()), ZipRead::kCentralHeaderSize));
+    copy.SetLittleEndian(true);
+    return copy;
+}
+
+std::uint16_t ZipEntryBase::HeaderUInt16(std::size_t offset) const
+{
+    return ByteOrder::LoadLE16(HeaderBytes() + offset);
+}
+
+std::uint32_t ZipEntryBase::HeaderUInt32(std::size_t offset) const
+{
+    return ByteOrder::LoadLE32(HeaderBytes() + offset);
+}
+
+std::string_view ZipEntryBase::z_centralExtraBytes() const
+{
+    return extra ? std::string_view(extra->AsData()) : record.Extra();
+}
+
+std::shared_ptr<const ZipExtraField> ZipEntryBase::z_centralExtra() const
+{
+    if (extra)
+        return extra;
+    return std::make_shared<const ZipExtraField>(d, record.Extra());
+}
+
+namespace {
+
+// Calls take(component) for each path component of a decoded name (see
+// z_pathComponents) and answers whether the name ends with "/".
+template <typename Take> bool ForEachComponent(std::string_view name, Take take)
+{
+    bool endsWithSlash = false;
     std::string current;
-    for (std::size_t i = 0; i < sysEncName.size(); ++i) {
-        const char c = sysEncName[i];
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
         if (c == '/') {
-            if (i + 1 == sysEncName.size())
-                isFolder = true;
+            if (i + 1 == name.size())
+                endsWithSlash = true;
             if (current != "." && current != "..")
-                path.push_back(current);
+                take(current);
             current.clear();
         } else if (c == ':') {
             current += ZipConfig::EmulateOSXRenaming ? '/' : '-';
@@ -88,8 +131,37 @@ void ZipEntryBase::z_checkRawPath()
         }
     }
     if (!current.empty() && current != "..")
-        path.push_back(current);
-    z_hasDittoName = current.starts_with("._") || (!path.empty() && path.front() == kMacOSXFolder);
+        take(current);
+    return endsWithSlash;
+}
+
+} // namespace
+
+// Splits the decoded name at "/" into path components. "." and ".." are
+// dropped (a final "." stays), so no path made from the components can climb
+// out of the folder it is built under; a ":" becomes "-" (it is the Mac's
+// path separator) and every other byte stays inside its one component. The
+// components are not kept (an entry is made for every member, and most are
+// never asked for them): z_pathComponents makes them again.
+void ZipEntryBase::z_checkRawPath()
+{
+    bool first = true;
+    bool macOSXTree = false;
+    isFolder = ForEachComponent(sysEncName, [&](const std::string& component) {
+        if (first)
+            macOSXTree = component == kMacOSXFolder;
+        first = false;
+    });
+    const std::size_t slash = sysEncName.rfind('/');
+    const std::string_view last = std::string_view(sysEncName).substr(slash == std::string::npos ? 0 : slash + 1);
+    z_hasDittoName = last.starts_with("._") || macOSXTree;
+}
+
+std::vector<std::string> ZipEntryBase::z_pathComponents() const
+{
+    std::vector<std::string> components;
+    ForEachComponent(sysEncName, [&](const std::string& component) { components.push_back(component); });
+    return components;
 }
 
 void ZipEntryBase::z_adjustMacFilename(std::string_view macName, std::uint8_t script, FolderItem& item)
@@ -102,7 +174,8 @@ void ZipEntryBase::z_adjustMacFilename(std::string_view macName, std::uint8_t sc
     const std::string current = item.Name();
     if (name.empty() || name == current)
         return;
-    if (current != d->cleanName(name) || path.empty() || current != path.back())
+    const std::vector<std::string> components = z_pathComponents();
+    if (current != d->cleanName(name) || components.empty() || current != components.back())
         return;
     // A Mac name may hold "/" (the Mac shows ":" as "/"), which would move
     // the item into another folder, or a zero byte, which would cut the name.

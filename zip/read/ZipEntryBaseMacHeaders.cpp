@@ -87,7 +87,7 @@ bool ZipEntryBase::z_unzipMBHdr(bool isAppleDouble, std::string_view bytes, std:
     }
     std::int64_t accessTime = 0;
     std::int64_t modificationTime = 0;
-    if (extra->GetUnixTimes(accessTime, modificationTime)) {
+    if (z_centralExtra()->GetUnixTimes(accessTime, modificationTime)) {
         // Local seconds since 1904 with the offset from UTC in force at that
         // time, not today's: a summer date keeps its summer offset in winter.
         const std::int64_t macTime = Date::FromUnixSeconds(modificationTime).Seconds1904();

@@ -60,7 +60,7 @@ bool ZipEntryBase::z_unzip(SeqDataOutputStream* dataOut, SeqDataOutputStream* rs
         return Fail(kArchiveIsClosed);
 
     const std::optional<ZipConfig::ShortFileHeader> found =
-        ReadLocalHeader(*stream, header.UInt32Value(kHdrLocalHeaderOffset));
+        ReadLocalHeader(*stream, HeaderUInt32(kHdrLocalHeaderOffset));
     if (!found)
         return Fail(kBadLocalHeader);
     const ZipConfig::ShortFileHeader& local = *found;
@@ -83,20 +83,20 @@ bool ZipEntryBase::z_unzip(SeqDataOutputStream* dataOut, SeqDataOutputStream* rs
     std::uint32_t compressedSize = local.compressedSize;
     std::int64_t expectedSize = local.uncompressedSize;
     if ((local.flags & kFlagDataDescriptor) != 0) {
-        expectedCRC = header.UInt32Value(kHdrCRC);
-        compressedSize = header.UInt32Value(kHdrCompressedSize);
-        expectedSize = header.UInt32Value(kHdrSize);
+        expectedCRC = HeaderUInt32(kHdrCRC);
+        compressedSize = HeaderUInt32(kHdrCompressedSize);
+        expectedSize = HeaderUInt32(kHdrSize);
     }
     if (mode == HeaderMode::AppleDouble && expectedSize < kAppleDoubleMinimum) {
         if (asFolder)
             return true;
         return Fail("The AppleDouble header is too short (<" + std::to_string(kAppleDoubleMinimum) + " bytes)");
     }
-    const std::uint16_t centralFlags = header.UInt16Value(kHdrFlags);
-    if (local.method != header.UInt16Value(kHdrMethod) || expectedCRC != header.UInt32Value(kHdrCRC)
-        || compressedSize != header.UInt32Value(kHdrCompressedSize)
-        || static_cast<std::uint32_t>(expectedSize) != header.UInt32Value(kHdrSize)
-        || (local.flags != centralFlags && !d->isFakeEntry(header, local.flags)))
+    const std::uint16_t centralFlags = HeaderUInt16(kHdrFlags);
+    if (local.method != HeaderUInt16(kHdrMethod) || expectedCRC != HeaderUInt32(kHdrCRC)
+        || compressedSize != HeaderUInt32(kHdrCompressedSize)
+        || static_cast<std::uint32_t>(expectedSize) != HeaderUInt32(kHdrSize)
+        || (local.flags != centralFlags && !d->isFakeEntry(z_HeaderCopy(), local.flags)))
         return Fail("File Headers mismatch");
     if ((local.flags & kFlagEncrypted) != 0)
         return Fail("Unsupported format (encrypted)");
@@ -373,8 +373,8 @@ bool ZipEntryBase::z_unzip(SeqDataOutputStream* dataOut, SeqDataOutputStream* rs
         }
     }
 
-    if (header.UInt32Value(kHdrSize) == kUnknownSize)
-        header.SetUInt32Value(kHdrSize, static_cast<std::uint32_t>(totalRead));
+    if (HeaderUInt32(kHdrSize) == kUnknownSize)
+        z_Header().SetUInt32Value(kHdrSize, static_cast<std::uint32_t>(totalRead));
 
     if (abort) {
         errmsg = "Aborted";

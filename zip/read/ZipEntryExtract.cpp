@@ -1,6 +1,7 @@
 // ZipEntry: extracting a member to a file, folder or symbolic link, into memory or into streams, with its metadata.
 #include "ZipEntry.h"
 
+#include "ZipArchiveData.h"
 #include "ZipDeferredFolders.h"
 #include "ZipReadPrivate.h"
 
@@ -190,8 +191,7 @@ bool ZipEntry::ExtractTo(Extraction& job)
         return Fail("No destination given");
     job.attributes = ExternalFileAttributes();
     job.mode = static_cast<std::uint16_t>(job.attributes >> 16);
-    // A folder member is a folder whatever its mode says.
-    job.isLink = (job.mode & kTypeMask) == kTypeSymlink && !isFolder;
+    job.isLink = IsLink();
 
     std::unique_ptr<SeqDataOutputStream> dataOut;
     std::unique_ptr<SeqDataOutputStream> rsrcOut;
@@ -199,6 +199,9 @@ bool ZipEntry::ExtractTo(Extraction& job)
         job.item.emplace(*job.destination);
         WexFolderItem& item = *job.item;
         if (isFolder) {
+            // A folder member may take its folder away again (a failure) or
+            // give it its Mac name: the next destination is looked at anew.
+            d->destinationFolder.reset();
             if (KindOf(item) == Kind::Missing)
                 job.ownsDestination = item.CreateAsFolder();
             const Kind kind = KindOf(item);
@@ -271,6 +274,12 @@ bool ZipEntry::ExtractTo(Extraction& job)
     return ok;
 }
 
+bool ZipEntry::IsLink() const
+{
+    const auto mode = static_cast<std::uint16_t>(ExternalFileAttributes() >> 16);
+    return (mode & kTypeMask) == kTypeSymlink && !isFolder;
+}
+
 bool ZipEntry::MakeLink(Extraction& job)
 {
     const std::string target = job.linkTarget->WrittenData()->ToString();
@@ -280,8 +289,9 @@ bool ZipEntry::MakeLink(Extraction& job)
     // destination came from MakeDestination; otherwise the link's own folder
     // is the limit.
     std::size_t depth = 0;
-    if (mDestination && *mDestination == linkPath && mDestinationBase) {
-        const std::string prefix = *mDestinationBase == "/" ? "/" : *mDestinationBase + "/";
+    const std::optional<std::string_view> base = DestinationBase();
+    if (base && mDestination->path == linkPath) {
+        const std::string prefix = *base == "/" ? std::string("/") : std::string(*base) + "/";
         if (linkPath.starts_with(prefix))
             depth = static_cast<std::size_t>(
                 std::count(linkPath.begin() + static_cast<std::ptrdiff_t>(prefix.size()), linkPath.end(), '/'));
@@ -300,8 +310,8 @@ void ZipEntry::FinishItem(Extraction& job, const std::optional<MemoryBlock>& mbH
 {
     // A member without path components extracts to the base folder itself,
     // which belongs to the caller: it is used, not changed.
-    if (mDestination && mDestinationBase && *mDestination == *mDestinationBase
-        && job.item->NativePath() == *mDestination)
+    const std::optional<std::string_view> base = DestinationBase();
+    if (base && mDestination->path == *base && job.item->NativePath() == mDestination->path)
         return;
     if (const std::optional<Date> date = Time()) {
         // This platform keeps no settable creation date; the call answers
@@ -313,7 +323,7 @@ void ZipEntry::FinishItem(Extraction& job, const std::optional<MemoryBlock>& mbH
         std::string type, creator, name;
         if (mbHeader) {
             ApplyMacBinaryInformation(*job.item, &*mbHeader);
-        } else if (extra->GetTypeCreatorName(type, creator, name)) {
+        } else if (z_centralExtra()->GetTypeCreatorName(type, creator, name)) {
             WexFolderItem::SetMacType(*job.item, type);
             job.item->SetMacCreator(creator);
             if (!name.empty())

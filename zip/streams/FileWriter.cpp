@@ -34,6 +34,7 @@ bool FileWriter::Open()
     if (bs && !created && bs->Length() > 0)
         error = !bs->SetLength(0) || bs->Length() > 0;
     emptySinceOpen = !error;
+    lengthIsWritten = !error;
     return !error;
 }
 
@@ -45,8 +46,10 @@ void FileWriter::PreAllocate(std::uint64_t size)
     // A small file reaches its length with its first buffered write anyway:
     // extending it ahead would only cost a system call more per file. Right
     // after Open the file is known to be empty: no need to ask.
-    if (size >= kLeastPreallocation && (emptySinceOpen ? 0 : bs->Length()) < size)
+    if (size >= kLeastPreallocation && (emptySinceOpen ? 0 : bs->Length()) < size) {
         bs->SetLength(size);
+        lengthIsWritten = false;
+    }
     emptySinceOpen = false;
 }
 
@@ -93,7 +96,9 @@ bool FileWriter::Close()
         return true;
     if (!bs->Flush())
         error = true;
-    const std::uint64_t length = bs->Length();
+    // A small new file ends where its data does; asking the file system for
+    // its length would cost every such file a call.
+    const std::uint64_t length = lengthIsWritten && !error ? written : bs->Length();
     if (length != written) {
         if (length != static_cast<std::uint64_t>(mPreAllocated))
             error = true;

@@ -45,6 +45,9 @@ public:
 private:
     std::unique_ptr<BinaryStream> bs;
     bool emptySinceOpen = false; // nothing written, skipped or preallocated since Open
+    // The file's length is what was written: it was empty at Open and has not
+    // been made longer ahead of the data since (Close need not ask).
+    bool lengthIsWritten = false;
     bool error = false;
     FolderItem f;
     std::int64_t mPreAllocated = 0;

@@ -158,7 +158,11 @@ TEST(FolderItemTest, FinderInformationLivesBesideTheItemOnlyWhenItHoldsSomething
     // Cleared again, the AppleDouble file goes away.
     ASSERT_TRUE(item.SetFinderInfo(FolderItem::FinderInfo{}));
     EXPECT_FALSE(qmdtest::PathExists(temp / "._file"));
+    // A name hidden by its leading "." needs no Finder flag to stay so.
+    qmdtest::WriteFile(temp / ".hidden", "data");
     EXPECT_FALSE(FolderItem(temp / ".hidden").Visible());
+    ASSERT_TRUE(FolderItem(temp / ".hidden").SetVisible(false));
+    EXPECT_FALSE(qmdtest::PathExists(temp / "._.hidden"));
     EXPECT_FALSE(FolderItem(temp / "missing").SetMacType("TEXT"));
 }
 

@@ -142,4 +142,41 @@ TEST_F(DeferredFoldersTest, FoldersWaitUntilFinish)
     EXPECT_EQ(FactsOf(out + "/locked").permissions, 0555u);
 }
 
+// A destination made below a base folder by the caller, not by
+// MakeDestination: link members may lead anywhere inside the base, a member
+// onto the base itself leaves it alone, and a destination outside is refused.
+TEST_F(DeferredFoldersTest, DestinationsBelowABaseGiven)
+{
+    Member link;
+    link.name = "l";
+    link.data = "../f";
+    link.externalAttributes = UnixMode(0120777);
+    Member top;
+    top.name = "/";
+    top.externalAttributes = UnixMode(040500) | 0x10;
+    const std::unique_ptr<ZipArchive> archive = OpenBytes(*BuildZip({link, top}));
+    ZipEntry& l = *archive->Entry(1);
+    ZipEntry& root = *archive->Entry(2);
+    ::mkdir(out.c_str(), 0751);
+    ::mkdir((out + "/sub").c_str(), 0755);
+
+    ZipDeferredFolders folders;
+    EXPECT_FALSE(folders.Extract(l, FolderItem(out + "/sub/l")));
+    EXPECT_EQ(l.ErrorMessage(), "Symbolic link target lies outside the extraction folder");
+    ASSERT_TRUE(folders.Extract(l, FolderItem(out + "/sub/l"), FolderItem(out))) << l.ErrorMessage();
+    EXPECT_EQ(LinkTarget(out + "/sub/l"), "../f");
+    // The base it was given holds for that extraction alone.
+    EXPECT_FALSE(folders.Extract(l, FolderItem(out + "/sub/l")));
+
+    ASSERT_TRUE(folders.Extract(root, FolderItem(out), FolderItem(out)));
+    folders.Finish();
+    EXPECT_EQ(FactsOf(out).permissions, 0751u);
+
+    for (const std::string& outside : {out + "/sub/../../x", folder / "x", out + "//x", out + "x"}) {
+        EXPECT_FALSE(folders.Extract(l, FolderItem(outside), FolderItem(out))) << outside;
+        EXPECT_EQ(l.ErrorMessage(), "The destination lies outside the extraction folder");
+    }
+    EXPECT_FALSE(PathExists(folder / "x"));
+}
+
 } // namespace

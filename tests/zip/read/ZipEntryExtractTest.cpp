@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -317,6 +318,55 @@ TEST_F(ExtractTest, NeverThroughASymbolicLink)
     EXPECT_EQ(ModeOf(outside) & 07777, 0755u);
 }
 
+// Members mostly come folder by folder, so the folders on the way to the
+// previous member's folder are not looked at again: only whether that folder
+// is still the very same one. Whatever happens to it between two members, the
+// next destination is found as if looked at from the base down.
+TEST_F(ExtractTest, FoldersLookedAtOnceAreCheckedAgainWhenChanged)
+{
+    const std::string outside = folder / "outside";
+    ::mkdir(outside.c_str(), 0755);
+    ::mkdir((outside + "/f").c_str(), 0755);
+    WriteFile(folder / "download.zip", BuildZip({{.name = "d/a", .data = "1"},
+                                                 {.name = "d/b", .data = "2"},
+                                                 {.name = "d/c", .data = "3"},
+                                                 {.name = "e/f/a", .data = "4"},
+                                                 {.name = "e/f/b", .data = "5"},
+                                                 {.name = "e/f/c", .data = "6"}})
+                                           .bytes);
+    ZipArchive archive;
+    ASSERT_TRUE(archive.Open(FolderItem(folder / "download.zip"), false));
+    auto extract = [&](std::int64_t index) {
+        const std::shared_ptr<ZipEntry> entry = archive.Entry(index);
+        const std::optional<FolderItem> destination = entry->MakeDestination(FolderItem(base), false);
+        return destination && entry->Extract(*destination);
+    };
+
+    // The folder removed: made again.
+    ASSERT_TRUE(extract(1));
+    std::filesystem::remove_all(In("d"));
+    ASSERT_TRUE(extract(2));
+    EXPECT_EQ(ReadFile(In("d/b")), "2");
+    // The folder made a link to a folder outside: refused.
+    std::filesystem::rename(In("d"), In("d-moved"));
+    ::symlink(outside.c_str(), In("d").c_str());
+    EXPECT_FALSE(extract(3));
+    EXPECT_FALSE(PathExists(outside + "/c"));
+    // A folder above it made a link to another folder with a folder of that
+    // name: refused too.
+    ASSERT_TRUE(extract(4));
+    std::filesystem::rename(In("e"), In("e-moved"));
+    ::symlink(outside.c_str(), In("e").c_str());
+    EXPECT_FALSE(extract(5));
+    EXPECT_FALSE(PathExists(outside + "/f/b"));
+    // And back to a real folder: extracted.
+    ::unlink(In("e").c_str());
+    std::filesystem::rename(In("e-moved"), In("e"));
+    ASSERT_TRUE(extract(6));
+    EXPECT_EQ(ReadFile(In("e/f/c")), "6");
+    EXPECT_TRUE(archive.Close());
+}
+
 TEST_F(ExtractTest, LinkTargets)
 {
     ::mkdir(In("d").c_str(), 0755);
@@ -468,7 +518,7 @@ TEST_F(ExtractTest, SingleByteNamesNeverShareAFile)
         ASSERT_EQ(archive.EntryCount(), 11);
         for (std::int64_t i = 1; i <= archive.EntryCount(); ++i) {
             const std::shared_ptr<ZipEntry> entry = archive.Entry(i);
-            SCOPED_TRACE(Hex(entry->z_origEncodedName()));
+            SCOPED_TRACE(Hex(std::string(entry->z_origEncodedName())));
             // Finding a name by its raw path goes by way of code page 1252
             // for code page 437 archives, as storing does, and loses the
             // letters code page 1252 lacks.
@@ -480,7 +530,7 @@ TEST_F(ExtractTest, SingleByteNamesNeverShareAFile)
             ASSERT_TRUE(destination);
             EXPECT_EQ(destination->Name(), entry->RawPath());
             EXPECT_TRUE(entry->Extract(*destination)) << entry->ErrorMessage();
-            EXPECT_EQ(ReadFile(destination->NativePath()), "member " + entry->z_origEncodedName() + "\n");
+            EXPECT_EQ(ReadFile(destination->NativePath()), "member " + std::string(entry->z_origEncodedName()) + "\n");
         }
         EXPECT_EQ(FolderItem(into).Children().size(), 11u);
     }
