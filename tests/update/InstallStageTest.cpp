@@ -366,4 +366,38 @@ TEST(InstallStageUnreachable, AServerThatCannotBeReachedIsGivenUpAfterAFewFiles)
     EXPECT_EQ(entriesBelow(product), QStringList());
 }
 
+// A deletion that would pass through a link is refused and counted as a
+// failure: the file outside stays, and the Summary page will list it.
+TEST(InstallStageDeletions, ADeletionThroughALinkFailsAndLeavesTheFileOutside)
+{
+    QTemporaryDir work;
+    const QString product = work.path() + QStringLiteral("/Quillmandrel");
+    const QString outside = work.path() + QStringLiteral("/outside");
+    writeFile(outside, QStringLiteral("gone.obj"), "not the library's");
+    writeFile(product, QStringLiteral("objects/old.obj"), "gone from the release");
+    ASSERT_TRUE(QFile::link(outside, product + QStringLiteral("/linked")));
+    TemporaryFolder temporary(work.path());
+    RecordingWizard wizard;
+    wizard.page = 5;
+    const ServerSettings servers{QUrl(QStringLiteral("https://127.0.0.1:1")), QUrl(QStringLiteral("https://127.0.0.1:1")), {}};
+    HttpClient sockFile(servers);
+    InstallStage stage(wizard, sockFile, servers, temporary);
+    FolderManifest local;
+    local.pRootFolderItem = product;
+    const FolderManifest server;
+    QStringList pending;
+    const QStringList deleted = {QStringLiteral("/linked/gone.obj"), QStringLiteral("/objects/old.obj")};
+    stage.start(pending, deleted, local, server);
+    ASSERT_TRUE(waitUntil([&] { return !stage.isWorking(); }));
+
+    ASSERT_EQ(stage.failures().size(), 1);
+    EXPECT_EQ(stage.failures()[0].path, QStringLiteral("/linked/gone.obj"));
+    EXPECT_EQ(stage.failures()[0].reason.key, QLatin1String(MessageKey::kErrorDeletingFile));
+    EXPECT_FALSE(stage.failures()[0].reason.suffix.isEmpty());
+    EXPECT_EQ(readFile(outside + QStringLiteral("/gone.obj")), QByteArray("not the library's"));
+    EXPECT_FALSE(exists(product + QStringLiteral("/objects/old.obj")));
+    EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText1), StatusMessage::completed(MessageKey::kDeletedFiles, {"2"}));
+    EXPECT_EQ(wizard.selected, QList<int>{6});
+}
+
 } // namespace
