@@ -4,13 +4,18 @@
 #include "App.h"
 #include "WizardEngine.h"
 
+#include "PageInstall.h"
 #include "PageInstallerVersion.h"
 #include "PageLocalScan.h"
+#include "PageSummary.h"
 #include "SpinningWheel.h"
 #include "Texts.h"
+#include "TickCanvas.h"
 #include "wndMain.h"
 
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
 
 PageReport::PageReport(WizardEngine &wizard)
     : m_wizard(wizard)
@@ -19,8 +24,9 @@ PageReport::PageReport(WizardEngine &wizard)
 
 QString PageReport::wording(const StatusMessage &message)
 {
+    // No key: nothing, or a figure as it stands ("25%").
     if (message.key.isEmpty())
-        return {};
+        return message.suffix;
     // Every key the engine names is in the table (a test checks it); were
     // one missing, the key itself would show rather than nothing.
     const LocalizedText *text = Text::byKey(message.key);
@@ -68,6 +74,31 @@ void PageReport::showWheel(ProgressWheel which, bool visible)
         shown->setVisible(visible);
 }
 
+void PageReport::setProgress(ProgressBar which, int value, int maximum)
+{
+    QProgressBar *shown = bar(which);
+    shown->setRange(0, maximum);
+    shown->setValue(value);
+}
+
+void PageReport::showProgress(ProgressBar which, bool visible)
+{
+    bar(which)->setVisible(visible);
+    label(which == ProgressBar::prgBarFile ? StatusLabel::txtFilePercent : StatusLabel::txtOverallPercent)
+        ->setVisible(visible);
+}
+
+void PageReport::showFailures(const QList<InstallFailure> &failures)
+{
+    const PageSummary *page = m_wizard.window().pageSummary();
+    QStringList lines;
+    for (const InstallFailure &failure : failures)
+        lines.append(failure.path + QStringLiteral(": ") + wording(failure.reason));
+    page->cnvComplete()->hide();
+    page->txtInstallFailures()->setPlainText(lines.join(u'\n'));
+    page->txtInstallFailures()->show();
+}
+
 QLabel *PageReport::label(StatusLabel label) const
 {
     const wndMain &window = m_wizard.window();
@@ -78,6 +109,12 @@ QLabel *PageReport::label(StatusLabel label) const
     case StatusLabel::txtLocalScanBodyText2: return window.pageLocalScan()->txtLocalScanBodyText2();
     case StatusLabel::txtLocalScanBodyText3: return window.pageLocalScan()->txtLocalScanBodyText3();
     case StatusLabel::txtLocalScanBodyText4: return window.pageLocalScan()->txtLocalScanBodyText4();
+    case StatusLabel::txtInstallBodyText1: return window.pageInstall()->txtInstallBodyText1();
+    case StatusLabel::txtInstallBodyText2: return window.pageInstall()->txtInstallBodyText2();
+    case StatusLabel::txtFilePercent: return window.pageInstall()->txtFilePercent();
+    case StatusLabel::txtOverallPercent: return window.pageInstall()->txtOverallPercent();
+    case StatusLabel::txtInstallBodyText211: return window.pageSummary()->txtInstallBodyText211();
+    case StatusLabel::txtInstallBodyText21: return window.pageSummary()->txtInstallBodyText21();
     }
     return nullptr;
 }
@@ -90,6 +127,13 @@ SpinningWheel *PageReport::wheel(ProgressWheel wheel) const
     case ProgressWheel::prgwLocalScan1: return window.pageLocalScan()->prgwLocalScan1();
     case ProgressWheel::prgwLocalScan2: return window.pageLocalScan()->prgwLocalScan2();
     case ProgressWheel::prgwLocalScan3: return window.pageLocalScan()->prgwLocalScan3();
+    case ProgressWheel::prgwInstall1: return window.pageInstall()->prgwInstall1();
     }
     return nullptr;
+}
+
+QProgressBar *PageReport::bar(ProgressBar bar) const
+{
+    const PageInstall *page = m_wizard.window().pageInstall();
+    return bar == ProgressBar::prgBarFile ? page->prgBarFile() : page->prgBarOverall();
 }

@@ -5,6 +5,7 @@
 #include "WizardReport.h"
 
 class QLabel;
+class QProgressBar;
 class SpinningWheel;
 class WizardEngine;
 
@@ -13,8 +14,9 @@ class WizardEngine;
 // localized texts (Texts.h) in the user's language, its values filled by
 // App::processParameterizedString, then the blank and "Done" and the
 // literal suffix are added, and the whole goes to the label the message
-// names; a wheel is shown or hidden by its name on the page. It decides
-// nothing. User-interface thread; borrows the wizard for its lifetime.
+// names; a wheel, a bar and its percentage are shown or hidden by their
+// names on the page; a run's failures go to the Summary page's list. It
+// decides nothing. User-interface thread; borrows the wizard for its lifetime.
 class PageReport : public WizardReport
 {
 public:
@@ -27,12 +29,16 @@ public:
     void selectPanel(int page) override;
     int currentPage() const override;
     void showWheel(ProgressWheel wheel, bool visible) override;
+    void setProgress(ProgressBar bar, int value, int maximum) override;
+    void showProgress(ProgressBar bar, bool visible) override;
+    void showFailures(const QList<InstallFailure> &failures) override;
 
     // The words of a message in the user's language, as the label shows them.
     static QString wording(const StatusMessage &message);
 
     QLabel *label(StatusLabel label) const;
     SpinningWheel *wheel(ProgressWheel wheel) const;
+    QProgressBar *bar(ProgressBar bar) const;
 
 private:
     WizardEngine &m_wizard;

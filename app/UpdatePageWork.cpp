@@ -39,6 +39,19 @@ LocalScanInputs UpdatePageWork::localScanInputs(const WizardEngine &wizard)
     return inputs;
 }
 
+LibrarySettings UpdatePageWork::librarySettings(const WizardEngine &wizard)
+{
+    const App &app = wizard.app();
+    const Dictionary &preferences = app.pPreferences();
+    LibrarySettings settings;
+    settings.productFolder = app.pQmdFolderItem();
+    settings.seasons = Preferences::text(preferences, Preferences::kSeasons);
+    settings.backupLibraries = Preferences::text(preferences, Preferences::kBackupLibraries);
+    settings.staticAircraft = Preferences::boolean(preferences, Preferences::kStaticAircraft);
+    settings.hdForests = Preferences::boolean(preferences, Preferences::kHDForests);
+    return settings;
+}
+
 void UpdatePageWork::windowOpened(WizardEngine &wizard)
 {
     windowClosing(wizard);
@@ -67,12 +80,14 @@ void UpdatePageWork::startLocalScan(WizardEngine &wizard)
         m_engine->startLocalScan(localScanInputs(wizard));
 }
 
-void UpdatePageWork::startInstall(WizardEngine &wizard)
+void UpdatePageWork::startInstall(WizardEngine &)
 {
-    wizard.enableBack(-1);
-    wizard.enableContinue(-1);
+    if (m_engine)
+        m_engine->startInstall();
 }
 
-void UpdatePageWork::buildLibrary(WizardEngine &)
+void UpdatePageWork::buildLibrary(WizardEngine &wizard)
 {
+    if (m_engine)
+        m_engine->buildLibrary(librarySettings(wizard));
 }

@@ -18,11 +18,8 @@ class UpdateEngine;
 // gone before the window. Each page's call hands the engine plain values,
 // taken here on the user-interface thread from the application object and
 // the install-type state: the installer's version when the engine is made,
-// the scan's inputs when page 4's work starts. It decides nothing itself.
-//
-// The install stage and the library definition are not built yet: entering
-// the Install page leaves both buttons automatic, so Continue stays
-// disabled there, and the Summary page's entry does nothing.
+// the scan's inputs when page 4's work starts, the library settings when
+// the Summary page is entered. It decides nothing itself.
 class UpdatePageWork : public PageWork
 {
 public:
@@ -44,6 +41,9 @@ public:
     // What page 4's work reads, as the wizard holds it now.
     static LocalScanInputs localScanInputs(const WizardEngine &wizard);
     static InstallerBuild installerBuild(const WizardEngine &wizard);
+    // What the Summary page's work reads: the product folder and the stored
+    // settings.
+    static LibrarySettings librarySettings(const WizardEngine &wizard);
 
 private:
     ServerSettings m_servers;

@@ -8,6 +8,7 @@
 #include "TickCanvas.h"
 
 #include <QLabel>
+#include <QPlainTextEdit>
 
 PageSummary::PageSummary(EdgeLocks &locks, QWidget *parent)
     : QWidget(parent)
@@ -31,4 +32,16 @@ PageSummary::PageSummary(EdgeLocks &locks, QWidget *parent)
     setLabelText(m_text, Text::wndMain::kInstallComplete2());
     m_text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     locks.place(m_text, {301, 350, 546, 70}, stretch);
+
+    // Ours: where a run's failures are listed; it takes the rest of the
+    // page below the texts.
+    m_failures = new QPlainTextEdit(this);
+    m_failures->setObjectName(QStringLiteral("txtInstallFailures"));
+    m_failures->setReadOnly(true);
+    m_failures->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Clicked into for selecting and copying; never reached by Tab, as no
+    // control of the page is.
+    m_failures->setFocusPolicy(Qt::ClickFocus);
+    m_failures->hide();
+    locks.place(m_failures, {301, 430, 546, 190}, Lock::Left | Lock::Top | Lock::Right | Lock::Bottom);
 }

@@ -130,6 +130,11 @@ inline constexpr LocalizedText kDownloadedFiles{"wndMain.kDownloadedFiles", QT_T
 inline constexpr LocalizedText kErrorHTTP{"wndMain.kErrorHTTP", QT_TRANSLATE_NOOP("wndMain.kErrorHTTP", "There was an error downloading the file (status ${1}), the download was aborted.")};
 inline constexpr LocalizedText kExtractionFailed{"wndMain.kExtractionFailed", QT_TRANSLATE_NOOP("wndMain.kExtractionFailed", "Extraction of \"${1}\" failed: \"${2}\"")};
 inline constexpr LocalizedText kErrorWritingFile{"wndMain.kErrorWritingFile", QT_TRANSLATE_NOOP("wndMain.kErrorWritingFile", "There was an error creating the local file, do you have permission to write to the X-Plane folder structure?")};
+// What a run could not do, where the Summary page would otherwise announce a
+// library fully up to date.
+inline constexpr LocalizedText kErrorDeletingFile{"wndMain.kErrorDeletingFile", QT_TRANSLATE_NOOP("wndMain.kErrorDeletingFile", "There was an error deleting the local file, do you have permission to write to the X-Plane folder structure?")};
+inline constexpr LocalizedText kInstallIncomplete1{"wndMain.kInstallIncomplete1", QT_TRANSLATE_NOOP("wndMain.kInstallIncomplete1", "Installation Incomplete")};
+inline constexpr LocalizedText kInstallIncomplete2{"wndMain.kInstallIncomplete2", QT_TRANSLATE_NOOP("wndMain.kInstallIncomplete2", "Your Quillmandrel installation is not fully up to date: ${1} files could not be installed or deleted, as listed below. Please run this installer again later to finish it.")};
 } // namespace wndMain
 
 namespace wndConfirmLicense {

@@ -4,51 +4,58 @@
 #include "update/ServerSettings.h"
 
 #include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QSslCertificate>
 #include <QSslSocket>
-#include <QTimer>
 
 struct HttpClient::Transfer {
     QUrl address;
     std::unique_ptr<QFile> file; // none: the body stays in memory
     QByteArray body;
     qint64 received = 0;
-    // Why the client ended the transfer itself; empty while it runs.
-    QString failure;
-    QTimer silence;
+    int redirects = 0;
+    // Sent once more on a new connection, after a kept-alive one closed
+    // before any answer.
+    bool resent = false;
 };
 
 namespace {
 
-// Errors that Qt raises for an answer that did arrive, for its HTTP status
-// (404 and the like): these are answers, delivered with their status.
-bool isStatusError(QNetworkReply::NetworkError code)
-{
-    return code == QNetworkReply::NoError || code == QNetworkReply::ProtocolInvalidOperationError
-        || (code >= QNetworkReply::ContentAccessDenied && code <= QNetworkReply::UnknownContentError)
-        || (code >= QNetworkReply::InternalServerError && code <= QNetworkReply::UnknownServerError);
-}
-
-qint64 announcedLength(const QNetworkReply* reply)
-{
-    bool known = false;
-    const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-    return known ? length : -1;
-}
+constexpr int kHttpsPort = 443;
 
 QString tooLarge(qint64 limit)
 {
     return QStringLiteral("The server's answer is larger than %1 bytes").arg(limit);
 }
 
+bool isRedirection(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// "GET /path?query HTTP/1.1" and the headers, as they go on the wire.
+QByteArray requestFor(const QUrl& address, const QList<QPair<QByteArray, QByteArray>>& headers)
+{
+    QByteArray target = address.path(QUrl::FullyEncoded).toUtf8();
+    if (target.isEmpty())
+        target = "/";
+    if (address.hasQuery())
+        target += '?' + address.query(QUrl::FullyEncoded).toUtf8();
+    QByteArray host = address.host(QUrl::FullyEncoded).toUtf8();
+    if (host.contains(':'))
+        host = '[' + host + ']';
+    if (address.port(kHttpsPort) != kHttpsPort)
+        host += ':' + QByteArray::number(address.port());
+    QByteArray request = "GET " + target + " HTTP/1.1\r\nHost: " + host + "\r\n";
+    for (const auto& [name, value] : headers)
+        request += name + ": " + value + "\r\n";
+    request += "Accept-Encoding: identity\r\n\r\n";
+    return request;
+}
+
 } // namespace
 
 HttpClient::HttpClient(const ServerSettings& servers, QObject* parent)
     : QObject(parent)
-    , m_manager(new QNetworkAccessManager(this))
     , m_ssl(QSslConfiguration::defaultConfiguration())
 {
     m_ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
@@ -58,13 +65,17 @@ HttpClient::HttpClient(const ServerSettings& servers, QObject* parent)
         m_ssl.setCaCertificates(QSslConfiguration::systemCaCertificates()
                                 + QSslCertificate::fromPath(servers.extraCaFile, QSsl::Pem));
     }
+    m_silence.setSingleShot(true);
+    m_silence.setInterval(kDefaultTransferTimeout);
+    connect(&m_silence, &QTimer::timeout, this, [this] {
+        fail(QStringLiteral("The server sent nothing for %1 seconds").arg(m_silence.interval() / 1000.0));
+    });
 }
 
 HttpClient::~HttpClient()
 {
-    for (auto& [reply, transfer] : m_transfers) {
-        disconnect(reply, nullptr, this, nullptr);
-        reply->abort();
+    dropConnection();
+    for (const auto& transfer : m_queue) {
         if (transfer->file)
             transfer->file->remove();
     }
@@ -85,7 +96,7 @@ void HttpClient::get(const QUrl& address)
 {
     auto transfer = std::make_unique<Transfer>();
     transfer->address = address;
-    send(address, std::move(transfer));
+    enqueue(std::move(transfer));
 }
 
 void HttpClient::get(const QUrl& address, const QString& file)
@@ -99,102 +110,222 @@ void HttpClient::get(const QUrl& address, const QString& file)
         QMetaObject::invokeMethod(this, [this, reason] { emit error(reason); }, Qt::QueuedConnection);
         return;
     }
-    send(address, std::move(transfer));
+    enqueue(std::move(transfer));
 }
 
-void HttpClient::send(const QUrl& address, std::unique_ptr<Transfer> transfer)
+void HttpClient::enqueue(std::unique_ptr<Transfer> transfer)
 {
-    QNetworkRequest request(address);
-    for (const auto& [name, value] : m_headers)
-        request.setRawHeader(name, value);
-    request.setSslConfiguration(m_ssl);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-
-    QNetworkReply* reply = m_manager->get(request);
-    Transfer& t = *transfer;
-    m_transfers.emplace(reply, std::move(transfer));
-
-    t.silence.setSingleShot(true);
-    t.silence.setInterval(m_timeout);
-    connect(&t.silence, &QTimer::timeout, this, [this, reply, seconds = m_timeout.count() / 1000.0] {
-        fail(reply, QStringLiteral("The server sent nothing for %1 seconds").arg(seconds));
-    });
-    t.silence.start();
-
-    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
-        const qint64 length = announcedLength(reply);
-        if (m_maximumBodySize > 0 && length > m_maximumBodySize)
-            fail(reply, tooLarge(m_maximumBodySize));
-    });
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { readBody(reply); });
-    // Queued: an abort from within one of this client's own handlers
-    // finishes the transfer only after that handler has returned.
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { finished(reply); }, Qt::QueuedConnection);
+    m_queue.push_back(std::move(transfer));
+    if (m_queue.size() == 1) {
+        // Started from the event loop, so every event of a request comes
+        // after the call that made it, as with any asynchronous client.
+        QMetaObject::invokeMethod(this, &HttpClient::startNext, Qt::QueuedConnection);
+    }
 }
 
-void HttpClient::readBody(QNetworkReply* reply)
+void HttpClient::startNext()
 {
-    const auto it = m_transfers.find(reply);
-    if (it == m_transfers.end() || !it->second->failure.isEmpty())
+    // A connection being made sends the request once it is secure.
+    if (m_queue.empty() || m_requestSent || (m_socket && !m_socketEncrypted))
         return;
-    Transfer& t = *it->second;
-    const QByteArray data = reply->readAll();
+    const QUrl& address = m_queue.front()->address;
+    if (address.scheme() != u"https" || address.host().isEmpty()) {
+        fail(QStringLiteral("Only HTTPS addresses are fetched: ") + address.toDisplayString());
+        return;
+    }
+    m_silence.start();
+    if (m_socket && m_socketHost == address.host() && m_socketPort == address.port(kHttpsPort)
+        && m_socket->state() == QAbstractSocket::ConnectedState) {
+        m_socketReused = true;
+        sendRequest();
+        return;
+    }
+    connectTo(address);
+}
+
+void HttpClient::connectTo(const QUrl& address)
+{
+    dropConnection();
+    m_socket = new QSslSocket(this);
+    m_socket->setSslConfiguration(m_ssl);
+    m_socket->setPeerVerifyName(address.host());
+    m_socketHost = address.host();
+    m_socketPort = address.port(kHttpsPort);
+    m_socketReused = false;
+    m_socketEncrypted = false;
+    connect(m_socket, &QSslSocket::encrypted, this, [this] {
+        m_socketEncrypted = true;
+        m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        sendRequest();
+    });
+    connect(m_socket, &QSslSocket::readyRead, this, &HttpClient::socketReadyRead);
+    connect(m_socket, &QSslSocket::errorOccurred, this, &HttpClient::socketEnded);
+    connect(m_socket, &QSslSocket::disconnected, this, &HttpClient::socketEnded);
+    // Certificate errors are never ignored: the handshake fails and
+    // errorOccurred follows.
+    m_socket->connectToHostEncrypted(m_socketHost, quint16(m_socketPort));
+}
+
+void HttpClient::sendRequest()
+{
+    if (m_queue.empty() || !m_socket)
+        return;
+    m_parser.reset();
+    m_requestSent = true;
+    m_answerStarted = false;
+    m_socket->write(requestFor(m_queue.front()->address, m_headers));
+}
+
+void HttpClient::socketReadyRead()
+{
+    if (!m_socket)
+        return;
+    const QByteArray data = m_socket->readAll();
     if (data.isEmpty())
         return;
-    t.silence.start();
+    if (m_queue.empty() || !m_requestSent) {
+        // Nothing was asked: the connection is not to be trusted.
+        dropConnection();
+        return;
+    }
+    m_silence.start();
+    m_answerStarted = true;
+    const bool wasHead = m_parser.headComplete();
+    if (!m_parser.feed(data, [this](QByteArrayView body) { receiveBody(body); }))
+        return fail(m_parser.error());
+    // receiveBody may have ended the transfer.
+    if (m_queue.empty() || !m_requestSent)
+        return;
+    if (!wasHead && m_parser.headComplete() && m_maximumBodySize > 0
+        && m_parser.contentLength() > m_maximumBodySize)
+        return fail(tooLarge(m_maximumBodySize));
+    if (m_parser.complete())
+        answerComplete();
+}
+
+void HttpClient::receiveBody(QByteArrayView data)
+{
+    if (m_queue.empty() || !m_requestSent || data.isEmpty())
+        return;
+    Transfer& t = *m_queue.front();
     if (m_maximumBodySize > 0 && t.received + data.size() > m_maximumBodySize)
-        return fail(reply, tooLarge(m_maximumBodySize));
+        return fail(tooLarge(m_maximumBodySize));
     t.received += data.size();
     if (t.file) {
-        if (t.file->write(data) != data.size())
-            return fail(reply, QStringLiteral("Writing the download failed: ") + t.file->errorString());
+        if (t.file->write(data.data(), data.size()) != data.size())
+            return fail(QStringLiteral("Writing the download failed: ") + t.file->errorString());
     } else {
         t.body += data;
     }
-    emit receiveProgress(t.received, announcedLength(reply), data);
+    emit receiveProgress(t.received, m_parser.contentLength(), data.toByteArray());
 }
 
-void HttpClient::fail(QNetworkReply* reply, const QString& reason)
+void HttpClient::socketEnded()
 {
-    const auto it = m_transfers.find(reply);
-    if (it == m_transfers.end() || !it->second->failure.isEmpty())
+    if (!m_socket)
         return;
-    it->second->failure = reason;
-    it->second->silence.stop();
-    reply->abort();
+    const QAbstractSocket::SocketError code = m_socket->error();
+    const QString reason = code == QAbstractSocket::RemoteHostClosedError || code == QAbstractSocket::UnknownSocketError
+        ? QString()
+        : m_socket->errorString();
+    const bool reused = m_socketReused;
+    const bool wasEncrypted = m_socketEncrypted;
+    dropConnection();
+    if (m_queue.empty())
+        return; // an idle connection the server closed
+    if (!m_requestSent) {
+        // A connection being made for the first request failed (no server,
+        // a certificate that does not validate); or a kept-alive one closed
+        // while the next request waited for the event loop, which opens a
+        // new one.
+        if (!wasEncrypted)
+            fail(reason.isEmpty() ? QStringLiteral("The connection was closed before it was made secure") : reason);
+        return;
+    }
+    Transfer& t = *m_queue.front();
+    // A kept-alive connection the server closed as the request went out:
+    // nothing was answered, so the request goes once more, on a new one.
+    if (reused && !m_answerStarted && !t.resent) {
+        t.resent = true;
+        m_requestSent = false;
+        connectTo(t.address);
+        return;
+    }
+    if (m_parser.closed())
+        return answerComplete();
+    fail(reason.isEmpty() ? m_parser.error() : reason);
 }
 
-void HttpClient::finished(QNetworkReply* reply)
+void HttpClient::answerComplete()
 {
-    const auto it = m_transfers.find(reply);
-    if (it == m_transfers.end())
-        return;
-    readBody(reply); // whatever arrived with the end
-    std::unique_ptr<Transfer> t = std::move(it->second);
-    m_transfers.erase(it);
-    reply->deleteLater();
-    t->silence.stop();
-
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (t->failure.isEmpty()) {
-        if (!status.isValid() || !isStatusError(reply->error())) {
-            t->failure = reply->errorString();
-        } else if (t->file) {
-            t->file->close();
-            if (t->file->error() != QFileDevice::NoError)
-                t->failure = QStringLiteral("Writing the download failed: ") + t->file->errorString();
+    const int status = m_parser.status();
+    const bool keep = m_parser.keepAlive();
+    m_requestSent = false;
+    if (!keep)
+        dropConnection();
+    Transfer& current = *m_queue.front();
+    if (isRedirection(status) && !m_parser.location().isEmpty()) {
+        const QUrl next = current.address.resolved(QUrl::fromEncoded(m_parser.location()));
+        // Followed only to another HTTPS address, and only so often.
+        if (next.scheme() == u"https" && current.redirects < kMaxRedirects) {
+            ++current.redirects;
+            current.address = next;
+            current.body.clear();
+            current.received = 0;
+            if (current.file && !(current.file->seek(0) && current.file->resize(0)))
+                return fail(QStringLiteral("Writing the download failed: ") + current.file->errorString());
+            startNext();
+            return;
         }
     }
-    if (!t->failure.isEmpty()) {
-        if (t->file) {
-            t->file->close();
+    m_silence.stop();
+    std::unique_ptr<Transfer> t = takeCurrent();
+    if (t->file) {
+        t->file->close();
+        if (t->file->error() != QFileDevice::NoError) {
+            const QString reason = QStringLiteral("Writing the download failed: ") + t->file->errorString();
             t->file->remove();
+            emit error(reason);
+            return;
         }
-        emit error(t->failure);
-        return;
+        emit fileReceived(t->address, status, t->file->fileName());
+    } else {
+        emit pageReceived(t->address, status, t->body);
     }
-    if (t->file)
-        emit fileReceived(t->address, status.toInt(), t->file->fileName());
-    else
-        emit pageReceived(t->address, status.toInt(), t->body);
+}
+
+void HttpClient::fail(const QString& reason)
+{
+    if (m_queue.empty())
+        return;
+    m_silence.stop();
+    m_requestSent = false;
+    dropConnection();
+    std::unique_ptr<Transfer> t = takeCurrent();
+    if (t->file) {
+        t->file->close();
+        t->file->remove();
+    }
+    emit error(reason);
+}
+
+std::unique_ptr<HttpClient::Transfer> HttpClient::takeCurrent()
+{
+    std::unique_ptr<Transfer> t = std::move(m_queue.front());
+    m_queue.pop_front();
+    // The next one waits for the event loop, after this one's event.
+    if (!m_queue.empty())
+        QMetaObject::invokeMethod(this, &HttpClient::startNext, Qt::QueuedConnection);
+    return t;
+}
+
+void HttpClient::dropConnection()
+{
+    if (!m_socket)
+        return;
+    QSslSocket* socket = m_socket;
+    m_socket = nullptr;
+    disconnect(socket, nullptr, this, nullptr);
+    socket->abort();
+    socket->deleteLater();
 }

@@ -2,26 +2,36 @@
 #ifndef UPDATE_HTTPCLIENT_H
 #define UPDATE_HTTPCLIENT_H
 
+#include "update/HttpResponseParser.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QPair>
 #include <QSslConfiguration>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 
 #include <chrono>
+#include <deque>
 #include <memory>
-#include <unordered_map>
 
-class QNetworkAccessManager;
-class QNetworkReply;
+class QSslSocket;
 struct ServerSettings;
 
-// Every request is HTTPS and the server's certificate is always validated,
-// against the system's authorities and the build's extra one (ServerSettings);
-// a certificate that does not validate ends the request in error(), and no
-// error is ever ignored.
+// Every request is HTTPS and the server's certificate (and its name) is
+// always validated, against the system's authorities and the build's extra
+// one (ServerSettings); a certificate that does not validate ends the
+// request in error(), and no error is ever ignored.
+//
+// HTTP/1.1 over one QSslSocket on the client's own thread, kept alive from
+// one request to the next while the server allows it (a connection the
+// server closed while idle is opened again, and a request sent on it that
+// got no answer at all is sent once more). A request waits for the one
+// before it: one is on the wire at a time. Redirections to another HTTPS
+// address are followed, at most kMaxRedirects. Bodies come as they are sent
+// ("Accept-Encoding: identity"); HttpResponseParser reads the answer.
 //
 // Events, on the thread that owns the client (the user-interface thread):
 // - pageReceived: an answer whose body was kept in memory, with its HTTP
@@ -34,12 +44,13 @@ struct ServerSettings;
 //   a transfer cut short or silent for longer than the transfer timeout, a
 //   body over the size limit, a file that cannot be written), with a reason
 //   text. A file of a failed request is removed.
-// Several requests may be in flight; each ends in exactly one of
-// pageReceived, fileReceived and error.
+// Several requests may be queued; each ends in exactly one of pageReceived,
+// fileReceived and error, in the order they were made.
 class HttpClient : public QObject {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kDefaultTransferTimeout{60000};
+    static constexpr int kMaxRedirects = 5;
 
     explicit HttpClient(const ServerSettings& servers, QObject* parent = nullptr);
     ~HttpClient() override;
@@ -47,7 +58,7 @@ public:
     // Sent with every request from now on.
     void setRequestHeader(const QByteArray& name, const QByteArray& value);
     // How long a transfer may go without receiving anything.
-    void setTransferTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
+    void setTransferTimeout(std::chrono::milliseconds timeout) { m_silence.setInterval(timeout); }
     // The largest body accepted; a longer one ends in error(). 0: no limit.
     void setMaximumBodySize(qint64 bytes) { m_maximumBodySize = bytes; }
 
@@ -56,7 +67,7 @@ public:
     // GET, the body into file, which is created and must not exist yet.
     void get(const QUrl& address, const QString& file);
 
-    int requestsInFlight() const { return int(m_transfers.size()); }
+    int requestsInFlight() const { return int(m_queue.size()); }
 
 signals:
     void pageReceived(const QUrl& address, int status, const QByteArray& body);
@@ -67,17 +78,37 @@ signals:
 private:
     struct Transfer;
 
-    void send(const QUrl& address, std::unique_ptr<Transfer> transfer);
-    void readBody(QNetworkReply* reply);
-    void finished(QNetworkReply* reply);
-    void fail(QNetworkReply* reply, const QString& reason);
+    void enqueue(std::unique_ptr<Transfer> transfer);
+    // Sends the first queued request, on the kept-alive connection when it
+    // leads to the same server.
+    void startNext();
+    void connectTo(const QUrl& address);
+    void sendRequest();
+    void socketReadyRead();
+    // The connection ended or failed (error and disconnection both come
+    // here, once).
+    void socketEnded();
+    void receiveBody(QByteArrayView data);
+    void answerComplete();
+    void fail(const QString& reason);
+    // Drops the connection, which is never used again.
+    void dropConnection();
+    std::unique_ptr<Transfer> takeCurrent();
 
-    QNetworkAccessManager* m_manager;
     QSslConfiguration m_ssl;
     QList<QPair<QByteArray, QByteArray>> m_headers;
-    std::chrono::milliseconds m_timeout = kDefaultTransferTimeout;
     qint64 m_maximumBodySize = 0;
-    std::unordered_map<QNetworkReply*, std::unique_ptr<Transfer>> m_transfers;
+    std::deque<std::unique_ptr<Transfer>> m_queue; // the first is on the wire
+    QSslSocket* m_socket = nullptr;
+    QString m_socketHost;
+    int m_socketPort = 0;
+    bool m_socketEncrypted = false;
+    // The connection has carried a whole answer before the current request.
+    bool m_socketReused = false;
+    bool m_requestSent = false;
+    bool m_answerStarted = false;
+    HttpResponseParser m_parser;
+    QTimer m_silence;
 };
 
 #endif // UPDATE_HTTPCLIENT_H

@@ -7,7 +7,6 @@
 #include <QObject>
 #include <QString>
 
-#include <optional>
 
 class FolderManifest;
 class HttpClient;
@@ -28,16 +27,11 @@ class WizardReport;
 //   kMaxDocumentSize); " (2)" the archive does not close; " (3)" the document
 //   is not a manifest, or a manifest with no file at all (read as an order
 //   to delete the whole library, it would be obeyed).
-// The archive may be no larger than kMaxArchiveSize and the document no
-// larger than kMaxDocumentSize, so a hostile answer cannot exhaust memory.
-// User-interface thread.
+// The received archive is handled by ManifestArchive, which bounds the
+// archive's and the document's sizes. User-interface thread.
 class ManifestDownload : public QObject {
     Q_OBJECT
 public:
-    // About 6 and 20 times what a release of 100,000 files needs.
-    static constexpr qint64 kMaxArchiveSize = qint64(64) << 20;
-    static constexpr qint64 kMaxDocumentSize = qint64(128) << 20;
-
     // All borrowed; sockManifest's answers come here.
     ManifestDownload(WizardReport& wizard, HttpClient& sockManifest, const ServerSettings& servers,
                      TemporaryFolder& temporary, QObject* parent = nullptr);
@@ -54,8 +48,6 @@ signals:
 private:
     void sockManifest_FileReceived(const QUrl& address, int status, const QString& file);
     void sockManifest_Error(const QString& reason);
-    // Extracts the archive's first member; on failure shows the message.
-    std::optional<QString> extractDocument(const QString& archiveFile);
     void showManifestError(const QString& suffix);
 
     WizardReport& m_wizard;

@@ -13,7 +13,8 @@
 // values; when done, a blank and the text of MessageKey::kDone; then suffix as
 // it stands (the fixed error suffixes, and the zip component's English
 // messages, which are never translated nor searched for placeholders).
-// An empty key empties the label.
+// A message without a key shows its suffix alone: nothing for empty(), the
+// text as it stands for literal() (a percentage such as "25%").
 struct StatusMessage {
     QString key;
     QStringList values;
@@ -34,6 +35,12 @@ struct StatusMessage {
     {
         return {QString::fromLatin1(key), {}, false, std::move(suffix)};
     }
+    static StatusMessage withSuffix(const char* key, QStringList values, QString suffix)
+    {
+        return {QString::fromLatin1(key), std::move(values), false, std::move(suffix)};
+    }
+    // Text that is no localized text: figures and the fixed fragments.
+    static StatusMessage literal(QString text) { return {{}, {}, false, std::move(text)}; }
 
     bool operator==(const StatusMessage&) const = default;
 };
@@ -52,12 +59,27 @@ inline constexpr char kError[] = "wndMain.kError";
 inline constexpr char kComparingLocalToRemote[] = "wndMain.kComparingLocalToRemote";
 inline constexpr char kInstallUpToDate[] = "wndMain.kInstallUpToDate";
 inline constexpr char kInstallOutOfDate[] = "wndMain.kInstallOutOfDate";
+inline constexpr char kDeletingFiles[] = "wndMain.kDeletingFiles";
+inline constexpr char kDeletedFiles[] = "wndMain.kDeletedFiles";
+inline constexpr char kNoFilesToDelete[] = "wndMain.kNoFilesToDelete";
+inline constexpr char kDownloadingFiles[] = "wndMain.kDownloadingFiles";
+inline constexpr char kDownloadedFiles[] = "wndMain.kDownloadedFiles";
+inline constexpr char kErrorHTTP[] = "wndMain.kErrorHTTP";
+inline constexpr char kExtractionFailed[] = "wndMain.kExtractionFailed";
+inline constexpr char kErrorWritingFile[] = "wndMain.kErrorWritingFile";
+// Ours: what a run could not do, where the Summary page would otherwise
+// announce a library fully up to date.
+inline constexpr char kErrorDeletingFile[] = "wndMain.kErrorDeletingFile";
+inline constexpr char kInstallIncomplete1[] = "wndMain.kInstallIncomplete1";
+inline constexpr char kInstallIncomplete2[] = "wndMain.kInstallIncomplete2";
 
 // Every key above, for the check that the wizard's table holds them all.
 inline constexpr const char* kAll[] = {
     kDone, kCheckingInstallerVersion, kNewInstallerAvailable, kInstallerVersionUpToDate,
     kCouldntCheckInstallerVersion, kCollectingLocalFileInformation, kDownloadingManifest, kErrorManifest, kError,
-    kComparingLocalToRemote, kInstallUpToDate, kInstallOutOfDate,
+    kComparingLocalToRemote, kInstallUpToDate, kInstallOutOfDate, kDeletingFiles, kDeletedFiles, kNoFilesToDelete,
+    kDownloadingFiles, kDownloadedFiles, kErrorHTTP, kExtractionFailed, kErrorWritingFile, kErrorDeletingFile,
+    kInstallIncomplete1, kInstallIncomplete2,
 };
 } // namespace MessageKey
 

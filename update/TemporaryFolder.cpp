@@ -61,9 +61,13 @@ TemporaryFolder::TemporaryFolder(const QString& base)
 
 TemporaryFolder::~TemporaryFolder()
 {
-    if (m_path.isEmpty())
-        return;
-    const QByteArray native = QFile::encodeName(m_path);
+    if (!m_path.isEmpty())
+        removeFolder(m_path);
+}
+
+void TemporaryFolder::removeFolder(const QString& folder)
+{
+    const QByteArray native = QFile::encodeName(folder);
     const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0)
         removeContents(fd);

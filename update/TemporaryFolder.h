@@ -30,6 +30,9 @@ public:
     std::optional<QString> newFilePath(const QString& stem);
     // A new empty folder in it ("stem-XXXXXX", mode 0700).
     std::optional<QString> newFolder(const QString& stem);
+    // Removes a folder that newFolder gave, with everything in it, never
+    // through a link.
+    void removeFolder(const QString& folder);
 
 private:
     QString m_path;

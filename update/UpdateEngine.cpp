@@ -2,9 +2,10 @@
 #include "update/UpdateEngine.h"
 
 #include "update/HttpClient.h"
+#include "update/InstallStage.h"
 #include "update/InstallerVersionCheck.h"
+#include "update/LibraryDefinition.h"
 #include "update/ManifestDownload.h"
-#include "update/WizardReport.h"
 
 UpdateEngine::UpdateEngine(WizardReport& wizard, const ServerSettings& servers, const InstallerBuild& build,
                            TemporaryFolder& temporary, QObject* parent)
@@ -15,6 +16,7 @@ UpdateEngine::UpdateEngine(WizardReport& wizard, const ServerSettings& servers, 
     , m_sockFile(new HttpClient(servers, this))
     , m_versionCheck(new InstallerVersionCheck(wizard, *m_sockVersion, servers, build, this))
     , m_manifestDownload(new ManifestDownload(wizard, *m_sockManifest, servers, temporary, this))
+    , m_installStage(new InstallStage(wizard, *m_sockFile, servers, temporary, this))
 {
     m_tmrLocalScan.setInterval(kLocalScanTick);
     connect(&m_tmrLocalScan, &QTimer::timeout, this, &UpdateEngine::tmrLocalScan_Action);
@@ -129,4 +131,30 @@ void UpdateEngine::comparisonEnded()
     m_wizard.setPanelCompleted(m_wizard.currentPage(), true);
     m_wizard.enableContinue(-1);
     m_wizard.enableBack(-1);
+}
+
+bool UpdateEngine::isInstalling() const
+{
+    return m_installStage->isWorking();
+}
+
+void UpdateEngine::startInstall()
+{
+    if (!m_serverManifest || isWorking())
+        return;
+    m_installStage->start(m_pendingFiles, m_deletedFiles, m_localManifest, *m_serverManifest);
+}
+
+void UpdateEngine::buildLibrary(const LibrarySettings& settings)
+{
+    if (m_partialsInstallDone)
+        return;
+    m_partialsInstallDone = true;
+    m_failures = m_installStage->failures() + LibraryDefinition(settings).build();
+    if (m_failures.isEmpty())
+        return;
+    m_wizard.showMessage(StatusLabel::txtInstallBodyText211, StatusMessage::text(MessageKey::kInstallIncomplete1));
+    m_wizard.showMessage(StatusLabel::txtInstallBodyText21,
+                         StatusMessage::text(MessageKey::kInstallIncomplete2, {QString::number(m_failures.size())}));
+    m_wizard.showFailures(m_failures);
 }

@@ -7,6 +7,7 @@
 #include "update/ManifestComparison.h"
 #include "update/ServerSettings.h"
 #include "update/UpdateInputs.h"
+#include "update/WizardReport.h"
 
 #include "manifest/FolderManifest.h"
 
@@ -17,10 +18,10 @@
 #include <memory>
 
 class HttpClient;
+class InstallStage;
 class InstallerVersionCheck;
 class ManifestDownload;
 class TemporaryFolder;
-class WizardReport;
 
 // Holds what a run learns (the three manifests, the files to download and to
 // delete) and does each page's work when the wizard asks, reporting only
@@ -34,7 +35,13 @@ class WizardReport;
 //   compares at once; the comparison (ManifestComparison) runs on a worker
 //   too, which hands its end back through a queued call. With nothing to
 //   do the wizard goes to Summary (Continue on, Back off); otherwise page 4
-//   is completed with both counts shown.
+//   is completed with both counts shown;
+// - startInstall: page 5, InstallStage: the deletions, then every pending
+//   file fetched, checked and put in place, one at a time; then Summary;
+// - buildLibrary: page 6, LibraryDefinition: the placeholders and
+//   "library.txt", once per run. When anything of the run could not be done
+//   (a file, a deletion, "library.txt"), the Summary page says so and lists
+//   it, instead of announcing a library fully up to date.
 // The server manifest is fetched once per run and never changed after.
 // Owns the installer's three HTTP clients. User-interface thread only; the
 // workers share nothing with it while they run.
@@ -58,9 +65,18 @@ public:
     // earlier pass is still at work (the wizard's buttons are off then).
     void startLocalScan(const LocalScanInputs& inputs);
 
+    // Page 5, Install, entered uncompleted; ignored before a comparison has
+    // given its lists, and after the stage has run.
+    void startInstall();
+    // Page 6, Summary, entered uncompleted: the first call of the run does
+    // the work, later ones nothing (pPartialsInstallDone).
+    void buildLibrary(const LibrarySettings& settings);
+
     // Whether page 4's work is under way: the scan, the manifest request or
     // the comparison.
     bool isWorking() const;
+    // Whether page 5's work is under way.
+    bool isInstalling() const;
 
     // The state a run holds, for the install stage.
     const FolderManifest* pServerManifest() const { return m_serverManifest.get(); }
@@ -68,6 +84,10 @@ public:
     const FolderManifest& pDSFManifest() const { return m_dsfManifest; }
     const QStringList& pPendingFiles() const { return m_pendingFiles; }
     const QStringList& pDeletedFiles() const { return m_deletedFiles; }
+    bool pPartialsInstallDone() const { return m_partialsInstallDone; }
+    // What the run could not do, as the Summary page lists it.
+    const QList<InstallFailure>& failures() const { return m_failures; }
+    InstallStage& installStage() const { return *m_installStage; }
 
     HttpClient& sockVersion() const { return *m_sockVersion; }
     HttpClient& sockManifest() const { return *m_sockManifest; }
@@ -85,6 +105,7 @@ private:
     HttpClient* m_sockFile;
     InstallerVersionCheck* m_versionCheck;
     ManifestDownload* m_manifestDownload;
+    InstallStage* m_installStage;
 
     std::unique_ptr<FolderManifest> m_serverManifest; // none until the first request
     FolderManifest m_localManifest;
@@ -92,6 +113,8 @@ private:
     QStringList m_pendingFiles;
     QStringList m_deletedFiles;
     bool m_minimalInstall = false;
+    bool m_partialsInstallDone = false;
+    QList<InstallFailure> m_failures;
 
     QTimer m_tmrLocalScan;
     // Declared last, so they end (and are waited for) before the state above.

@@ -34,4 +34,17 @@ struct LocalScanInputs {
     bool readsScenery() const { return installType.compare(u"minimal", Qt::CaseInsensitive) == 0; }
 };
 
+// What the Summary page's work reads, taken from the preferences on the
+// user-interface thread when the page is entered. A setting is consulted
+// only when its key is present (and of its kind); texts compare without
+// regard to letter case.
+struct LibrarySettings {
+    // The product folder, which exists.
+    QString productFolder;
+    std::optional<QString> seasons;         // "xplane", "fourseasons", "sam", "terramaxx", "xambience", "disabled"
+    std::optional<QString> backupLibraries; // "visible", "invisible", "disabled"
+    std::optional<bool> staticAircraft;
+    std::optional<bool> hdForests;
+};
+
 #endif // UPDATE_UPDATEINPUTS_H

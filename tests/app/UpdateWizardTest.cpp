@@ -7,6 +7,7 @@
 #include "WizardEngine.h"
 
 #include "HttpClient.h"
+#include "InstallStage.h"
 #include "TestServer.h"
 #include "UpdateEngine.h"
 
@@ -20,10 +21,13 @@
 #include "PageSummary.h"
 #include "SpinningWheel.h"
 #include "TestCatalogue.h"
+#include "TickCanvas.h"
 #include "Texts.h"
 #include "wndConfirmLicense.h"
 #include "wndMain.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -32,9 +36,14 @@
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QtEndian>
 
+#include <functional>
 #include <memory>
 
 using UpdateTest::Site;
@@ -95,9 +104,100 @@ QByteArray dsfNaming(const QStringList &paths)
 
 enum class Library { EmptyFolder, Changed, MinimalEnabled, MinimalWithDisabled, MinimalUnusedLocalFile, UpToDate };
 
+// What the server does wrong with the house's archive.
+enum class Fault { None, NotFound, NotAnArchive, LinkMember };
+
+// A relay in front of the test server, on a port of its own, which the test
+// takes down: every connection through it cut, and no new one taken.
+class TcpRelay : public QObject
+{
+public:
+    explicit TcpRelay(int serverPort)
+        : m_serverPort(quint16(serverPort))
+    {
+        connect(&m_listener, &QTcpServer::newConnection, this, &TcpRelay::accept);
+        m_listener.listen(QHostAddress::LocalHost);
+    }
+
+    bool isListening() const { return m_listener.isListening(); }
+    int port() const { return m_listener.serverPort(); }
+
+    void goDown()
+    {
+        m_listener.close();
+        for (QTcpSocket *socket : std::as_const(m_sockets))
+            socket->abort();
+    }
+
+private:
+    void accept()
+    {
+        while (QTcpSocket *client = m_listener.nextPendingConnection()) {
+            client->setParent(this);
+            auto *server = new QTcpSocket(this);
+            m_sockets << client << server;
+            const auto pipe = [this](QTcpSocket *from, QTcpSocket *to) {
+                connect(from, &QTcpSocket::readyRead, to, [from, to] { to->write(from->readAll()); });
+                connect(from, &QTcpSocket::disconnected, to, [to] { to->disconnectFromHost(); });
+            };
+            pipe(client, server);
+            pipe(server, client);
+            // What the client sends before this connection is made waits in
+            // the socket's buffer.
+            server->connectToHost(QHostAddress::LocalHost, m_serverPort);
+        }
+    }
+
+    quint16 m_serverPort;
+    QTcpServer m_listener;
+    QList<QTcpSocket *> m_sockets;
+};
+
+// The choices made on the Settings page before the install.
+struct LibraryChoices {
+    int backup = -1;  // the backup-library radio button clicked (0 visible, 1 invisible, 2 disabled); -1 none
+    int seasons = -1; // the seasons row chosen; -1 none
+    bool staticAircraft = false;
+    bool hdForests = false;
+};
+
+// The release the install tests publish: library files, the partials of
+// "library.txt" and the two placeholder sets.
+QMap<QString, QByteArray> fullRelease()
+{
+    return {
+        {"/ReadMe.html", "read me"},
+        {"/objects/town/house.obj", "house"},
+        {"/objects/town/house.png", "house texture"},
+        {"/objects/port/crane.obj", "crane"},
+        {"/partials/header.txt", "A\n800\nLIBRARY\n\n"},
+        {"/partials/library.txt", "EXPORT lib/quillmandrel/house.obj objects/town/house.obj\n"},
+        {"/partials/backup_library.txt", "EXPORT_BACKUP lib/other/house.obj quillmandrel/placeholder.obj\n"},
+        {"/partials/seasonal_fourseasons.txt", "REGION_DEFINE fourseasons\n"},
+        {"/partials/seasonal_sam.txt", "REGION_DEFINE sam\n"},
+        {"/partials/extend_static_aircraft.txt", "EXPORT_EXTEND lib/airport/aircraft/static.obj objects/port/crane.obj\n"},
+        {"/partials/extend_forests.txt", "EXPORT_EXTEND lib/g10/forests/hd.for objects/town/house.obj\n"},
+        {"/placeholders/visible/placeholder.obj", "a bright red box"},
+        {"/placeholders/visible/placeholder_decal.png", "a bright red decal"},
+        {"/placeholders/invisible/placeholder.obj", "nothing to see"},
+    };
+}
+
+// "library.txt" as the partials named compose it.
+QByteArray definitionOf(const QStringList &partials)
+{
+    const QMap<QString, QByteArray> release = fullRelease();
+    QByteArray text;
+    for (const QString &partial : partials)
+        text += release.value(QStringLiteral("/partials/") + partial);
+    return text;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Library)
+Q_DECLARE_METATYPE(Fault)
+Q_DECLARE_METATYPE(LibraryChoices)
 
 class UpdateWizardTest : public QObject
 {
@@ -120,8 +220,13 @@ private slots:
     void everyClientSendsTheUserAgent();
     void theTemporaryFolderGoesWithTheApplication();
 
+    void install_data();
+    void install();
+    void aServerThatGoesDownMidwayIsGivenUpAndSummaryListsWhatIsLeft();
+    void aProgramStoppedMidwayConvergesWhenRunAgain();
+
 private:
-    void publish();
+    void publish(const QString &tree = QStringLiteral("tree"));
     void open(const ServerSettings &settings);
     void click(QAbstractButton *button)
     {
@@ -129,9 +234,26 @@ private:
         QTest::mouseClick(button, Qt::LeftButton);
     }
     void toInstallerVersion();
-    void toComparison();
+    void toComparison(const std::function<void()> &onSettings = {});
     void waitForComparison();
-    void setUpLibrary(Library kind);
+    void toInstall(const std::function<void()> &onSettings = {});
+    void waitForSummary();
+    void setUpLibrary(Library kind, const QString &library = {});
+    void choose(const LibraryChoices &choices);
+    QStringList installLines()
+    {
+        return {window().pageInstall()->txtInstallBodyText1()->text(), window().pageInstall()->txtInstallBodyText2()->text()};
+    }
+    QStringList summary()
+    {
+        const PageSummary *page = window().pageSummary();
+        return {page->txtInstallBodyText211()->text(), page->txtInstallBodyText21()->text()};
+    }
+    QString failureList()
+    {
+        const QPlainTextEdit *list = window().pageSummary()->txtInstallFailures();
+        return list->isHidden() ? QString() : list->toPlainText();
+    }
 
     wndMain &window() { return m_app->mainWindow(); }
     WizardEngine &wizard() { return m_app->wizard(); }
@@ -150,7 +272,8 @@ private:
     }
 
     const TestServer *m_server = nullptr;
-    QTemporaryDir m_release; // the library and its server tree, made once
+    QTemporaryDir m_release; // the libraries and their server trees, made once
+    QString m_fullLibrary;
     std::unique_ptr<Site> m_site;
     std::unique_ptr<QTemporaryDir> m_work;
     QString m_library;
@@ -172,6 +295,15 @@ void UpdateWizardTest::initTestCase()
     writeFile(m_library, QStringLiteral("partials/base.txt"), "EXPORT ...");
     const QString failure = UpdateTest::runMakeServerTree(m_library, m_release.path() + QStringLiteral("/tree"));
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+    // The install tests' release.
+    m_fullLibrary = m_release.path() + QStringLiteral("/full");
+    const QMap<QString, QByteArray> release = fullRelease();
+    for (auto it = release.begin(); it != release.end(); ++it)
+        writeFile(m_fullLibrary, it.key().mid(1), it.value());
+    const QString fullFailure =
+        UpdateTest::runMakeServerTree(m_fullLibrary, m_release.path() + QStringLiteral("/full-tree"));
+    QVERIFY2(fullFailure.isEmpty(), qPrintable(fullFailure));
 }
 
 void UpdateWizardTest::init()
@@ -198,9 +330,9 @@ void UpdateWizardTest::cleanup()
     TestCatalogue::removeGerman();
 }
 
-void UpdateWizardTest::publish()
+void UpdateWizardTest::publish(const QString &name)
 {
-    const QString tree = m_release.path() + QStringLiteral("/tree");
+    const QString tree = m_release.path() + u'/' + name;
     for (const QString &file : filesBelow(tree)) {
         QFile source(tree + file);
         QVERIFY(source.open(QIODevice::ReadOnly));
@@ -230,13 +362,15 @@ void UpdateWizardTest::toInstallerVersion()
 
 // On through Settings (a valid X-Plane folder completes it) to Compare
 // Local To Remote, whose work is then under way.
-void UpdateWizardTest::toComparison()
+void UpdateWizardTest::toComparison(const std::function<void()> &onSettings)
 {
     toInstallerVersion();
     QTRY_VERIFY_WITH_TIMEOUT(wizard().pPanelCompleted().value(2), kTimeout);
     click(window().btnContinue());
     QCOMPARE(wizard().currentPage(), 3);
     QVERIFY(wizard().pPanelCompleted().value(3));
+    if (onSettings)
+        onSettings();
     click(window().btnContinue());
     QCOMPARE(wizard().currentPage(), 4);
 }
@@ -246,12 +380,49 @@ void UpdateWizardTest::waitForComparison()
     QTRY_VERIFY_WITH_TIMEOUT(!engine().isWorking(), kTimeout);
 }
 
+// Through the comparison, then Install: the stage is under way, its pauses
+// between attempts made short.
+void UpdateWizardTest::toInstall(const std::function<void()> &onSettings)
+{
+    toComparison(onSettings);
+    waitForComparison();
+    QVERIFY(wizard().pPanelCompleted().value(4));
+    engine().installStage().setRetryPause(std::chrono::milliseconds(20));
+    click(window().btnContinue());
+    QCOMPARE(wizard().currentPage(), 5);
+    QVERIFY(engine().isInstalling());
+}
+
+void UpdateWizardTest::waitForSummary()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!engine().isInstalling(), kTimeout);
+    QCOMPARE(wizard().currentPage(), 6);
+}
+
+// The Settings page's controls, clicked as a user would while on it.
+void UpdateWizardTest::choose(const LibraryChoices &choices)
+{
+    const PageSettings *page = window().pageSettings();
+    if (choices.backup >= 0) {
+        QRadioButton *buttons[] = {page->rdoBackupLibraryVisible(), page->rdoBackupLibraryInvisible(),
+                                   page->rdoBackupLibraryDisable()};
+        click(buttons[choices.backup]);
+    }
+    if (choices.seasons >= 0)
+        page->popSeasons()->setCurrentIndex(choices.seasons);
+    if (choices.staticAircraft)
+        click(page->chkStaticAircraft());
+    if (choices.hdForests)
+        click(page->chkHDForests());
+}
+
 // The product folder and the scenery as each case needs them, before the
 // window opens.
-void UpdateWizardTest::setUpLibrary(Library kind)
+void UpdateWizardTest::setUpLibrary(Library kind, const QString &library)
 {
-    const auto copyOf = [this](const QString &relative) {
-        QFile::copy(m_library + relative, m_product + relative);
+    const QString from = library.isEmpty() ? m_library : library;
+    const auto copyOf = [&](const QString &relative) {
+        QFile::copy(from + relative, m_product + relative);
     };
     QVERIFY(QDir().mkpath(m_product));
     switch (kind) {
@@ -259,7 +430,7 @@ void UpdateWizardTest::setUpLibrary(Library kind)
         break;
     case Library::UpToDate:
     case Library::Changed:
-        for (const QString &file : filesBelow(m_library)) {
+        for (const QString &file : filesBelow(from)) {
             QVERIFY(QDir().mkpath(QFileInfo(m_product + file).path()));
             copyOf(file);
         }
@@ -619,6 +790,245 @@ void UpdateWizardTest::theTemporaryFolderGoesWithTheApplication()
     QCOMPARE(filesBelow(temporary), QStringList());
     m_app.reset();
     QVERIFY(!QFileInfo::exists(temporary));
+}
+
+void UpdateWizardTest::install_data()
+{
+    QTest::addColumn<Library>("library");
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<LibraryChoices>("choices");
+    QTest::addColumn<QStringList>("partials");     // what "library.txt" is made of
+    QTest::addColumn<QString>("placeholders");     // the set copied into "quillmandrel"
+    QTest::addColumn<QString>("line1");
+    QTest::addColumn<QString>("failure");          // the Summary page's list; empty: none
+
+    const QString nothingToDelete = QStringLiteral("No files need to be deleted.");
+    const QString deletedTwo = QStringLiteral("Deleted 2 files. Done");
+    const QString house = QStringLiteral("/objects/town/house.obj: ");
+
+    QTest::newRow("fresh install, nothing chosen")
+        << Library::EmptyFolder << Fault::None << LibraryChoices{} << QStringList{"header.txt", "library.txt"}
+        << "visible" << nothingToDelete << QString();
+    QTest::newRow("fresh install, visible placeholders, HD forests")
+        << Library::EmptyFolder << Fault::None << LibraryChoices{.backup = 0, .hdForests = true}
+        << QStringList{"header.txt", "library.txt", "backup_library.txt", "extend_forests.txt"} << "visible"
+        << nothingToDelete << QString();
+    QTest::newRow("update, invisible placeholders, SAM seasons, static aircraft")
+        << Library::Changed << Fault::None << LibraryChoices{.backup = 1, .seasons = 2, .staticAircraft = true}
+        << QStringList{"header.txt", "seasonal_sam.txt", "library.txt", "backup_library.txt",
+                       "extend_static_aircraft.txt"}
+        << "invisible" << deletedTwo << QString();
+    QTest::newRow("update, backup library disabled, Four Seasons, both integrations")
+        << Library::Changed << Fault::None
+        << LibraryChoices{.backup = 2, .seasons = 1, .staticAircraft = true, .hdForests = true}
+        << QStringList{"header.txt", "seasonal_fourseasons.txt", "library.txt", "extend_static_aircraft.txt",
+                       "extend_forests.txt"}
+        << "invisible" << deletedTwo << QString();
+    QTest::newRow("404 for one file")
+        << Library::Changed << Fault::NotFound << LibraryChoices{} << QStringList{"header.txt", "library.txt"}
+        << "visible" << deletedTwo
+        << house + "There was an error downloading the file (status 404), the download was aborted.";
+    QTest::newRow("an archive that is none")
+        << Library::Changed << Fault::NotAnArchive << LibraryChoices{} << QStringList{"header.txt", "library.txt"}
+        << "visible" << deletedTwo
+        << house + "Error: \"File does not appear to be a Zip file ('PK' header missing)\"";
+    QTest::newRow("a member that is a link")
+        << Library::EmptyFolder << Fault::LinkMember << LibraryChoices{} << QStringList{"header.txt", "library.txt"}
+        << "visible" << nothingToDelete
+        << house + "Extraction of \"house.obj\" failed: \"The archive's member is a symbolic link, not a file\"";
+}
+
+// The whole road through the wizard: the product folder ends as the
+// release (less the file that failed, whose old copy stays), with the
+// placeholders and "library.txt" the settings ask for; the pages say what
+// happened.
+void UpdateWizardTest::install()
+{
+    QFETCH(Library, library);
+    QFETCH(Fault, fault);
+    QFETCH(LibraryChoices, choices);
+    QFETCH(QStringList, partials);
+    QFETCH(QString, placeholders);
+    QFETCH(QString, line1);
+    QFETCH(QString, failure);
+
+    publish(QStringLiteral("full-tree"));
+    const QString houseArchive = QStringLiteral("repository/objects/town/house.obj.zip");
+    switch (fault) {
+    case Fault::None:
+        break;
+    case Fault::NotFound:
+        QVERIFY(QFile::remove(m_site->path() + u'/' + houseArchive));
+        break;
+    case Fault::NotAnArchive:
+        m_site->write(houseArchive, "<html>Bad gateway</html>");
+        break;
+    case Fault::LinkMember:
+        m_site->write(houseArchive, zipOf({{.name = "house.obj", .data = "/etc/passwd",
+                                            .externalAttributes = qmdtest::UnixMode(0120777)}}));
+        break;
+    }
+    setUpLibrary(library, m_fullLibrary);
+    open(m_site->settings());
+    toInstall([&] { choose(choices); });
+    // Both buttons off while the stage runs.
+    QVERIFY(!window().btnBack()->isEnabled());
+    QVERIFY(!window().btnContinue()->isEnabled());
+    const int pending = int(engine().pPendingFiles().size());
+    waitForSummary();
+
+    QMap<QString, QByteArray> expected = fullRelease();
+    if (fault != Fault::None) {
+        if (library == Library::Changed)
+            expected.insert(QStringLiteral("/objects/town/house.obj"), "an older house");
+        else
+            expected.remove(QStringLiteral("/objects/town/house.obj"));
+    }
+    expected.insert(QStringLiteral("/library.txt"), definitionOf(partials));
+    expected.insert(QStringLiteral("/quillmandrel/placeholder.obj"),
+                    fullRelease().value(QStringLiteral("/placeholders/") + placeholders + QStringLiteral("/placeholder.obj")));
+    if (placeholders == QLatin1String("visible"))
+        expected.insert(QStringLiteral("/quillmandrel/placeholder_decal.png"), "a bright red decal");
+    QMap<QString, QByteArray> actual;
+    for (const QString &file : filesBelow(m_product)) {
+        QFile read(m_product + file);
+        QVERIFY(read.open(QIODevice::ReadOnly));
+        actual.insert(file, read.readAll());
+    }
+    QCOMPARE(actual.keys(), expected.keys());
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+        QVERIFY2(actual.value(it.key()) == it.value(), qPrintable(it.key()));
+
+    // The Install page, as its last tick left it: completed, its bars and
+    // percentages hidden, the captions alone.
+    QCOMPARE(installLines(), (QStringList{line1, QStringLiteral("Downloaded %1 files. Done").arg(pending)}));
+    const PageInstall *page = window().pageInstall();
+    QVERIFY(wizard().pPanelCompleted().value(5));
+    for (const QWidget *hidden : {static_cast<const QWidget *>(page->prgBarFile()), static_cast<const QWidget *>(page->prgBarOverall()),
+                                  static_cast<const QWidget *>(page->txtFilePercent()),
+                                  static_cast<const QWidget *>(page->txtOverallPercent())})
+        QVERIFY2(hidden->isHidden(), qPrintable(hidden->objectName()));
+    QCOMPARE(page->prgwInstall1()->isHidden(), library == Library::EmptyFolder);
+    // The file bar and its percentage followed the last body to its end.
+    QCOMPARE(page->txtFilePercent()->text(), QStringLiteral("100%"));
+    QCOMPARE(page->prgBarFile()->value(), page->prgBarFile()->maximum());
+
+    // Summary: only Close is left.
+    QCOMPARE(window().btnContinue()->text(), QStringLiteral("Close"));
+    QVERIFY(window().btnContinue()->isEnabled());
+    QVERIFY(!window().btnBack()->isEnabled());
+    if (failure.isEmpty()) {
+        QCOMPARE(summary(), (QStringList{QStringLiteral("Installation Complete"),
+                                         QStringLiteral("Your Quillmandrel installation is fully up to date and you may "
+                                                        "now quit this installer.")}));
+        QVERIFY(!window().pageSummary()->cnvComplete()->isHidden());
+        QCOMPARE(failureList(), QString());
+    } else {
+        QCOMPARE(summary(), (QStringList{QStringLiteral("Installation Incomplete"),
+                                         QStringLiteral("Your Quillmandrel installation is not fully up to date: 1 files "
+                                                        "could not be installed or deleted, as listed below. Please run "
+                                                        "this installer again later to finish it.")}));
+        QVERIFY(window().pageSummary()->cnvComplete()->isHidden());
+        QCOMPARE(failureList(), failure);
+    }
+    // Nothing of the downloads is left in the run's temporary folder.
+    QCOMPARE(filesBelow(m_app->temporaryFolder().path()), QStringList());
+}
+
+// The server goes away while a file is being fetched: its connection is cut
+// and no new one is taken. Each file is tried a few times, then the server
+// is given up; what was installed before stays, nothing is half-written,
+// and the Summary page lists every file left.
+void UpdateWizardTest::aServerThatGoesDownMidwayIsGivenUpAndSummaryListsWhatIsLeft()
+{
+    publish(QStringLiteral("full-tree"));
+    // The crane's request gets no answer until the server goes.
+    m_site->write(QStringLiteral("repository/objects/port/crane.obj.zip.stall"), {});
+    setUpLibrary(Library::EmptyFolder);
+    TcpRelay relay(m_server->port);
+    QVERIFY(relay.isListening());
+    ServerSettings settings = m_site->settings();
+    settings.downloadHost.setPort(relay.port());
+    settings.webHost.setPort(relay.port());
+    open(settings);
+    toInstall();
+    const QStringList pending = engine().pPendingFiles();
+    const qsizetype crane = pending.indexOf(QStringLiteral("/objects/port/crane.obj"));
+    QVERIFY(crane > 0);
+    QTRY_COMPARE_WITH_TIMEOUT(engine().pPendingFiles().first(), pending.at(crane), kTimeout);
+    relay.goDown();
+    waitForSummary();
+
+    // Before the crane: installed; from it on: each a failure with the reason.
+    for (qsizetype i = 0; i < crane; ++i)
+        QVERIFY2(QFileInfo::exists(m_product + pending.at(i)), qPrintable(pending.at(i)));
+    const QStringList failures = failureList().split(u'\n');
+    QCOMPARE(failures.size(), pending.size() - crane);
+    for (qsizetype i = crane; i < pending.size(); ++i) {
+        QVERIFY(!QFileInfo::exists(m_product + pending.at(i)));
+        const QString &line = failures.at(i - crane);
+        QVERIFY2(line.startsWith(pending.at(i) + QStringLiteral(": Error: \"")), qPrintable(line));
+    }
+    // Each file before the crane fetched once.
+    QStringList fetched = m_site->requests().filter(QStringLiteral("/repository/"));
+    fetched.removeIf([](const QString &line) { return line.contains(QStringLiteral("/repository/objects/port/crane.obj.zip")); });
+    QCOMPARE(fetched.size(), int(crane));
+    QCOMPARE(summary().first(), QStringLiteral("Installation Incomplete"));
+    QVERIFY(summary().last().contains(QStringLiteral(": %1 files could not").arg(pending.size() - crane)));
+    QCOMPARE(installLines().last(), QStringLiteral("Downloaded %1 files. Done").arg(crane + InstallStage::kUnansweredFiles));
+}
+
+// The program quits while a file is being fetched (the user closed it, or
+// it was asked to end): every file in the product folder is whole, the run's
+// temporary folder goes, and the next run fetches the rest and converges.
+void UpdateWizardTest::aProgramStoppedMidwayConvergesWhenRunAgain()
+{
+    publish(QStringLiteral("full-tree"));
+    m_site->write(QStringLiteral("repository/objects/port/crane.obj.zip.stall"), {});
+    setUpLibrary(Library::EmptyFolder);
+    open(m_site->settings());
+    toInstall();
+    QTRY_COMPARE_WITH_TIMEOUT(engine().pPendingFiles().first(), QStringLiteral("/objects/port/crane.obj"), kTimeout);
+    const QString temporary = m_app->temporaryFolder().path();
+    m_app->quit();
+    m_app.reset();
+    m_pageWork.reset();
+    QVERIFY(!QFileInfo::exists(temporary));
+
+    const QMap<QString, QByteArray> release = fullRelease();
+    const QStringList left = filesBelow(m_product);
+    QVERIFY(!left.isEmpty());
+    for (const QString &file : left) {
+        QFile read(m_product + file);
+        QVERIFY(read.open(QIODevice::ReadOnly));
+        QVERIFY2(read.readAll() == release.value(file), qPrintable(file));
+    }
+
+    // Run again: the rest is fetched, and a third run finds nothing to do.
+    QVERIFY(QFile::remove(m_site->path() + QStringLiteral("/repository/objects/port/crane.obj.zip.stall")));
+    open(m_site->settings());
+    toInstall();
+    QCOMPARE(engine().pPendingFiles().size(), release.size() - left.size());
+    waitForSummary();
+    QCOMPARE(failureList(), QString());
+    QStringList expected = release.keys();
+    expected << QStringLiteral("/library.txt") << QStringLiteral("/quillmandrel/placeholder.obj")
+             << QStringLiteral("/quillmandrel/placeholder_decal.png");
+    expected.sort();
+    QCOMPARE(filesBelow(m_product), expected);
+
+    m_app.reset();
+    m_pageWork.reset();
+    open(m_site->settings());
+    toComparison();
+    waitForComparison();
+    // Nothing left to fetch. The two files the installer writes itself that
+    // are not on the comparison's list of exclusions (this release does not
+    // publish them) are deleted, and written again on Summary.
+    QCOMPARE(engine().pPendingFiles(), QStringList());
+    QStringList deleted = engine().pDeletedFiles();
+    deleted.sort();
+    QCOMPARE(deleted, (QStringList{QStringLiteral("/library.txt"), QStringLiteral("/quillmandrel/placeholder_decal.png")}));
 }
 
 QTEST_MAIN(UpdateWizardTest)

@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QPushButton>
@@ -399,6 +400,8 @@ void wndMainTest::lastThreePagesInitialState()
     QCOMPARE(summary->txtInstallBodyText21()->text(),
              QStringLiteral("Your Quillmandrel installation is fully up to date and you may now quit this installer."));
     QVERIFY(summary->txtInstallBodyText21()->alignment() & Qt::AlignHCenter);
+    QVERIFY(summary->txtInstallFailures()->isHidden());
+    QVERIFY(summary->txtInstallFailures()->isReadOnly());
 
     for (const QWidget *page : {static_cast<const QWidget *>(scan), static_cast<const QWidget *>(install),
                                 static_cast<const QWidget *>(summary)}) {

@@ -4,6 +4,7 @@
 #include "UpdateTestSupport.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 
@@ -144,6 +145,42 @@ TEST_F(HttpClientTest, NoAnswerIsAnErrorAndLeavesNoFile)
         EXPECT_TRUE(outcome.error.contains(QLatin1String(c.reason), Qt::CaseInsensitive)) << qPrintable(outcome.error);
         EXPECT_FALSE(exists(target));
     }
+}
+
+TEST_F(HttpClientTest, OneConnectionCarriesRequestAfterRequest)
+{
+    site->write(QStringLiteral("a.txt"), "a");
+    HttpClient client(site->settings());
+    for (int i = 0; i < 5; ++i) {
+        const QString target = downloads.filePath(QStringLiteral("a-%1").arg(i));
+        EXPECT_EQ(run(client, [&] { client.get(at(u"/a.txt", site->settings()), target); }).statuses, QList<int>{200});
+    }
+    // Each log line begins with the connection's serial number.
+    QSet<QString> connections;
+    for (const QString& line : site->requests())
+        connections.insert(line.section(u' ', 0, 0));
+    EXPECT_EQ(site->requests().size(), 5);
+    EXPECT_EQ(connections.size(), 1);
+}
+
+TEST_F(HttpClientTest, RedirectionsAreFollowedAFewTimesAndChunkedBodiesRead)
+{
+    site->write(QStringLiteral("versioninfo/a.txt"), "2.7.1\n");
+    HttpClient client(site->settings());
+    Outcome moved = run(client, [&] { client.get(at(u"/redirect/versioninfo/a.txt", site->settings())); });
+    EXPECT_EQ(moved.statuses, QList<int>{200});
+    EXPECT_EQ(moved.body, "2.7.1\n");
+
+    // A loop ends with the last redirection as the answer.
+    Outcome loop = run(client, [&] { client.get(at(u"/loop/a.txt", site->settings())); });
+    EXPECT_EQ(loop.statuses, QList<int>{302});
+    EXPECT_EQ(site->requests().filter(QStringLiteral("/loop/a.txt")).size(), HttpClient::kMaxRedirects + 1);
+
+    const QString target = downloads.filePath(QStringLiteral("chunked"));
+    Outcome chunked = run(client, [&] { client.get(at(u"/chunked", site->settings()), target); });
+    EXPECT_EQ(chunked.statuses, QList<int>{200});
+    EXPECT_EQ(readFile(target), "first piece, second piece");
+    EXPECT_EQ(chunked.progress.last(), 25);
 }
 
 TEST_F(HttpClientTest, AnExistingFileIsNeverWrittenThrough)

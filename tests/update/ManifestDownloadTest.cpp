@@ -1,5 +1,6 @@
 // Tests of ManifestDownload against the test server: the document of the archive read, and every failure with its message.
 #include "update/HttpClient.h"
+#include "update/ManifestArchive.h"
 #include "update/ManifestDownload.h"
 #include "update/TemporaryFolder.h"
 
@@ -147,7 +148,7 @@ TEST_F(ManifestDownloadTest, NoAnswerShowsTheReason)
 
     // An archive larger than any manifest is not even read.
     QFile file(archive);
-    ASSERT_TRUE(file.resize(ManifestDownload::kMaxArchiveSize + 1));
+    ASSERT_TRUE(file.resize(ManifestArchive::kMaxArchiveSize + 1));
     wizard = RecordingWizard();
     EXPECT_FALSE(download(site->settings()));
     EXPECT_EQ(line2().key, QLatin1String(MessageKey::kError));

@@ -35,6 +35,12 @@ void PrintTo(const StatusMessage& message, std::ostream* out)
     *out << '}';
 }
 
+void PrintTo(const InstallFailure& failure, std::ostream* out)
+{
+    *out << failure.path.toStdString() << ": ";
+    PrintTo(failure.reason, out);
+}
+
 namespace UpdateTest {
 
 QString writeFile(const QString& root, const QString& relative, const QByteArray& bytes)
@@ -185,6 +191,12 @@ const char* nameOf(StatusLabel label)
     case StatusLabel::txtLocalScanBodyText2: return "txtLocalScanBodyText2";
     case StatusLabel::txtLocalScanBodyText3: return "txtLocalScanBodyText3";
     case StatusLabel::txtLocalScanBodyText4: return "txtLocalScanBodyText4";
+    case StatusLabel::txtInstallBodyText1: return "txtInstallBodyText1";
+    case StatusLabel::txtInstallBodyText2: return "txtInstallBodyText2";
+    case StatusLabel::txtFilePercent: return "txtFilePercent";
+    case StatusLabel::txtOverallPercent: return "txtOverallPercent";
+    case StatusLabel::txtInstallBodyText211: return "txtInstallBodyText211";
+    case StatusLabel::txtInstallBodyText21: return "txtInstallBodyText21";
     }
     return "?";
 }
@@ -196,8 +208,14 @@ const char* nameOf(ProgressWheel wheel)
     case ProgressWheel::prgwLocalScan1: return "prgwLocalScan1";
     case ProgressWheel::prgwLocalScan2: return "prgwLocalScan2";
     case ProgressWheel::prgwLocalScan3: return "prgwLocalScan3";
+    case ProgressWheel::prgwInstall1: return "prgwInstall1";
     }
     return "?";
+}
+
+const char* nameOf(ProgressBar bar)
+{
+    return bar == ProgressBar::prgBarFile ? "prgBarFile" : "prgBarOverall";
 }
 
 } // namespace
@@ -205,6 +223,7 @@ const char* nameOf(ProgressWheel wheel)
 void RecordingWizard::showMessage(StatusLabel label, const StatusMessage& message)
 {
     labels[label] = message;
+    m_history[label].append(message);
     QString entry = QStringLiteral("%1 = %2").arg(QLatin1String(nameOf(label)), message.key);
     if (message.done)
         entry += QStringLiteral(" + done");
@@ -241,6 +260,28 @@ void RecordingWizard::showWheel(ProgressWheel wheel, bool visible)
 {
     wheels[wheel] = visible;
     log.append(QLatin1String(nameOf(wheel)) + (visible ? QStringLiteral(" shown") : QStringLiteral(" hidden")));
+}
+
+} // namespace UpdateTest
+
+namespace UpdateTest {
+
+void RecordingWizard::setProgress(ProgressBar bar, int value, int maximum)
+{
+    progress[bar] = {value, maximum};
+    log.append(QStringLiteral("%1 = %2 of %3").arg(QLatin1String(nameOf(bar))).arg(value).arg(maximum));
+}
+
+void RecordingWizard::showProgress(ProgressBar bar, bool visible)
+{
+    progressShown[bar] = visible;
+    log.append(QLatin1String(nameOf(bar)) + (visible ? QStringLiteral(" shown") : QStringLiteral(" hidden")));
+}
+
+void RecordingWizard::showFailures(const QList<InstallFailure>& list)
+{
+    failures = list;
+    log.append(QStringLiteral("showFailures(%1)").arg(list.size()));
 }
 
 } // namespace UpdateTest

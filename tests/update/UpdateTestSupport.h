@@ -26,6 +26,7 @@
 
 void PrintTo(const QString& text, std::ostream* out);
 void PrintTo(const StatusMessage& message, std::ostream* out);
+void PrintTo(const InstallFailure& failure, std::ostream* out);
 
 namespace UpdateTest {
 
@@ -77,6 +78,9 @@ class RecordingWizard : public WizardReport {
 public:
     QMap<StatusLabel, StatusMessage> labels;
     QMap<ProgressWheel, bool> wheels;
+    QMap<ProgressBar, QPair<int, int>> progress; // value, maximum
+    QMap<ProgressBar, bool> progressShown;
+    std::optional<QList<InstallFailure>> failures;
     QMap<int, bool> completed;
     QList<int> selected;
     std::optional<int> back;       // the last mode given
@@ -91,9 +95,17 @@ public:
     void selectPanel(int page) override;
     int currentPage() const override { return page; }
     void showWheel(ProgressWheel wheel, bool visible) override;
+    void setProgress(ProgressBar bar, int value, int maximum) override;
+    void showProgress(ProgressBar bar, bool visible) override;
+    void showFailures(const QList<InstallFailure>& list) override;
 
     StatusMessage label(StatusLabel which) const { return labels.value(which); }
+    // Every message a label was given, in order.
+    QList<StatusMessage> history(StatusLabel which) const { return m_history.value(which); }
     bool wheel(ProgressWheel which) const { return wheels.value(which); }
+
+private:
+    QMap<StatusLabel, QList<StatusMessage>> m_history;
 };
 
 } // namespace UpdateTest

@@ -423,6 +423,13 @@ ${1}…</source>
     </message>
 </context>
 <context>
+    <name>wndMain.kErrorDeletingFile</name>
+    <message>
+        <source>There was an error deleting the local file, do you have permission to write to the X-Plane folder structure?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>wndMain.kErrorHTTP</name>
     <message>
         <source>There was an error downloading the file (status ${1}), the download was aborted.</source>
@@ -475,6 +482,20 @@ ${1}…</source>
     <name>wndMain.kInstallComplete2</name>
     <message>
         <source>Your Quillmandrel installation is fully up to date and you may now quit this installer.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>wndMain.kInstallIncomplete1</name>
+    <message>
+        <source>Installation Incomplete</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>wndMain.kInstallIncomplete2</name>
+    <message>
+        <source>Your Quillmandrel installation is not fully up to date: ${1} files could not be installed or deleted, as listed below. Please run this installer again later to finish it.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

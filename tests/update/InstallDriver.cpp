@@ -1,0 +1,74 @@
+// A whole run of the update engine without a window, as a process of its own, for the test that stops one midway.
+//
+// Usage: update_install_driver DOWNLOAD_HOST_URL CA_FILE PRODUCT_FOLDER
+// Compares the product folder with the server's release, installs, and
+// writes the library definition; exits 0 once the Summary page's work is
+// done, 1 when the run stops short.
+#include "update/TemporaryFolder.h"
+#include "update/UpdateEngine.h"
+#include "update/WizardReport.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace {
+
+// Follows the pages as the wizard would and quits on Summary.
+class HeadlessWizard : public WizardReport {
+public:
+    int page = 4;
+
+    void showMessage(StatusLabel, const StatusMessage& message) override
+    {
+        // The stage stopped: nothing more will happen.
+        if (message.key == QLatin1String(MessageKey::kErrorWritingFile) && message.suffix.isEmpty())
+            QCoreApplication::quit();
+    }
+    void enableBack(int) override {}
+    void enableContinue(int) override {}
+    void setPanelCompleted(int, bool) override {}
+    void selectPanel(int which) override
+    {
+        page = which;
+        QCoreApplication::quit();
+    }
+    int currentPage() const override { return page; }
+    void showWheel(ProgressWheel, bool) override {}
+    void setProgress(ProgressBar, int, int) override {}
+    void showProgress(ProgressBar, bool) override {}
+    void showFailures(const QList<InstallFailure>&) override {}
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() != 4) {
+        std::fprintf(stderr, "usage: update_install_driver DOWNLOAD_HOST_URL CA_FILE PRODUCT_FOLDER\n");
+        return 2;
+    }
+    const ServerSettings servers{QUrl(args[1]), QUrl(args[1]), args[2]};
+    TemporaryFolder temporary;
+    HeadlessWizard wizard;
+    UpdateEngine engine(wizard, servers, InstallerBuild{}, temporary);
+    LocalScanInputs inputs;
+    inputs.productFolder = args[3];
+    engine.startLocalScan(inputs);
+    // Page 4 ends by completing itself (files to fetch) or on Summary.
+    while (engine.isWorking())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (wizard.page == 4) {
+        wizard.page = 5;
+        engine.startInstall();
+        QCoreApplication::exec();
+    }
+    if (wizard.page != WizardPage::kSummary)
+        return 1;
+    LibrarySettings settings;
+    settings.productFolder = args[3];
+    engine.buildLibrary(settings);
+    return 0;
+}

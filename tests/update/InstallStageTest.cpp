@@ -1,0 +1,403 @@
+// Tests of the Install page's work against the test server: deletions, downloads one at a time, every failure, and the Summary page's work.
+#include "update/HttpClient.h"
+#include "update/InstallStage.h"
+#include "update/TemporaryFolder.h"
+#include "update/UpdateEngine.h"
+
+#include "manifest/XMLDictionary.h"
+
+#include "../zip/read/ZipBuilder.h"
+#include "UpdateTestSupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+
+#include <algorithm>
+
+namespace {
+
+using namespace UpdateTest;
+
+class InstallStageTest : public ServerTest {
+protected:
+    void SetUp() override
+    {
+        ServerTest::SetUp();
+        if (IsSkipped())
+            return;
+        library = work.path() + QStringLiteral("/library");
+        writeFile(library, QStringLiteral("doc/A320 easyJet é.html"), "read me");
+        writeFile(library, QStringLiteral("objects/port/crane.obj"), QByteArray(70000, 'c'));
+        writeFile(library, QStringLiteral("objects/town/house.obj"), "house");
+        makeServerTree(library, site->path());
+        QDir().mkpath(product);
+        engine = std::make_unique<UpdateEngine>(wizard, site->settings(), InstallerBuild{}, temporary);
+        engine->installStage().setRetryPause(std::chrono::milliseconds(20));
+    }
+
+    LocalScanInputs inputs() const
+    {
+        LocalScanInputs in;
+        in.productFolder = product;
+        in.xplaneFolder = xplane;
+        return in;
+    }
+
+    // Page 4's work, then page 5's to its end (Summary, or the stop).
+    void compareAndInstall()
+    {
+        wizard.page = 4;
+        engine->startLocalScan(inputs());
+        ASSERT_TRUE(waitUntil([&] { return !engine->isWorking(); }));
+        ASSERT_EQ(wizard.page, 4) << "nothing to install";
+        wizard.page = 5;
+        wizard.log.clear();
+        engine->startInstall();
+        ASSERT_TRUE(waitUntil([&] { return !engine->isInstalling(); }, 60s));
+    }
+
+    // The files of the product folder and their content, to compare with
+    // the library's.
+    static QMap<QString, QByteArray> filesBelow(const QString& root)
+    {
+        QMap<QString, QByteArray> files;
+        QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            files.insert(path.mid(root.size()), readFile(path));
+        }
+        return files;
+    }
+
+    QStringList requestsFor(const QString& path) const
+    {
+        return site->requests().filter(QStringLiteral("/repository") + path + QStringLiteral(".zip"));
+    }
+
+    void serve(const QString& path, const QByteArray& archive)
+    {
+        site->write(QStringLiteral("repository") + path + QStringLiteral(".zip"), archive);
+    }
+
+    // The lines the second label was given, by key.
+    QStringList line2Keys() const
+    {
+        QStringList keys;
+        for (const StatusMessage& message : wizard.history(StatusLabel::txtInstallBodyText2))
+            keys.append(message.key);
+        return keys;
+    }
+
+    QTemporaryDir work;
+    QString library;
+    QString xplane = work.path() + QStringLiteral("/X-Plane 12");
+    QString product = xplane + QStringLiteral("/Custom Scenery/Quillmandrel");
+    TemporaryFolder temporary{work.path()};
+    RecordingWizard wizard;
+    std::unique_ptr<UpdateEngine> engine;
+};
+
+TEST_F(InstallStageTest, AFreshInstallFetchesEveryFileOneAtATimeAndMovesToSummary)
+{
+    compareAndInstall();
+    EXPECT_EQ(filesBelow(product), filesBelow(library));
+    EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText1), StatusMessage::text(MessageKey::kNoFilesToDelete));
+    EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText2), StatusMessage::completed(MessageKey::kDownloadedFiles, {"3"}));
+    EXPECT_FALSE(wizard.wheels.contains(ProgressWheel::prgwInstall1));
+    const QStringList end = {"txtInstallBodyText2 = wndMain.kDownloadedFiles + done", "setPanelCompleted(5, true)",
+                             "prgBarOverall hidden", "prgBarFile hidden", "selectPanel(6)", "enableContinue(1)",
+                             "enableBack(0)"};
+    ASSERT_GE(wizard.log.size(), end.size());
+    EXPECT_EQ(wizard.log.mid(wizard.log.size() - end.size()), end);
+    EXPECT_EQ(wizard.log.mid(0, 5), (QStringList{"enableBack(0)", "enableContinue(0)", "txtInstallBodyText2 = ",
+                                                 "prgBarOverall = 0 of 3", "txtInstallBodyText1 = wndMain.kNoFilesToDelete"}));
+    // Each path once, each component encoded.
+    for (const QString& path : {QStringLiteral("/objects/port/crane.obj"), QStringLiteral("/objects/town/house.obj")})
+        EXPECT_EQ(requestsFor(path).size(), 1) << qPrintable(path);
+    EXPECT_EQ(site->requests().filter(QStringLiteral("/repository/doc/A320%20easyJet%20%C3%A9.html.zip")).size(), 1);
+    // The file bar followed the last file's body to its end.
+    EXPECT_EQ(wizard.label(StatusLabel::txtFilePercent), StatusMessage::literal(QStringLiteral("100%")));
+    EXPECT_EQ(wizard.progress.value(ProgressBar::prgBarFile).first, wizard.progress.value(ProgressBar::prgBarFile).second);
+    EXPECT_TRUE(engine->pPendingFiles().isEmpty());
+    EXPECT_TRUE(engine->installStage().failures().isEmpty());
+    // Nothing of the downloads is left behind.
+    for (const QString& entry : entriesBelow(temporary.path()))
+        EXPECT_TRUE(entry.endsWith(u'/')) << qPrintable(entry);
+
+    // The Summary page's work: with nothing failed, the page keeps its own
+    // texts; it runs once per run.
+    LibrarySettings settings;
+    settings.productFolder = product;
+    engine->buildLibrary(settings);
+    EXPECT_TRUE(engine->pPartialsInstallDone());
+    EXPECT_FALSE(wizard.failures);
+    EXPECT_FALSE(wizard.labels.contains(StatusLabel::txtInstallBodyText21));
+    EXPECT_TRUE(exists(product + QStringLiteral("/library.txt")));
+    QFile::remove(product + QStringLiteral("/library.txt"));
+    engine->buildLibrary(settings);
+    EXPECT_FALSE(exists(product + QStringLiteral("/library.txt")));
+}
+
+TEST_F(InstallStageTest, AnUpdateDeletesWhatTheReleaseDropsReplacesWhatChangedAndConverges)
+{
+    writeFile(product, QStringLiteral("objects/town/house.obj"), "an older house");
+    writeFile(product, QStringLiteral("objects/port/crane.obj"), QByteArray(70000, 'c'));
+    writeFile(product, QStringLiteral("objects/port/gone.obj"), "gone from the release");
+    writeFile(product, QStringLiteral("objects/gone too.obj"), "gone too");
+    compareAndInstall();
+    EXPECT_EQ(filesBelow(product), filesBelow(library));
+    EXPECT_EQ(wizard.history(StatusLabel::txtInstallBodyText1),
+              (QList<StatusMessage>{StatusMessage::text(MessageKey::kDeletingFiles, {"/objects/port/gone.obj", "1", "2"}),
+                                    StatusMessage::text(MessageKey::kDeletingFiles, {"/objects/gone too.obj", "2", "2"}),
+                                    StatusMessage::completed(MessageKey::kDeletedFiles, {"2"})}));
+    EXPECT_TRUE(wizard.wheel(ProgressWheel::prgwInstall1));
+    EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText2), StatusMessage::completed(MessageKey::kDownloadedFiles, {"2"}));
+    // Folders the deletions empty stay.
+    EXPECT_TRUE(QFileInfo(product + QStringLiteral("/objects/port")).isDir());
+    EXPECT_TRUE(requestsFor(QStringLiteral("/objects/port/crane.obj")).isEmpty());
+
+    // A second pass finds the library up to date.
+    wizard.page = 4;
+    engine->startLocalScan(inputs());
+    ASSERT_TRUE(waitUntil([&] { return !engine->isWorking(); }));
+    EXPECT_EQ(wizard.label(StatusLabel::txtLocalScanBodyText4), StatusMessage::text(MessageKey::kInstallUpToDate));
+}
+
+TEST_F(InstallStageTest, AFileThatFailsIsSkippedItsOldCopyStaysAndSummaryListsIt)
+{
+    writeFile(product, QStringLiteral("objects/town/house.obj"), "an older house");
+    writeFile(product, QStringLiteral("objects/port/crane.obj"), "an older crane");
+    QFile::remove(site->path() + QStringLiteral("/repository/objects/town/house.obj.zip"));
+    serve(QStringLiteral("/objects/port/crane.obj"), "<html>Bad gateway</html>");
+    compareAndInstall();
+
+    const QString crane = QStringLiteral("/objects/port/crane.obj");
+    const QString house = QStringLiteral("/objects/town/house.obj");
+    const StatusMessage notZip = StatusMessage::text(MessageKey::kError, {"File does not appear to be a Zip file ('PK' header missing)"});
+    const StatusMessage notFound = StatusMessage::text(MessageKey::kErrorHTTP, {"404"});
+    EXPECT_TRUE(wizard.history(StatusLabel::txtInstallBodyText2).contains(notZip));
+    EXPECT_TRUE(wizard.history(StatusLabel::txtInstallBodyText2).contains(notFound));
+    QList<InstallFailure> failures = engine->installStage().failures();
+    std::sort(failures.begin(), failures.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
+    EXPECT_EQ(failures, (QList<InstallFailure>{{crane, notZip}, {house, notFound}}));
+    // Each answered once, and not asked for again in the run.
+    EXPECT_EQ(requestsFor(crane).size(), 1);
+    EXPECT_EQ(requestsFor(house).size(), 1);
+    EXPECT_EQ(readFile(product + house), QByteArray("an older house"));
+    EXPECT_EQ(readFile(product + crane), QByteArray("an older crane"));
+    EXPECT_EQ(readFile(product + QStringLiteral("/doc/A320 easyJet é.html")), QByteArray("read me"));
+    // Every file was handled.
+    EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText2), StatusMessage::completed(MessageKey::kDownloadedFiles, {"3"}));
+    EXPECT_EQ(wizard.page, 6);
+
+    // The Summary page does not announce an up-to-date library.
+    LibrarySettings settings;
+    settings.productFolder = product;
+    engine->buildLibrary(settings);
+    EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText211), StatusMessage::text(MessageKey::kInstallIncomplete1));
+    EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText21), StatusMessage::text(MessageKey::kInstallIncomplete2, {"2"}));
+    ASSERT_TRUE(wizard.failures);
+    EXPECT_EQ(*wizard.failures, engine->installStage().failures());
+}
+
+// Files over kExtractHere are put in place on a worker: the good one
+// replaces its old copy, the one whose archive gives other bytes of the
+// same size fails and leaves its old copy.
+TEST_F(InstallStageTest, LargeFilesArePutInPlaceOnAWorkerAndCheckedAsAnyOther)
+{
+    QByteArray texture(int(InstallStage::kExtractHere) + 300000, '\0');
+    for (int i = 0; i < texture.size(); ++i)
+        texture[i] = char((quint32(i) * 7919u) >> 5);
+    QByteArray other = texture;
+    other[other.size() / 2] = char(~other[other.size() / 2]);
+    writeFile(library, QStringLiteral("objects/town/house.png"), texture);
+    writeFile(library, QStringLiteral("objects/port/crane.png"), texture);
+    makeServerTree(library, site->path());
+    serve(QStringLiteral("/objects/port/crane.png"),
+          QByteArray::fromStdString(*qmdtest::BuildZip({{.name = "crane.png", .data = other.toStdString(), .method = 8}})));
+    writeFile(product, QStringLiteral("objects/town/house.png"), "an older texture");
+    writeFile(product, QStringLiteral("objects/port/crane.png"), "an older crane texture");
+    compareAndInstall();
+
+    EXPECT_EQ(readFile(product + QStringLiteral("/objects/town/house.png")), texture);
+    EXPECT_EQ(readFile(product + QStringLiteral("/objects/port/crane.png")), QByteArray("an older crane texture"));
+    EXPECT_EQ(engine->installStage().failures(),
+              (QList<InstallFailure>{{QStringLiteral("/objects/port/crane.png"),
+                                      StatusMessage::text(MessageKey::kExtractionFailed,
+                                                          {"crane.png", "The file's MD5 digest is not the one the list "
+                                                                        "of files gives"})}}));
+    EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText2), StatusMessage::completed(MessageKey::kDownloadedFiles, {"5"}));
+    EXPECT_EQ(wizard.page, 6);
+    for (const QString& entry : entriesBelow(product))
+        EXPECT_FALSE(entry.contains(QStringLiteral(".new-"))) << qPrintable(entry);
+}
+
+TEST_F(InstallStageTest, ATransferCutShortIsTriedAgainAFewTimesThenFailsWithTheReason)
+{
+    const QString crane = QStringLiteral("/objects/port/crane.obj");
+    site->write(QStringLiteral("repository") + crane + QStringLiteral(".zip.drop"), "PK");
+    compareAndInstall();
+
+    EXPECT_EQ(requestsFor(crane).size(), InstallStage::kAttempts);
+    const QList<InstallFailure> failures = engine->installStage().failures();
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_EQ(failures[0].path, crane);
+    EXPECT_EQ(failures[0].reason.key, QLatin1String(MessageKey::kError));
+    EXPECT_FALSE(exists(product + crane));
+    EXPECT_EQ(readFile(product + QStringLiteral("/objects/town/house.obj")), QByteArray("house"));
+    // The ticks showed the file being fetched while it was tried.
+    EXPECT_TRUE(wizard.history(StatusLabel::txtInstallBodyText2)
+                    .contains(StatusMessage::text(MessageKey::kDownloadingFiles, {crane, "2", "3"})));
+    EXPECT_TRUE(wizard.progressShown.contains(ProgressBar::prgBarOverall));
+    EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText2), StatusMessage::completed(MessageKey::kDownloadedFiles, {"3"}));
+}
+
+TEST_F(InstallStageTest, APathThatWouldLeaveTheProductFolderStopsTheStageBeforeItsRequest)
+{
+    // A release whose second file climbs out through ":" components.
+    const QString escaping = QStringLiteral("/objects:..:..:..:escaped.obj");
+    const QByteArray document = XMLDictionary::ExportXMLString(
+                                    manifestOf({{"/objects/town/house.obj", "house"}, {escaping, "escaped"},
+                                                {"/objects/port/crane.obj", QByteArray(70000, 'c')}})
+                                        .pManifest,
+                                    false, true)
+                                    .toUtf8();
+    site->write(QStringLiteral("manifest.xml.zip"),
+                QByteArray::fromStdString(*qmdtest::BuildZip({{.name = "manifest.xml", .data = document.toStdString()}})));
+    site->write(QStringLiteral("escaped.obj.zip"),
+                QByteArray::fromStdString(*qmdtest::BuildZip({{.name = "escaped.obj", .data = "escaped"}})));
+    compareAndInstall();
+
+    EXPECT_TRUE(engine->installStage().isStopped());
+    EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText2), StatusMessage::text(MessageKey::kErrorWritingFile));
+    EXPECT_FALSE(wizard.completed.value(5));
+    EXPECT_EQ(wizard.back, 0);
+    EXPECT_EQ(wizard.continued, 0);
+    EXPECT_EQ(wizard.page, 5);
+    EXPECT_EQ(engine->pPendingFiles().first(), escaping);
+    EXPECT_EQ(site->requests().filter(QStringLiteral("escaped")), QStringList());
+    EXPECT_EQ(entriesBelow(work.path()).filter(QStringLiteral("escaped")), QStringList());
+    EXPECT_EQ(filesBelow(product).keys(), QStringList{"/objects/town/house.obj"});
+}
+
+TEST_F(InstallStageTest, AnInstallKilledMidwayLeavesNoFileHalfWrittenAndTheNextRunConverges)
+{
+    // A release of 60 files, whose 40th keeps its request waiting.
+    QDir(library).removeRecursively();
+    QDir(site->path()).removeRecursively();
+    QDir().mkpath(site->path());
+    for (int i = 1; i <= 60; ++i)
+        writeFile(library, QStringLiteral("objects/%1.obj").arg(i, 2, 10, QLatin1Char('0')), QByteArray(1000 + i, char('a' + i % 26)));
+    makeServerTree(library, site->path());
+    site->write(QStringLiteral("repository/objects/40.obj.zip.drop"), "PK");
+
+    QProcess run;
+    // Its temporary folder, which a killed run leaves, goes with the test's.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), work.path());
+    run.setProcessEnvironment(environment);
+    run.start(QStringLiteral(QMD_INSTALL_DRIVER),
+              {site->settings().downloadHost.toString(), site->settings().extraCaFile, product});
+    ASSERT_TRUE(run.waitForStarted());
+    const QString objects = product + QStringLiteral("/objects");
+    ASSERT_TRUE(waitUntil([&] { return QDir(objects).entryList(QDir::Files).size() >= 39 || run.state() == QProcess::NotRunning; },
+                          60s));
+    run.kill();
+    ASSERT_TRUE(run.waitForFinished());
+    ASSERT_EQ(run.exitStatus(), QProcess::CrashExit);
+
+    // Every file there is whole: the release's own.
+    const QMap<QString, QByteArray> release = filesBelow(library);
+    const QMap<QString, QByteArray> left = filesBelow(product);
+    EXPECT_EQ(left.size(), 39);
+    for (auto it = left.begin(); it != left.end(); ++it)
+        EXPECT_EQ(it.value(), release.value(it.key())) << qPrintable(it.key());
+
+    // Run again: the rest is fetched, and a third pass finds nothing to do.
+    QFile::remove(site->path() + QStringLiteral("/repository/objects/40.obj.zip.drop"));
+    compareAndInstall();
+    EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText2), StatusMessage::completed(MessageKey::kDownloadedFiles, {"21"}));
+    EXPECT_EQ(filesBelow(product), release);
+    wizard.page = 4;
+    engine->startLocalScan(inputs());
+    ASSERT_TRUE(waitUntil([&] { return !engine->isWorking(); }));
+    EXPECT_EQ(wizard.label(StatusLabel::txtLocalScanBodyText4), StatusMessage::text(MessageKey::kInstallUpToDate));
+}
+
+TEST(InstallStageUnreachable, AServerThatCannotBeReachedIsGivenUpAfterAFewFiles)
+{
+    const TestServer* server = TestServer::find();
+    if (!server)
+        GTEST_SKIP() << "the test server is not running (run the tests through ctest)";
+    const Site site(*server);
+    QTemporaryDir work;
+    const QString product = work.path() + QStringLiteral("/Quillmandrel");
+    QDir().mkpath(product);
+    TemporaryFolder temporary(work.path());
+    RecordingWizard wizard;
+    wizard.page = 5;
+    HttpClient sockFile(site.closedSettings());
+    InstallStage stage(wizard, sockFile, site.closedSettings(), temporary);
+    stage.setRetryPause(std::chrono::milliseconds(1));
+
+    QList<QPair<QString, QByteArray>> files;
+    for (int i = 1; i <= 5; ++i)
+        files.append({QStringLiteral("/objects/%1.obj").arg(i), QByteArray::number(i)});
+    const FolderManifest server5 = manifestOf(files);
+    FolderManifest local;
+    local.pRootFolderItem = product;
+    QStringList pending = server5.pManifest.keys();
+    const QStringList deleted;
+    stage.start(pending, deleted, local, server5);
+    ASSERT_TRUE(waitUntil([&] { return !stage.isWorking(); }));
+
+    // Three files tried kAttempts times each; the two others not at all.
+    EXPECT_EQ(pending, (QStringList{"/objects/4.obj", "/objects/5.obj"}));
+    ASSERT_EQ(stage.failures().size(), 5);
+    for (const InstallFailure& failure : stage.failures()) {
+        EXPECT_EQ(failure.reason.key, QLatin1String(MessageKey::kError));
+        EXPECT_TRUE(failure.reason.values.value(0).contains(QStringLiteral("refused"), Qt::CaseInsensitive))
+            << qPrintable(failure.reason.values.value(0));
+    }
+    EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText2), StatusMessage::completed(MessageKey::kDownloadedFiles, {"3"}));
+    EXPECT_EQ(wizard.selected, QList<int>{6});
+    EXPECT_EQ(entriesBelow(product), QStringList());
+}
+
+// A deletion that would pass through a link is refused and counted as a
+// failure: the file outside stays, and the Summary page will list it.
+TEST(InstallStageDeletions, ADeletionThroughALinkFailsAndLeavesTheFileOutside)
+{
+    QTemporaryDir work;
+    const QString product = work.path() + QStringLiteral("/Quillmandrel");
+    const QString outside = work.path() + QStringLiteral("/outside");
+    writeFile(outside, QStringLiteral("gone.obj"), "not the library's");
+    writeFile(product, QStringLiteral("objects/old.obj"), "gone from the release");
+    ASSERT_TRUE(QFile::link(outside, product + QStringLiteral("/linked")));
+    TemporaryFolder temporary(work.path());
+    RecordingWizard wizard;
+    wizard.page = 5;
+    const ServerSettings servers{QUrl(QStringLiteral("https://127.0.0.1:1")), QUrl(QStringLiteral("https://127.0.0.1:1")), {}};
+    HttpClient sockFile(servers);
+    InstallStage stage(wizard, sockFile, servers, temporary);
+    FolderManifest local;
+    local.pRootFolderItem = product;
+    const FolderManifest server;
+    QStringList pending;
+    const QStringList deleted = {QStringLiteral("/linked/gone.obj"), QStringLiteral("/objects/old.obj")};
+    stage.start(pending, deleted, local, server);
+    ASSERT_TRUE(waitUntil([&] { return !stage.isWorking(); }));
+
+    ASSERT_EQ(stage.failures().size(), 1);
+    EXPECT_EQ(stage.failures()[0].path, QStringLiteral("/linked/gone.obj"));
+    EXPECT_EQ(stage.failures()[0].reason.key, QLatin1String(MessageKey::kErrorDeletingFile));
+    EXPECT_FALSE(stage.failures()[0].reason.suffix.isEmpty());
+    EXPECT_EQ(readFile(outside + QStringLiteral("/gone.obj")), QByteArray("not the library's"));
+    EXPECT_FALSE(exists(product + QStringLiteral("/objects/old.obj")));
+    EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText1), StatusMessage::completed(MessageKey::kDeletedFiles, {"2"}));
+    EXPECT_EQ(wizard.selected, QList<int>{6});
+}
+
+} // namespace

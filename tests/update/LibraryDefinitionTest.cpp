@@ -1,0 +1,187 @@
+// Tests of LibraryDefinition: "library.txt" from the partials the settings choose, and the placeholder set copied.
+#include "update/LibraryDefinition.h"
+
+#include "UpdateTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <sys/stat.h>
+
+namespace {
+
+using namespace UpdateTest;
+
+const QStringList kVisibleSet = {
+    "placeholder_decal.png", "placeholder.agp", "placeholder.dcl", "placeholder.fac", "placeholder.for", "placeholder.lin",
+    "placeholder.obj",       "placeholder.png", "placeholder.pol", "placeholder.net", "placeholder.str",
+};
+
+class LibraryDefinitionTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Partials whose last lines have no line end, so joins show.
+        for (const char* name : {"header.txt", "seasonal_xplane.txt", "seasonal_fourseasons.txt", "seasonal_sam.txt",
+                                 "seasonal_terramaxx.txt", "seasonal_xambience.txt", "library.txt", "backup_library.txt",
+                                 "extend_static_aircraft.txt", "extend_forests.txt"}) {
+            writeFile(root, QStringLiteral("partials/") + QLatin1String(name), QByteArray("[") + name + "]\r\n" + name);
+        }
+        for (const QString& name : kVisibleSet) {
+            writeFile(root, QStringLiteral("placeholders/visible/") + name, "visible " + name.toUtf8());
+            if (name != kVisibleSet.first())
+                writeFile(root, QStringLiteral("placeholders/invisible/") + name, "invisible " + name.toUtf8());
+        }
+    }
+
+    LibrarySettings settings() const
+    {
+        LibrarySettings s;
+        s.productFolder = root;
+        return s;
+    }
+
+    // The partials "library.txt" holds, by name, in order.
+    QStringList partialsIn(const QByteArray& text) const
+    {
+        QStringList names;
+        for (qsizetype at = text.indexOf('['); at >= 0; at = text.indexOf('[', at + 1))
+            names.append(QString::fromUtf8(text.mid(at + 1, text.indexOf(']', at) - at - 1)));
+        return names;
+    }
+
+    QString objects() const { return root + QStringLiteral("/quillmandrel"); }
+
+    QTemporaryDir work;
+    QString root = work.path() + QStringLiteral("/Quillmandrel");
+};
+
+struct SettingsCase {
+    const char* name;
+    std::optional<QString> seasons;
+    std::optional<QString> backup;
+    std::optional<bool> staticAircraft;
+    std::optional<bool> forests;
+    QStringList partials;
+    bool visibleSet;
+};
+
+TEST_F(LibraryDefinitionTest, TheSettingsChooseThePartialsAndThePlaceholderSet)
+{
+    const SettingsCase cases[] = {
+        {"nothing set", {}, {}, {}, {}, {"header.txt", "library.txt"}, true},
+        {"seasons disabled", "disabled", {}, {}, {}, {"header.txt", "library.txt"}, true},
+        {"X-Plane seasons", "xplane", {}, {}, {}, {"header.txt", "seasonal_xplane.txt", "library.txt"}, true},
+        {"Four Seasons", "fourseasons", {}, {}, {}, {"header.txt", "seasonal_fourseasons.txt", "library.txt"}, true},
+        {"SAM", "sam", {}, {}, {}, {"header.txt", "seasonal_sam.txt", "library.txt"}, true},
+        {"TerraMaxx, in capitals", "TerraMaxx", {}, {}, {}, {"header.txt", "seasonal_terramaxx.txt", "library.txt"}, true},
+        {"xAmbience", "xambience", {}, {}, {}, {"header.txt", "seasonal_xambience.txt", "library.txt"}, true},
+        {"an unknown season", "winter", {}, {}, {}, {"header.txt", "library.txt"}, true},
+        {"backup visible", {}, "visible", {}, {}, {"header.txt", "library.txt", "backup_library.txt"}, true},
+        {"backup invisible", {}, "invisible", {}, {}, {"header.txt", "library.txt", "backup_library.txt"}, false},
+        {"backup disabled", {}, "disabled", {}, {}, {"header.txt", "library.txt"}, false},
+        {"static aircraft and forests off", {}, {}, false, false, {"header.txt", "library.txt"}, true},
+        {"everything", "sam", "invisible", true, true,
+         {"header.txt", "seasonal_sam.txt", "library.txt", "backup_library.txt", "extend_static_aircraft.txt",
+          "extend_forests.txt"},
+         false},
+    };
+    for (const SettingsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        LibrarySettings s = settings();
+        s.seasons = c.seasons;
+        s.backupLibraries = c.backup;
+        s.staticAircraft = c.staticAircraft;
+        s.hdForests = c.forests;
+        EXPECT_EQ(LibraryDefinition(s).build(), QList<InstallFailure>());
+
+        const QByteArray text = readFile(root + QStringLiteral("/library.txt"));
+        EXPECT_EQ(partialsIn(text), c.partials);
+        // Joined as they are: a partial without a line end runs into the next.
+        EXPECT_TRUE(text.startsWith("[header.txt]\r\nheader.txt[")) << text.constData();
+        EXPECT_TRUE(text.endsWith(c.partials.last().toUtf8())) << text.constData();
+
+        const QStringList set = c.visibleSet ? kVisibleSet : kVisibleSet.mid(1);
+        QStringList expected;
+        for (const QString& name : set)
+            expected.append(u'/' + name);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(entriesBelow(objects()), expected);
+        for (const QString& name : set) {
+            EXPECT_EQ(readFile(objects() + u'/' + name),
+                      (c.visibleSet ? QByteArray("visible ") : QByteArray("invisible ")) + name.toUtf8());
+        }
+    }
+}
+
+TEST_F(LibraryDefinitionTest, MissingPartialsAndPlaceholdersAddNothingAndLeaveNothing)
+{
+    // No "partials" folder: an empty definition replaces the old one; no
+    // "quillmandrel" folder: it is made; a placeholder the release lacks
+    // goes from the object folder.
+    QDir(root + QStringLiteral("/partials")).removeRecursively();
+    QDir(root + QStringLiteral("/quillmandrel")).removeRecursively();
+    QFile::remove(root + QStringLiteral("/placeholders/visible/placeholder.str"));
+    writeFile(root, QStringLiteral("library.txt"), "an older definition");
+    writeFile(root, QStringLiteral("quillmandrel/placeholder.str"), "an older placeholder");
+    writeFile(root, QStringLiteral("quillmandrel/oak.obj"), "a library object");
+
+    EXPECT_EQ(LibraryDefinition(settings()).build(), QList<InstallFailure>());
+    EXPECT_EQ(readFile(root + QStringLiteral("/library.txt")), QByteArray());
+    EXPECT_FALSE(exists(objects() + QStringLiteral("/placeholder.str")));
+    EXPECT_EQ(readFile(objects() + QStringLiteral("/oak.obj")), QByteArray("a library object"));
+    EXPECT_EQ(entriesBelow(objects()).size(), 11);
+    // Nothing hidden is left beside what was written.
+    EXPECT_EQ(entriesBelow(root).filter(QStringLiteral("/.")), QStringList());
+}
+
+TEST_F(LibraryDefinitionTest, NoLinkInsideTheProductFolderIsFollowed)
+{
+    const QString secret = writeFile(work.path(), QStringLiteral("secret.txt"), "secret");
+    const QString outside = work.path() + QStringLiteral("/outside");
+    QDir().mkpath(outside);
+    QFile::remove(root + QStringLiteral("/partials/header.txt"));
+    ASSERT_TRUE(QFile::link(secret, root + QStringLiteral("/partials/header.txt")));
+    QFile::remove(root + QStringLiteral("/placeholders/visible/placeholder.obj"));
+    ASSERT_TRUE(QFile::link(secret, root + QStringLiteral("/placeholders/visible/placeholder.obj")));
+    ASSERT_TRUE(QFile::link(outside, objects()));
+
+    const QList<InstallFailure> failures = LibraryDefinition(settings()).build();
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_EQ(failures[0].path, QStringLiteral("/quillmandrel"));
+    EXPECT_EQ(failures[0].reason.key, QLatin1String(MessageKey::kErrorWritingFile));
+    EXPECT_EQ(entriesBelow(outside), QStringList());
+    EXPECT_FALSE(readFile(root + QStringLiteral("/library.txt")).contains("secret"));
+
+    // With a real folder, the linked placeholder counts as missing.
+    QFile::remove(objects());
+    EXPECT_EQ(LibraryDefinition(settings()).build(), QList<InstallFailure>());
+    EXPECT_FALSE(exists(objects() + QStringLiteral("/placeholder.obj")));
+    EXPECT_EQ(readFile(secret), QByteArray("secret"));
+}
+
+TEST_F(LibraryDefinitionTest, AProductFolderThatCannotBeWrittenKeepsTheOldDefinitionAndSaysWhy)
+{
+    const QString definition = writeFile(root, QStringLiteral("library.txt"), "an older definition");
+    LibraryDefinition(settings()).copyPlaceholders();
+    ::chmod(QFile::encodeName(work.path()).constData(), 0755);
+    for (const QString& folder : {root, objects()})
+        ::chmod(QFile::encodeName(folder).constData(), 0555);
+    QList<InstallFailure> failures;
+    const bool ran = asUnprivilegedUser([&] {
+        failures = LibraryDefinition(settings()).build();
+        return failures.size() == 12;
+    });
+    for (const QString& folder : {root, objects()})
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+    EXPECT_TRUE(ran);
+    if (::geteuid() != 0) {
+        EXPECT_EQ(failures.last(),
+                  (InstallFailure{"/library.txt", StatusMessage::withSuffix(MessageKey::kErrorWritingFile,
+                                                                            QStringLiteral(" (Permission denied)"))}));
+    }
+    EXPECT_EQ(readFile(definition), QByteArray("an older definition"));
+    EXPECT_EQ(entriesBelow(root).filter(QStringLiteral("/.")), QStringList());
+}
+
+} // namespace

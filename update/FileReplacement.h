@@ -1,0 +1,66 @@
+// FileReplacement: a new copy of a file written beside it under a hidden name and renamed over it in one step.
+#ifndef UPDATE_FILEREPLACEMENT_H
+#define UPDATE_FILEREPLACEMENT_H
+
+#include "zip/platform/FileDescriptor.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+
+#include <sys/types.h>
+
+class Md5;
+
+// Whoever reads the file sees the old copy or the whole new one, never a
+// part: the new copy goes into ".NAME.new-XXXXXX" in the same folder
+// (created exclusively, never through a link; the local scan passes over
+// names that begin with "."), and only commit() renames it over NAME. A
+// replacement dropped without commit() removes its file, so a failure
+// leaves the old copy as it was. Should the program be killed in between,
+// the hidden file stays and the old copy is untouched.
+//
+// The folder is borrowed as a descriptor (NoFollowFolder) and must stay
+// open. Errors are errno values: the first failure sticks, and commit()
+// then refuses. Any thread; one object per thread.
+class FileReplacement {
+public:
+    // mode: the new file's permissions (less the umask).
+    FileReplacement(int folderFd, const QString& name, mode_t mode = 0644);
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    // 0 while nothing has failed.
+    int error() const { return m_error; }
+
+    bool write(const void* data, std::size_t size);
+    bool write(const QByteArray& bytes) { return write(bytes.constData(), std::size_t(bytes.size())); }
+    // Everything left to read from sourceFd, hashed into md5 on the way
+    // when one is given. A failed read sets error() too.
+    bool copyFrom(int sourceFd, Md5* md5 = nullptr);
+    // The bytes written so far.
+    std::uint64_t written() const { return m_written; }
+
+    // Closes the new copy (after fsync when sync is set, so the rename never
+    // reaches the disk before the data) and renames it over NAME, which may
+    // be missing, a file or a link (a link is replaced, not followed). A
+    // folder standing at NAME is not replaced. False, with error() set and
+    // the new copy removed, on any failure.
+    bool commit(bool sync);
+
+private:
+    void discard();
+
+    int m_folder;
+    QByteArray m_name;
+    QByteArray m_hiddenName;
+    FileDescriptor m_fd;
+    std::uint64_t m_written = 0;
+    int m_error = 0;
+    bool m_committed = false;
+};
+
+#endif // UPDATE_FILEREPLACEMENT_H

@@ -1,0 +1,162 @@
+// InstallStage: the Install page's work: the deletions, then one download at a time, each file installed as it arrives.
+#include "update/InstallStage.h"
+
+#include "update/HttpClient.h"
+#include "update/NoFollowFolder.h"
+#include "update/UpdatePrivate.h"
+
+#include "manifest/FolderManifest.h"
+
+#include <QElapsedTimer>
+
+#include <cerrno>
+
+namespace {
+
+// How long one slice of deletions may hold the user-interface thread.
+constexpr qint64 kDeletionSliceMs = 8;
+
+} // namespace
+
+StatusMessage InstallStage::percentage(double part, double whole)
+{
+    return StatusMessage::literal(QString::number(qRound(part * 100 / whole)) + u'%');
+}
+
+InstallStage::InstallStage(WizardReport& wizard, HttpClient& sockFile, const ServerSettings& servers,
+                           TemporaryFolder& temporary, QObject* parent)
+    : QObject(parent)
+    , m_wizard(wizard)
+    , m_sockFile(sockFile)
+    , m_servers(servers)
+    , m_temporary(temporary)
+{
+    m_deletionSlice.setInterval(0);
+    connect(&m_deletionSlice, &QTimer::timeout, this, &InstallStage::deleteSlice);
+    m_tmrUpdateFolderStructure.setInterval(kTick);
+    connect(&m_tmrUpdateFolderStructure, &QTimer::timeout, this, &InstallStage::tmrUpdateFolderStructure_Action);
+    m_retry.setSingleShot(true);
+    m_retry.setInterval(kRetryPause);
+    connect(&m_retry, &QTimer::timeout, this, &InstallStage::downloadNextFile);
+
+    connect(&m_sockFile, &HttpClient::fileReceived, this, &InstallStage::sockFile_FileReceived);
+    connect(&m_sockFile, &HttpClient::error, this, &InstallStage::sockFile_Error);
+    connect(&m_sockFile, &HttpClient::receiveProgress, this,
+            [this](qint64 received, qint64 total, const QByteArray&) { sockFile_ReceiveProgress(received, total); });
+}
+
+InstallStage::~InstallStage() = default;
+
+void InstallStage::start(QStringList& pendingFiles, const QStringList& deletedFiles, const FolderManifest& local,
+                         const FolderManifest& server)
+{
+    if (m_state != State::Idle)
+        return;
+    m_pending = &pendingFiles;
+    m_deleted = &deletedFiles;
+    m_local = &local;
+    m_server = &server;
+    m_total = int(pendingFiles.size());
+    m_installer.emplace(local);
+
+    m_wizard.enableBack(0);
+    m_wizard.enableContinue(0);
+    m_wizard.showMessage(StatusLabel::txtInstallBodyText2, StatusMessage::empty());
+    m_wizard.setProgress(ProgressBar::prgBarOverall, 0, m_total);
+    if (m_deleted->isEmpty()) {
+        m_wizard.showMessage(StatusLabel::txtInstallBodyText1, StatusMessage::text(MessageKey::kNoFilesToDelete));
+        startDownloads();
+        return;
+    }
+    m_wizard.showWheel(ProgressWheel::prgwInstall1, true);
+    m_state = State::Deleting;
+    m_nextDeletion = 0;
+    m_deletionSlice.start();
+}
+
+void InstallStage::deleteSlice()
+{
+    QElapsedTimer slice;
+    slice.start();
+    const QString count = QString::number(m_deleted->size());
+    while (m_nextDeletion < m_deleted->size() && !slice.hasExpired(kDeletionSliceMs)) {
+        const QString& path = m_deleted->at(m_nextDeletion);
+        ++m_nextDeletion;
+        m_wizard.showMessage(StatusLabel::txtInstallBodyText1,
+                             StatusMessage::text(MessageKey::kDeletingFiles, {path, QString::number(m_nextDeletion), count}));
+        deleteFile(path);
+    }
+    if (m_nextDeletion < m_deleted->size())
+        return;
+    m_deletionSlice.stop();
+    m_wizard.showMessage(StatusLabel::txtInstallBodyText1, StatusMessage::completed(MessageKey::kDeletedFiles, {count}));
+    startDownloads();
+}
+
+bool InstallStage::deleteFile(const QString& path)
+{
+    // Taken apart as the local scan put it together; nothing on the way is
+    // created, and a link on the way is never passed through.
+    QStringList parts = path.split(u'/');
+    int error = EINVAL;
+    if (parts.size() >= 2 && parts.first().isEmpty() && m_local->pRootFolderItem) {
+        parts.removeFirst();
+        const QString name = parts.takeLast();
+        if (const std::optional<NoFollowFolder> folder =
+                NoFollowFolder::open(*m_local->pRootFolderItem, parts, false, error)) {
+            error = folder->removeFile(name);
+        }
+    }
+    // A file that is already gone is what the deletion was for.
+    if (error == 0 || error == ENOENT)
+        return true;
+    m_failures.append({path, StatusMessage::withSuffix(MessageKey::kErrorDeletingFile, UpdatePrivate::reason(error))});
+    return false;
+}
+
+void InstallStage::startDownloads()
+{
+    m_state = State::Downloading;
+    m_workerRunning = true;
+    m_tmrUpdateFolderStructure.start();
+    downloadNextFile();
+}
+
+void InstallStage::tmrUpdateFolderStructure_Action()
+{
+    const int left = int(m_pending->size());
+    // The last file is still being put in place.
+    if (left == 0 && m_extraction.isStarted())
+        return;
+    if (m_workerRunning && left > 0) {
+        const int done = m_total - left;
+        m_wizard.showMessage(StatusLabel::txtInstallBodyText2,
+                             StatusMessage::text(MessageKey::kDownloadingFiles,
+                                                 {m_pending->first(), QString::number(done + 1), QString::number(m_total)}));
+        m_wizard.setProgress(ProgressBar::prgBarOverall, done, m_total);
+        m_wizard.showMessage(StatusLabel::txtOverallPercent, percentage(done, m_total));
+        m_wizard.showProgress(ProgressBar::prgBarOverall, true);
+        m_wizard.showProgress(ProgressBar::prgBarFile, true);
+        return;
+    }
+    m_tmrUpdateFolderStructure.stop();
+    m_state = State::Completed;
+    m_wizard.showMessage(StatusLabel::txtInstallBodyText2,
+                         StatusMessage::completed(MessageKey::kDownloadedFiles, {QString::number(m_total - left)}));
+    m_wizard.setPanelCompleted(m_wizard.currentPage(), true);
+    m_wizard.showProgress(ProgressBar::prgBarOverall, false);
+    m_wizard.showProgress(ProgressBar::prgBarFile, false);
+    m_wizard.selectPanel(WizardPage::kSummary);
+    m_wizard.enableContinue(1);
+    m_wizard.enableBack(0);
+}
+
+void InstallStage::stop()
+{
+    m_tmrUpdateFolderStructure.stop();
+    m_retry.stop();
+    m_wizard.showMessage(StatusLabel::txtInstallBodyText2, StatusMessage::text(MessageKey::kErrorWritingFile));
+    m_workerRunning = false;
+    m_sockFileWorking = false;
+    m_state = State::Stopped;
+}

@@ -1,0 +1,151 @@
+// InstallStage: the Install page's work: the deletions, then one download at a time, each file installed as it arrives.
+#ifndef UPDATE_INSTALLSTAGE_H
+#define UPDATE_INSTALLSTAGE_H
+
+#include "update/BackgroundJob.h"
+#include "update/LibraryFileArchive.h"
+#include "update/ServerSettings.h"
+#include "update/WizardReport.h"
+
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+#include <chrono>
+#include <optional>
+
+class FolderManifest;
+class HttpClient;
+class TemporaryFolder;
+
+// A state machine on the user-interface thread, where sockFile's events
+// arrive; no thread waits for anything.
+//
+// 1. Deleting: Back and Continue go off; every path of pDeletedFiles is
+//    deleted from the product folder, a slice at a time between events,
+//    each announced in the first line ("wndMain.kDeletingFiles"), then
+//    "wndMain.kDeletedFiles" + Done (or "wndMain.kNoFilesToDelete").
+// 2. Downloading: the first pending path's archive is requested (the
+//    stand-in for the download worker thrUpdateFolderStructure and its
+//    downloadNextFile); its answer takes the path off pPendingFiles, the
+//    archive is extracted, checked and put in place (LibraryFileArchive;
+//    a file over kExtractHere on a worker, which has sole use of the
+//    installer and the product folder's manifest meanwhile), and as soon as
+//    that has ended the next request goes out, one at a time over the
+//    client's kept-alive connection. The file bar follows the client's
+//    progress events; tmrUpdateFolderStructure ticks every 500 ms with the
+//    second line ("wndMain.kDownloadingFiles") and the overall bar.
+// 3. Completed: the first tick after the last file has been handled shows
+//    "wndMain.kDownloadedFiles" + Done with the number handled, completes
+//    the page and selects Summary (Continue on, Back off).
+// Stopped: a pending path that cannot be placed inside the product folder
+// (an empty, ".", ".." or NUL component after ":" has become "/", or a
+// symbolic link on its way) stops the stage before its request, with
+// "wndMain.kErrorWritingFile"; the page stays with both buttons off.
+//
+// Failures of one file show in the second line until the next tick and are
+// kept for the Summary page (failures()): a status other than 200
+// ("wndMain.kErrorHTTP"; not requested again in the run); an archive that
+// does not install (LibraryFileArchive's messages; the old copy stays); a
+// request without an answer, tried kAttempts times with kRetryPause between
+// ("wndMain.kError" with the client's reason). After kUnansweredFiles files
+// in a row without an answer the server is taken for unreachable: the paths
+// still pending are not requested in this run and count as failures with
+// the last reason. A deletion that fails (the file already gone aside) is
+// a failure too ("wndMain.kErrorDeletingFile").
+class InstallStage : public QObject {
+    Q_OBJECT
+public:
+    // tmrUpdateFolderStructure's period, as the form gives it.
+    static constexpr int kTick = 500;
+    static constexpr int kAttempts = 3;
+    static constexpr std::chrono::milliseconds kRetryPause{2000};
+    static constexpr int kUnansweredFiles = 3;
+    // A file up to this size is extracted on the user-interface thread (a
+    // few milliseconds at most); a larger one on a worker.
+    static constexpr quint64 kExtractHere = quint64(1) << 20;
+
+    // All borrowed for the stage's lifetime; sockFile's answers come here.
+    InstallStage(WizardReport& wizard, HttpClient& sockFile, const ServerSettings& servers,
+                 TemporaryFolder& temporary, QObject* parent = nullptr);
+    ~InstallStage() override;
+
+    // Page 5 entered uncompleted. pendingFiles loses each path once it has
+    // been handled; every argument must outlive the stage's work. Ignored
+    // while the stage is at work or after it has run.
+    void start(QStringList& pendingFiles, const QStringList& deletedFiles, const FolderManifest& local,
+               const FolderManifest& server);
+
+    // From start() until the stage has completed or stopped.
+    bool isWorking() const { return m_state == State::Deleting || m_state == State::Downloading; }
+    bool isStopped() const { return m_state == State::Stopped; }
+    // What the stage could not do, in the order it happened.
+    const QList<InstallFailure>& failures() const { return m_failures; }
+
+    void setRetryPause(std::chrono::milliseconds pause) { m_retry.setInterval(pause); }
+
+private:
+    enum class State { Idle, Deleting, Downloading, Completed, Stopped };
+
+    struct Request {
+        QString path;
+        ExpectedFile expected;
+        QString file;
+    };
+
+    // A share as the percentage labels show it: whole percent and "%".
+    static StatusMessage percentage(double part, double whole);
+
+    void deleteSlice();
+    bool deleteFile(const QString& path);
+    void startDownloads();
+    void downloadNextFile();
+    void sockFile_FileReceived(const QUrl& address, int status, const QString& file);
+    // The worker has put the received file in place, or not.
+    void extractionEnded();
+    void filePlaced(const LibraryFileArchive::Outcome& outcome);
+    // The answer has been handled: its archive goes and the next request is
+    // sent.
+    void fileHandled();
+    void sockFile_Error(const QString& reason);
+    void sockFile_ReceiveProgress(qint64 received, qint64 total);
+    void tmrUpdateFolderStructure_Action();
+    void fileFailed(const QString& path, const StatusMessage& reason);
+    void stop();
+
+    WizardReport& m_wizard;
+    HttpClient& m_sockFile;
+    ServerSettings m_servers;
+    TemporaryFolder& m_temporary;
+
+    QStringList* m_pending = nullptr;
+    const QStringList* m_deleted = nullptr;
+    const FolderManifest* m_local = nullptr;
+    const FolderManifest* m_server = nullptr;
+
+    State m_state = State::Idle;
+    // The number of paths pending when the stage began (the overall bar's
+    // maximum).
+    int m_total = 0;
+    qsizetype m_nextDeletion = 0;
+    // The download worker's life: from the end of the deletions until no
+    // path is pending, the server is given up, or the stage stops.
+    bool m_workerRunning = false;
+    // pSockFileWorking: a request is in flight and its answer not handled.
+    bool m_sockFileWorking = false;
+    Request m_request;
+    int m_attempt = 0;
+    int m_filesUnanswered = 0;
+    QList<InstallFailure> m_failures;
+    std::optional<LibraryFileArchive> m_installer;
+
+    QTimer m_deletionSlice;
+    QTimer m_tmrUpdateFolderStructure;
+    QTimer m_retry;
+    // Declared last: it ends (and is waited for) before the installer it
+    // uses goes.
+    BackgroundJob<LibraryFileArchive::Outcome> m_extraction;
+};
+
+#endif // UPDATE_INSTALLSTAGE_H

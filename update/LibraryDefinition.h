@@ -1,0 +1,63 @@
+// LibraryDefinition: the Summary page's work: the placeholder objects copied and "library.txt" composed from the partials.
+#ifndef UPDATE_LIBRARYDEFINITION_H
+#define UPDATE_LIBRARYDEFINITION_H
+
+#include "update/UpdateInputs.h"
+#include "update/WizardReport.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// Below the product folder: "partials" holds the partial definition files,
+// "placeholders/visible" and "placeholders/invisible" the two placeholder
+// sets; the placeholders are copied into "quillmandrel" (made when missing)
+// and "library.txt" is written at the top.
+//
+// Every file it writes is replaced in one step (FileReplacement), so X-Plane
+// never reads a half-written "library.txt" (which also goes to the disk
+// before it is renamed into place) and a placeholder is never missing for a
+// moment. Nothing is created, changed or deleted outside the product
+// folder, and no symbolic link inside it is followed: a link where a
+// partial or a placeholder should be counts as missing. What cannot be
+// written is returned as failures; a missing partial or placeholder is no
+// failure (the release decides what it holds). Works on the calling thread.
+class LibraryDefinition {
+public:
+    // The placeholder names in the order they are deleted and copied; the
+    // invisible set has all but the first.
+    static constexpr const char* kPlaceholders[] = {
+        "placeholder_decal.png", "placeholder.agp", "placeholder.dcl", "placeholder.fac",
+        "placeholder.for",       "placeholder.lin", "placeholder.obj", "placeholder.png",
+        "placeholder.pol",       "placeholder.net", "placeholder.str",
+    };
+    // A partial larger than this is taken as missing.
+    static constexpr qint64 kMaxPartialSize = qint64(64) << 20;
+
+    explicit LibraryDefinition(LibrarySettings settings);
+
+    // The placeholders, then "library.txt".
+    QList<InstallFailure> build() const;
+
+    // Each of the eleven names in "quillmandrel" ends up as the chosen set's
+    // file (the visible set when BackupLibraries is absent or "visible",
+    // the invisible set otherwise) or, when the set has no such file,
+    // absent: a decal left by an earlier visible setup goes.
+    QList<InstallFailure> copyPlaceholders() const;
+
+    // The text of "library.txt": "header.txt", the seasonal partial that
+    // Seasons names, "library.txt", "backup_library.txt" unless
+    // BackupLibraries is absent or "disabled", "extend_static_aircraft.txt"
+    // when StaticAircraft is true, "extend_forests.txt" when HDForests is
+    // true; joined as they are, with nothing between them.
+    QByteArray compose() const;
+
+    // The bytes of the partial called name; empty when it is missing or
+    // cannot be read.
+    QByteArray getPartial(const QString& name) const;
+
+private:
+    LibrarySettings m_settings;
+};
+
+#endif // UPDATE_LIBRARYDEFINITION_H

@@ -1,0 +1,110 @@
+// NoFollowFolder: a folder of the library opened from its root one name at a time, never through a symbolic link.
+#include "update/NoFollowFolder.h"
+
+#include <QFile>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+} // namespace
+
+bool NoFollowFolder::isPlainName(const QString& name)
+{
+    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') && !name.contains(QChar(0));
+}
+
+std::optional<NoFollowFolder> NoFollowFolder::open(const QString& root, const QStringList& components, bool create,
+                                                   int& error)
+{
+    for (const QString& component : components) {
+        if (!isPlainName(component)) {
+            error = EINVAL;
+            return std::nullopt;
+        }
+    }
+    // The root is the user's choice and may be a link; below it nothing is.
+    FileDescriptor folder(::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.IsValid()) {
+        error = errno;
+        return std::nullopt;
+    }
+    for (const QString& component : components) {
+        const QByteArray name = QFile::encodeName(component);
+        int fd = ::openat(folder.Get(), name.constData(), kFolderFlags);
+        if (fd < 0 && errno == ENOENT && create) {
+            if (::mkdirat(folder.Get(), name.constData(), 0777) != 0 && errno != EEXIST) {
+                error = errno;
+                return std::nullopt;
+            }
+            fd = ::openat(folder.Get(), name.constData(), kFolderFlags);
+        }
+        if (fd < 0) {
+            error = errno;
+            return std::nullopt;
+        }
+        folder = FileDescriptor(fd);
+    }
+    error = 0;
+    return NoFollowFolder(std::move(folder));
+}
+
+int NoFollowFolder::removeFile(const QString& name) const
+{
+    if (!isPlainName(name))
+        return EINVAL;
+    // unlinkat without AT_REMOVEDIR removes a link itself and refuses a
+    // folder (EISDIR).
+    return ::unlinkat(fd(), QFile::encodeName(name).constData(), 0) == 0 ? 0 : errno;
+}
+
+FileDescriptor NoFollowFolder::openFile(const QString& name, int& error) const
+{
+    if (!isPlainName(name)) {
+        error = EINVAL;
+        return {};
+    }
+    // O_NONBLOCK: a FIFO in a file's place must not stall the open.
+    FileDescriptor file(::openat(fd(), QFile::encodeName(name).constData(),
+                                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!file.IsValid()) {
+        error = errno;
+        return {};
+    }
+    struct stat st {};
+    if (::fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = EINVAL;
+        return {};
+    }
+    error = 0;
+    return file;
+}
+
+std::optional<QByteArray> NoFollowFolder::readFile(const QString& name, qint64 limit, int& error) const
+{
+    const FileDescriptor file = openFile(name, error);
+    if (!file.IsValid())
+        return std::nullopt;
+    struct stat st {};
+    if (::fstat(file.Get(), &st) != 0) {
+        error = errno;
+        return std::nullopt;
+    }
+    if (st.st_size > limit) {
+        error = EFBIG;
+        return std::nullopt;
+    }
+    QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
+    std::size_t done = 0;
+    if ((error = file.ReadAt(0, bytes.data(), std::size_t(bytes.size()), done)) != 0)
+        return std::nullopt;
+    // A file that shrank while it was read gives what it held.
+    bytes.truncate(qsizetype(done));
+    return bytes;
+}

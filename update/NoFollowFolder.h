@@ -1,0 +1,52 @@
+// NoFollowFolder: a folder of the library opened from its root one name at a time, never through a symbolic link.
+#ifndef UPDATE_NOFOLLOWFOLDER_H
+#define UPDATE_NOFOLLOWFOLDER_H
+
+#include "zip/platform/FileDescriptor.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What the install stage writes or deletes in the product folder it reaches
+// through one of these: the folder stays open while the work is done, so no
+// link planted or swapped in on the way afterwards can redirect a write or a
+// deletion out of the library. The root itself may be a link (the user may
+// keep the library on another disk); nothing below it is followed.
+//
+// Errors are errno values. Any thread; one object per thread.
+class NoFollowFolder {
+public:
+    // The folder named by components below root. With create, a missing
+    // folder on the way is made (mode 0777 less the umask). Fails with
+    // ELOOP (or ENOTDIR) when a component is a symbolic link, ENOTDIR when
+    // it is a file, ENOENT when it is missing and create is off, and EINVAL
+    // for a component that is empty, ".", "..", or holds "/" or NUL.
+    static std::optional<NoFollowFolder> open(const QString& root, const QStringList& components, bool create,
+                                              int& error);
+
+    int fd() const { return m_fd.Get(); }
+
+    // The regular file called name, opened for reading; a link is not
+    // followed (ELOOP) and anything but a regular file is refused (EINVAL).
+    FileDescriptor openFile(const QString& name, int& error) const;
+    // Its whole content when it holds at most limit bytes (EFBIG beyond).
+    std::optional<QByteArray> readFile(const QString& name, qint64 limit, int& error) const;
+
+    // Removes the file (or the link itself) called name; never a folder.
+    // 0, or the errno of the failure (ENOENT when nothing is there).
+    int removeFile(const QString& name) const;
+
+    // Whether name is a valid single component: not empty, ".", "..", and
+    // holding neither "/" nor NUL.
+    static bool isPlainName(const QString& name);
+
+private:
+    explicit NoFollowFolder(FileDescriptor fd) : m_fd(std::move(fd)) {}
+
+    FileDescriptor m_fd;
+};
+
+#endif // UPDATE_NOFOLLOWFOLDER_H

@@ -1,0 +1,57 @@
+// Helpers shared inside update/: zip file items of paths, and bounded reads of regular files.
+#include "update/UpdatePrivate.h"
+
+#include <QFile>
+
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace UpdatePrivate {
+
+FolderItem zipItem(const QString& path)
+{
+    return FolderItem(QFile::encodeName(path).toStdString());
+}
+
+QString pathOf(const FolderItem& item)
+{
+    return QFile::decodeName(QByteArray::fromStdString(item.NativePath()));
+}
+
+QString zipMessage(const std::string& message)
+{
+    return QString::fromStdString(message);
+}
+
+QString reason(int error)
+{
+    return QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(error)));
+}
+
+std::optional<QByteArray> readRegularFile(const QString& path, qint64 limit)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<QByteArray> bytes;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= limit) {
+        QByteArray buffer(qsizetype(st.st_size), Qt::Uninitialized);
+        qsizetype done = 0;
+        while (done < buffer.size()) {
+            const ssize_t n = ::read(fd, buffer.data() + done, std::size_t(buffer.size() - done));
+            if (n <= 0)
+                break;
+            done += n;
+        }
+        if (done == buffer.size())
+            bytes = std::move(buffer);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+} // namespace UpdatePrivate

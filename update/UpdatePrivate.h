@@ -1,0 +1,35 @@
+// Helpers shared inside update/: zip file items of paths, and bounded reads of regular files.
+#ifndef UPDATE_UPDATEPRIVATE_H
+#define UPDATE_UPDATEPRIVATE_H
+
+#include "zip/platform/FolderItem.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <string>
+
+namespace UpdatePrivate {
+
+// The message shown for an archive without members, which the zip component
+// leaves to its caller (its Entry(1) raises).
+inline constexpr char kArchiveHasNoMember[] = "The archive has no member";
+
+// The zip component's file item of a path, and back.
+FolderItem zipItem(const QString& path);
+QString pathOf(const FolderItem& item);
+// The zip component's English messages are UTF-8.
+QString zipMessage(const std::string& message);
+
+// The system's reason for errno error as a message's suffix: " (Permission
+// denied)".
+QString reason(int error);
+
+// The bytes of the regular file at path (a symbolic link is not followed)
+// when it holds at most limit bytes; none otherwise or on any failure.
+std::optional<QByteArray> readRegularFile(const QString& path, qint64 limit);
+
+} // namespace UpdatePrivate
+
+#endif // UPDATE_UPDATEPRIVATE_H
