@@ -4,6 +4,8 @@
 
 #include "BuildVersion.h"
 
+#include "TemporaryFolder.h"
+
 #include "manifest/Dictionary.h"
 
 #include <QObject>
@@ -21,12 +23,12 @@ class wndMain;
 
 // One per process, created after the QApplication and living as long as it.
 // It carries the build's version data, the platform name, the preferences,
-// the X-Plane folder and the product folder for the whole run, owns the main
-// window and its page engine, and answers the application-wide menu
-// commands. It never quits the process itself: it emits quitRequested(),
-// which the process entry connects to QCoreApplication::quit; the
-// application's aboutToQuit then saves the preferences. User-interface
-// thread only.
+// the X-Plane folder and the product folder for the whole run, owns the run's
+// temporary folder, the main window and its page engine, and answers the
+// application-wide menu commands. It never quits the process itself: it
+// emits quitRequested(), which the process entry connects to
+// QCoreApplication::quit; the application's aboutToQuit then saves the
+// preferences. User-interface thread only.
 //
 // The work behind the pages (PageWork) reaches this object through
 // WizardEngine::app(): the data above are what it reads, and the folders and
@@ -55,6 +57,10 @@ public:
     // The product folder "Quillmandrel" of the X-Plane folder; empty until
     // setupQMDFolder has run.
     const QString &pQmdFolderItem() const { return m_qmdFolderItem; }
+    // The run's private folder for downloads and extracted files: made with
+    // this object and removed with everything in it when this object goes,
+    // after the main window, whichever way the program quits.
+    TemporaryFolder &temporaryFolder() { return m_temporary; }
 
     // Start-up: builds MenuBar1 and binds its About and Quit items. Call
     // once, before the main window is first requested.
@@ -110,6 +116,8 @@ private:
     Dictionary m_preferences;
     QString m_xplaneFolder;
     QString m_qmdFolderItem;
+    // Before the window: the page work's downloads end before it goes.
+    TemporaryFolder m_temporary;
 
     std::unique_ptr<MenuBar1> m_pendingMenuBar; // until the main window takes it
     std::unique_ptr<wndMain> m_window;

@@ -20,10 +20,18 @@ class WizardEngine;
 // the product folder (pQmdFolderItem); wizard.userAgent() is the User-Agent
 // of every request; wizard.window() holds the controls. A worker thread is
 // handed copies of what it needs when it starts, never these objects.
+//
+// The work may also hold members that live as long as the main window (the
+// update engine's HTTP clients, threads and timers): the engine tells it
+// when the window has opened, right after the User-Agent is built, and when
+// the window is about to go.
 class PageWork
 {
 public:
     virtual ~PageWork() = default;
+
+    virtual void windowOpened(WizardEngine &wizard) {}
+    virtual void windowClosing(WizardEngine &wizard) {}
 
     virtual void checkInstallerVersion(WizardEngine &wizard) = 0; // Installer Version
     virtual void startLocalScan(WizardEngine &wizard) = 0;        // Compare Local To Remote

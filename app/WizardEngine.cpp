@@ -43,14 +43,18 @@ WizardEngine::WizardEngine(App &app, wndMain &window, PageWork &work)
     connect(window.cnvHeaderX(), &PictureCanvas::mouseDown, this, &WizardEngine::cnvHeader_MouseDown);
 }
 
-WizardEngine::~WizardEngine() = default;
+WizardEngine::~WizardEngine()
+{
+    m_work.windowClosing(*this);
+}
 
 void WizardEngine::Event_Open()
 {
     // Built here, once, from the platform name recorded before the window
-    // was requested; the web clients take it when they are created.
+    // was requested; the page work's web clients take it now.
     m_userAgent = QLatin1String("Quillmandrel Installer ") + m_app.version().shortVersion + QLatin1Char(' ')
         + m_app.pPlatform();
+    m_work.windowOpened(*this);
 
     m_window.lblPreRelease()->setVisible(m_app.version().isPreRelease());
 

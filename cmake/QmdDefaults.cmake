@@ -18,6 +18,11 @@ endif()
 # A test executable that knows where the sources and the test data are.
 function(qmd_add_test_executable name)
     add_executable(${name} ${ARGN})
+    # The code under test is optimised in its libraries; the tests themselves
+    # (GoogleTest's templates above all) compile three times faster without
+    # full optimisation and full debug information, which keeps CI short.
+    target_compile_options(${name} PRIVATE
+        $<$<CONFIG:RelWithDebInfo>:-Og> $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
     target_compile_definitions(${name} PRIVATE
         QMD_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
         QMD_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
@@ -45,10 +50,11 @@ function(qmd_add_gtest name)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
-# qmd_add_qtest(<name> SOURCES ... LIBS ... [LABELS ...])
+# qmd_add_qtest(<name> SOURCES ... LIBS ... [LABELS ...] [FIXTURES ...])
 # One Qt Test executable, run by CTest as one test on Qt's offscreen platform.
+# FIXTURES: CTest fixtures it needs.
 function(qmd_add_qtest name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;FIXTURES" ${ARGN})
     find_package(Qt6 REQUIRED COMPONENTS Test)
     qmd_add_test_executable(${name} ${ARG_SOURCES})
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
@@ -57,4 +63,7 @@ function(qmd_add_qtest name)
     set_tests_properties(${name} PROPERTIES
         LABELS "${ARG_LABELS}"
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    if(ARG_FIXTURES)
+        set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${ARG_FIXTURES}")
+    endif()
 endfunction()

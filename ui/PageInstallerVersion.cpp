@@ -3,7 +3,7 @@
 
 #include "EdgeLocks.h"
 #include "Labels.h"
-#include "ProgressWheel.h"
+#include "SpinningWheel.h"
 
 #include <QLabel>
 
@@ -17,7 +17,7 @@ PageInstallerVersion::PageInstallerVersion(EdgeLocks &locks, QWidget *parent)
     m_bodyText1->setWordWrap(true);
     locks.place(m_bodyText1, {284, 139, 544, 40}, stretch);
 
-    m_wheel = new ProgressWheel(this);
+    m_wheel = new SpinningWheel(this);
     m_wheel->setObjectName(QStringLiteral("prgwCheckInstaller"));
     m_wheel->hide();
     locks.place(m_wheel, {840, 137, 16, 16}, Lock::Right);

@@ -5,7 +5,7 @@
 #include <QWidget>
 
 class EdgeLocks;
-class ProgressWheel;
+class SpinningWheel;
 class QLabel;
 
 // Two status lines, empty until the check writes them, and a wheel that is
@@ -17,12 +17,12 @@ public:
     PageInstallerVersion(EdgeLocks &locks, QWidget *parent);
 
     QLabel *txtInstallerVersionBodyText1() const { return m_bodyText1; }
-    ProgressWheel *prgwCheckInstaller() const { return m_wheel; }
+    SpinningWheel *prgwCheckInstaller() const { return m_wheel; }
     QLabel *txtInstallerVersionBodyText2() const { return m_bodyText2; }
 
 private:
     QLabel *m_bodyText1;
-    ProgressWheel *m_wheel;
+    SpinningWheel *m_wheel;
     QLabel *m_bodyText2;
 };
 

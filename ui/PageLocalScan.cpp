@@ -2,9 +2,42 @@
 #include "PageLocalScan.h"
 
 #include "EdgeLocks.h"
+#include "Labels.h"
+#include "SpinningWheel.h"
 
-PageLocalScan::PageLocalScan(EdgeLocks &, QWidget *parent)
+#include <QLabel>
+
+namespace {
+
+QLabel *statusLine(QWidget *page, EdgeLocks &locks, const char *name, const QRect &place)
+{
+    QLabel *label = createLabel(page, name);
+    label->setWordWrap(true);
+    locks.place(label, place, Lock::Left | Lock::Top | Lock::Right);
+    return label;
+}
+
+SpinningWheel *wheel(QWidget *page, EdgeLocks &locks, const char *name, int top)
+{
+    auto *wheel = new SpinningWheel(page);
+    wheel->setObjectName(QLatin1String(name));
+    wheel->hide();
+    locks.place(wheel, {840, top, 16, 16}, Lock::Right);
+    return wheel;
+}
+
+} // namespace
+
+PageLocalScan::PageLocalScan(EdgeLocks &locks, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("PageLocalScan"));
+    // The wheels sit a little above their lines' tops, or level with them.
+    m_bodyText1 = statusLine(this, locks, "txtLocalScanBodyText1", {284, 139, 546, 61});
+    m_wheel1 = wheel(this, locks, "prgwLocalScan1", 137);
+    m_bodyText2 = statusLine(this, locks, "txtLocalScanBodyText2", {284, 214, 546, 63});
+    m_wheel2 = wheel(this, locks, "prgwLocalScan2", 214);
+    m_bodyText3 = statusLine(this, locks, "txtLocalScanBodyText3", {284, 288, 546, 52});
+    m_wheel3 = wheel(this, locks, "prgwLocalScan3", 289);
+    m_bodyText4 = statusLine(this, locks, "txtLocalScanBodyText4", {284, 352, 574, 79});
 }

@@ -5,9 +5,15 @@
 #include <QWidget>
 
 class EdgeLocks;
+class QLabel;
+class QPlainTextEdit;
 class TickCanvas;
 
-// The tick stands; the completion texts come with the work behind the page.
+// The green tick over the completion texts: a bold heading and a line
+// below it, both centred. After a run that could not do everything, the
+// page work replaces both texts, hides the tick and shows the list of what
+// failed below them (txtInstallFailures: read-only, one failure a line,
+// scrolling, its text can be selected and copied; hidden otherwise).
 class PageSummary : public QWidget
 {
     Q_OBJECT
@@ -15,9 +21,15 @@ public:
     PageSummary(EdgeLocks &locks, QWidget *parent);
 
     TickCanvas *cnvComplete() const { return m_cnvComplete; }
+    QLabel *txtInstallBodyText211() const { return m_heading; }
+    QLabel *txtInstallBodyText21() const { return m_text; }
+    QPlainTextEdit *txtInstallFailures() const { return m_failures; }
 
 private:
     TickCanvas *m_cnvComplete;
+    QLabel *m_heading;
+    QLabel *m_text;
+    QPlainTextEdit *m_failures;
 };
 
 #endif // UI_PAGESUMMARY_H

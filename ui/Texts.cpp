@@ -1,4 +1,4 @@
-// The list of every localized text, for checks over the whole table.
+// The list of every localized text, and the lookup of a text by its key.
 #include "Texts.h"
 
 namespace Text {
@@ -114,6 +114,15 @@ std::span<const LocalizedText *const> all()
     &wndAbout::kAboutBoxContents,
     };
     return texts;
+}
+
+const LocalizedText *byKey(QStringView key)
+{
+    for (const LocalizedText *text : all()) {
+        if (key == QLatin1StringView(text->key))
+            return text;
+    }
+    return nullptr;
 }
 
 } // namespace Text

@@ -4,6 +4,7 @@
 
 #include "LocalizedText.h"
 
+#include <QStringView>
 #include <QtGlobal>
 
 #include <span>
@@ -155,6 +156,10 @@ inline constexpr LocalizedText kAboutBoxContents{"wndAbout.kAboutBoxContents", Q
 
 // Every text of the table, in the order above.
 std::span<const LocalizedText *const> all();
+
+// The text whose key is key ("wndMain.kDone"), as the update engine names
+// its messages; none for a key the table lacks.
+const LocalizedText *byKey(QStringView key);
 
 } // namespace Text
 

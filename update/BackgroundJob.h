@@ -11,9 +11,12 @@
 
 // The work shares no mutable state with the thread that started it: it gets
 // what it captured (copies, or data nobody else touches until take()), and
-// its result is handed over only once it has ended. The owner polls
-// isRunning() and then calls take(), which joins the thread. Plain std
-// threads and atomics, so ThreadSanitizer can judge every hand-over.
+// its result is handed over only once it has ended. The owner learns of the
+// end by polling isRunning(), or from the ended callback, which runs on the
+// worker once isRunning() is false (it posts a queued call to the owner's
+// thread, and touches nothing else); then it calls take(), which joins the
+// thread. Plain std threads and atomics, so ThreadSanitizer can judge every
+// hand-over.
 template <typename Result>
 class BackgroundJob {
 public:
@@ -27,13 +30,15 @@ public:
             m_thread.join();
     }
 
-    void start(std::function<Result()> work)
+    void start(std::function<Result()> work, std::function<void()> ended = {})
     {
         assert(!m_thread.joinable() && "a job runs one work at a time");
         m_done.store(false, std::memory_order_relaxed);
-        m_thread = std::thread([this, work = std::move(work)] {
+        m_thread = std::thread([this, work = std::move(work), ended = std::move(ended)] {
             m_result.emplace(work());
             m_done.store(true, std::memory_order_release);
+            if (ended)
+                ended();
         });
     }
 

@@ -7,12 +7,6 @@
 #include "update/LibraryDefinition.h"
 #include "update/ManifestDownload.h"
 
-namespace {
-// How often the comparison's end is looked for; it takes a fraction of a
-// second even for a large library.
-constexpr int kComparisonTick = 50;
-} // namespace
-
 UpdateEngine::UpdateEngine(WizardReport& wizard, const ServerSettings& servers, const InstallerBuild& build,
                            TemporaryFolder& temporary, QObject* parent)
     : QObject(parent)
@@ -26,8 +20,6 @@ UpdateEngine::UpdateEngine(WizardReport& wizard, const ServerSettings& servers, 
 {
     m_tmrLocalScan.setInterval(kLocalScanTick);
     connect(&m_tmrLocalScan, &QTimer::timeout, this, &UpdateEngine::tmrLocalScan_Action);
-    m_tmrComparison.setInterval(kComparisonTick);
-    connect(&m_tmrComparison, &QTimer::timeout, this, &UpdateEngine::tmrComparison_Action);
     connect(m_manifestDownload, &ManifestDownload::loaded, this, &UpdateEngine::checkFolderStructure);
 }
 
@@ -100,21 +92,23 @@ void UpdateEngine::checkFolderStructure()
     m_pendingFiles.clear();
     m_deletedFiles.clear();
     // The worker gets the two local manifests and reads the held server
-    // manifest, which nothing changes until the result has been taken.
-    m_comparison.start([local = std::move(m_localManifest), dsf = std::move(m_dsfManifest),
-                        server = m_serverManifest.get(), minimal = m_minimalInstall]() mutable {
-        return ManifestComparison::compare(std::move(local), std::move(dsf), *server, minimal);
-    });
+    // manifest, which nothing changes until the result has been taken. Its
+    // end comes back as a queued call; should the engine go first, the call
+    // goes with it (the job is waited for before the object is gone).
+    m_comparison.start(
+        [local = std::move(m_localManifest), dsf = std::move(m_dsfManifest), server = m_serverManifest.get(),
+         minimal = m_minimalInstall]() mutable {
+            return ManifestComparison::compare(std::move(local), std::move(dsf), *server, minimal);
+        },
+        [this] { QMetaObject::invokeMethod(this, &UpdateEngine::comparisonEnded, Qt::QueuedConnection); });
     m_localManifest = FolderManifest();
     m_dsfManifest = FolderManifest();
-    m_tmrComparison.start();
 }
 
-void UpdateEngine::tmrComparison_Action()
+void UpdateEngine::comparisonEnded()
 {
-    if (m_comparison.isRunning())
+    if (!m_comparison.isStarted() || m_comparison.isRunning())
         return;
-    m_tmrComparison.stop();
     ManifestComparison::Result result = m_comparison.take();
     m_localManifest = std::move(result.local);
     m_dsfManifest = std::move(result.dsf);

@@ -33,8 +33,9 @@ class TemporaryFolder;
 //   tick that finds the scan ended fetches the server's manifest
 //   (ManifestDownload) or, when an earlier pass of the run fetched it,
 //   compares at once; the comparison (ManifestComparison) runs on a worker
-//   too. With nothing to do the wizard goes to Summary (Continue on, Back
-//   off); otherwise page 4 is completed with both counts shown;
+//   too, which hands its end back through a queued call. With nothing to
+//   do the wizard goes to Summary (Continue on, Back off); otherwise page 4
+//   is completed with both counts shown;
 // - startInstall: page 5, InstallStage: the deletions, then every pending
 //   file fetched, checked and put in place, one at a time; then Summary;
 // - buildLibrary: page 6, LibraryDefinition: the placeholders and
@@ -95,7 +96,8 @@ public:
 private:
     void tmrLocalScan_Action();
     void checkFolderStructure();
-    void tmrComparison_Action();
+    // The comparison's worker has ended: its result is taken and shown.
+    void comparisonEnded();
 
     WizardReport& m_wizard;
     HttpClient* m_sockVersion;
@@ -115,7 +117,6 @@ private:
     QList<InstallFailure> m_failures;
 
     QTimer m_tmrLocalScan;
-    QTimer m_tmrComparison;
     // Declared last, so they end (and are waited for) before the state above.
     LocalScan m_localScan;
     BackgroundJob<ManifestComparison::Result> m_comparison;

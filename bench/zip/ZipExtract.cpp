@@ -1,6 +1,7 @@
 // zip-extract ARCHIVE DESTDIR: extracts every entry of an archive below DESTDIR with the zip reader, as the installer extracts one.
 #include "zip/platform/FolderItem.h"
 #include "zip/read/ZipArchive.h"
+#include "zip/read/ZipDeferredFolders.h"
 #include "zip/read/ZipEntry.h"
 
 #include <cstdint>
@@ -8,7 +9,8 @@
 #include <exception>
 
 // Opens the archive read-only (names as UTF-8, AppleDouble partners paired),
-// then for each entry makes its destination below DESTDIR and extracts it.
+// then for each entry makes its destination below DESTDIR and extracts it;
+// folders get their permissions and dates once every entry is in.
 // Exit status: 0 when every entry extracted, 1 when any failed (each failure
 // is named on standard error), 2 for bad arguments or an archive that does
 // not open.
@@ -27,10 +29,11 @@ int main(int argc, char** argv)
     }
     int failures = 0;
     try {
+        ZipDeferredFolders folders;
         for (std::int64_t i = 1; i <= archive.EntryCount(); ++i) {
             auto entry = archive.Entry(i);
             const auto destination = entry->MakeDestination(base, false);
-            if (!destination || !entry->Extract(&*destination)) {
+            if (!destination || !folders.Extract(*entry, *destination)) {
                 std::fprintf(stderr, "%s: %s\n", entry->RawPath().c_str(),
                              destination ? entry->ErrorMessage().c_str() : "no destination");
                 ++failures;

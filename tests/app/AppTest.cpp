@@ -1,13 +1,10 @@
 // Tests of the application object: start-up, preferences, placeholders, menu commands.
 #include "App.h"
 #include "Fakes.h"
-#include "NoPageWork.h"
 #include "WebAddress.h"
 #include "WizardEngine.h"
 
-#include "AutoHeightPushButton.h"
 #include "MenuBar1.h"
-#include "PageInstallerVersion.h"
 #include "Texts.h"
 #include "wndAbout.h"
 #include "wndMain.h"
@@ -41,7 +38,6 @@ private slots:
     void quitItemAsksToQuit();
     void aboutItemShowsOneAboutWindow();
     void webAddresses();
-    void withoutTheUpdateEngineTheWizardReachesSettings();
 };
 
 void AppTest::placeholders_data()
@@ -276,27 +272,6 @@ void AppTest::webAddresses()
     openWebAddress(WebAddresses::homePage());
     setWebAddressOpener(previous);
     QCOMPARE(opened, QList<QUrl>{WebAddresses::homePage()});
-}
-
-void AppTest::withoutTheUpdateEngineTheWizardReachesSettings()
-{
-    MemoryPreferencesStore store;
-    NoPageWork work;
-    App app(BuildVersion::current(), store, work);
-    app.Event_Open();
-    WizardEngine &wizard = app.wizard();
-    wizard.selectPanel(1);
-    wizard.licenseConfirmed();
-    QCOMPARE(wizard.currentPage(), 2);
-    // As when the version cannot be checked: the user goes on.
-    QCOMPARE(app.mainWindow().pageInstallerVersion()->txtInstallerVersionBodyText2()->text(),
-             Text::wndMain::kCouldntCheckInstallerVersion());
-    QVERIFY(app.mainWindow().btnContinue()->isEnabled());
-    wizard.continueClicked();
-    QCOMPARE(wizard.currentPage(), 3);
-    // Nothing to compare with: the comparison page keeps Continue disabled.
-    wizard.selectPanel(4);
-    QVERIFY(!app.mainWindow().btnContinue()->isEnabled());
 }
 
 QTEST_MAIN(AppTest)

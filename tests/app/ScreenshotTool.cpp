@@ -12,14 +12,13 @@
 #include "App.h"
 #include "Dialogs.h"
 #include "Fakes.h"
-#include "NoPageWork.h"
 #include "NoPreferencesStore.h"
 #include "Preferences.h"
+#include "SamplePageWork.h"
 #include "WizardEngine.h"
 #include "XPlaneFolder.h"
 
-#include "PageInstallerVersion.h"
-#include "ProgressWheel.h"
+#include "SpinningWheel.h"
 #include "TestCatalogue.h"
 #include "Texts.h"
 #include "wndAbout.h"
@@ -38,22 +37,6 @@
 #include <cstdio>
 
 namespace {
-
-// Fills the Installer Version page with the texts of a check in progress, so
-// that its lines and wheel can be judged.
-class SamplePageWork : public NoPageWork
-{
-public:
-    void checkInstallerVersion(WizardEngine &wizard) override
-    {
-        PageInstallerVersion *page = wizard.window().pageInstallerVersion();
-        page->prgwCheckInstaller()->show();
-        wizard.showMessage(page->txtInstallerVersionBodyText1(), Text::wndMain::kCheckingInstallerVersion());
-        wizard.showMessage(page->txtInstallerVersionBodyText2(), Text::wndMain::kNewInstallerAvailable());
-        wizard.enableBack(-1);
-        wizard.enableContinue(-1);
-    }
-};
 
 QPalette darkPalette()
 {
@@ -138,6 +121,10 @@ int main(int argc, char *argv[])
             wizard.selectPanel(page);
             ok &= save(window, file(QStringLiteral("page%1").arg(page)));
         }
+        pageWork.manifestError = true;
+        wizard.selectPanel(4);
+        ok &= save(window, file(QStringLiteral("page4-manifest-error")));
+        pageWork.manifestError = false;
         wizard.selectPanel(1);
         wizard.continueClicked();
         if (!wizard.licenseSheet() || !QTest::qWaitForWindowExposed(wizard.licenseSheet()))
@@ -159,7 +146,7 @@ int main(int argc, char *argv[])
             &window, App::processParameterizedString(Text::App::kErrorXPlaneSteamFolderNotFound(), {candidates}));
 
         window.resize(window.width() + 180, window.height() + 90);
-        for (int page : {2, 3}) {
+        for (int page : {2, 3, 4, 5, 6}) {
             wizard.selectPanel(page);
             ok &= save(window, file(QStringLiteral("page%1-wider").arg(page)));
         }

@@ -2,6 +2,7 @@
 #include "App.h"
 #include "Fakes.h"
 #include "Preferences.h"
+#include "SamplePageWork.h"
 #include "WizardEngine.h"
 
 #include "Fonts.h"
@@ -105,7 +106,8 @@ void TextsFitTest::everyTextShowsWhole()
     MemoryPreferencesStore store;
     store.stored = true;
     Preferences::setText(store.contents, Preferences::kXPlanePath, xplane);
-    RecordingPageWork work;
+    // The pages with work show their longest texts.
+    SamplePageWork work;
     App app(BuildVersion::current(), store, work);
     app.Event_Open();
     wndMain &window = app.mainWindow();
@@ -116,6 +118,9 @@ void TextsFitTest::everyTextShowsWhole()
         app.wizard().selectPanel(page);
         cut << cutTexts(&window);
     }
+    work.manifestError = true;
+    app.wizard().selectPanel(4);
+    cut << cutTexts(&window);
     // Every stage title has shown in the page title by now.
     app.wizard().selectPanel(1);
     app.wizard().continueClicked();

@@ -2,6 +2,7 @@
 #include "zip/platform/BinaryStream.h"
 #include "zip/platform/FolderItem.h"
 #include "zip/read/ZipArchive.h"
+#include "zip/read/ZipDeferredFolders.h"
 #include "zip/read/ZipEntry.h"
 
 #include <climits>
@@ -87,10 +88,12 @@ void ExtractAll(const std::string& bytes, bool scan)
     auto stream = std::make_shared<BinaryStream>(bytes);
     ZipArchive archive;
     if (archive.Open(stream, false, nullptr, scan, true)) {
+        // As zip-extract extracts: folders finished once every entry is in.
+        ZipDeferredFolders folders;
         for (std::int64_t i = 1; i <= archive.EntryCount(); ++i) {
             auto entry = archive.Entry(i);
             if (const auto destination = entry->MakeDestination(base, false))
-                entry->Extract(&*destination);
+                folders.Extract(*entry, *destination);
             entry->Verify();
         }
     }

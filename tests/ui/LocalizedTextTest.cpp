@@ -156,7 +156,7 @@ void LocalizedTextTest::catalogueTranslatesByKeyAndFallsBackToEnglish()
     QVERIFY(Text::wndMain::kIntroText().startsWith(QStringLiteral("Willkommen")));
     QVERIFY(Text::wndAbout::kAboutBoxContents().startsWith(QStringLiteral("Quillmandrel Installer \u00A9 2019 vom")));
     // No translation in the catalogue: the English default.
-    QCOMPARE(Text::wndMain::kCurrentFile(), QStringLiteral("Current File:"));
+    QCOMPARE(Text::wndMain::kErrorWritingFile(), Text::wndMain::kErrorWritingFile.englishText());
 
     TestCatalogue::removeGerman();
     QCOMPARE(Text::wndMain::kContinue(), QStringLiteral("Continue"));

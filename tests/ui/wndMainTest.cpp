@@ -4,12 +4,14 @@
 #include "LinkLabel.h"
 #include "MenuBar1.h"
 #include "Oval.h"
+#include "PageInstall.h"
 #include "PageInstallerVersion.h"
+#include "PageLocalScan.h"
 #include "PageSettings.h"
 #include "PageSummary.h"
 #include "PathLabel.h"
 #include "Pictures.h"
-#include "ProgressWheel.h"
+#include "SpinningWheel.h"
 #include "Texts.h"
 #include "TickCanvas.h"
 #include "wndMain.h"
@@ -19,6 +21,8 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -46,6 +50,7 @@ private slots:
     void backgroundFollowsTheAppearance();
     void pushButtonOpensOnceAndKeepsItsHeight();
     void settingsPageInitialState();
+    void lastThreePagesInitialState();
     void settingsFocusOrder();
     void linkLabelsLookLikeLinksAndReportThePress();
     void installTypeStateIsHiddenFullAndDisabled();
@@ -90,7 +95,7 @@ void wndMainTest::contentAreaStartsAtDesignSizeAndCannotShrink()
     QVERIFY(m_window->contentArea()->height() >= 725);
 }
 
-// Every control of the frame and of pages 0 to 2, found by its design name:
+// Every control of the frame and of the pages, found by its design name:
 // its place at the design size, and which edges follow a resize. Each
 // control's locks are its own, relative to the window, whatever its parent.
 void wndMainTest::controlsKeepTheirLockedEdges_data()
@@ -148,7 +153,25 @@ void wndMainTest::controlsKeepTheirLockedEdges_data()
     row("lblCoreIntegrationDescription", {309, 565, 419, 33}, "LT");
     row("chkStaticAircraft", {309, 596, 257, 20}, "LTR");
     row("chkHDForests", {607, 596, 257, 20}, "LTR");
+    row("txtLocalScanBodyText1", {284, 139, 546, 61}, "LTR");
+    row("prgwLocalScan1", {840, 137, 16, 16}, "R");
+    row("txtLocalScanBodyText2", {284, 214, 546, 63}, "LTR");
+    row("prgwLocalScan2", {840, 214, 16, 16}, "R");
+    row("txtLocalScanBodyText3", {284, 288, 546, 52}, "LTR");
+    row("prgwLocalScan3", {840, 289, 16, 16}, "R");
+    row("txtLocalScanBodyText4", {284, 352, 574, 79}, "LTR");
+    row("txtInstallBodyText1", {284, 139, 546, 40}, "LTR");
+    row("prgwInstall1", {840, 137, 16, 16}, "R");
+    row("txtInstallBodyText2", {284, 192, 546, 72}, "LTR");
+    row("txtCurrentFileLabel", {284, 592, 91, 20}, "B");
+    row("prgBarFile", {387, 592, 433, 20}, "LRB");
+    row("txtFilePercent", {832, 592, 37, 20}, "RB");
+    row("txtAllFilesLabel", {284, 624, 91, 20}, "B");
+    row("prgBarOverall", {387, 626, 433, 20}, "LRB");
+    row("txtOverallPercent", {832, 626, 37, 20}, "RB");
     row("cnvComplete", {400, 152, 348, 130}, "LTR");
+    row("txtInstallBodyText211", {301, 300, 546, 30}, "LTR");
+    row("txtInstallBodyText21", {301, 350, 546, 70}, "LTR");
     row("grpInstallType", {0, -198, 575, 149}, "LTR");
     row("rdoInstallTypeMinimal", {147, -164, 416, 24}, "");
     row("chkScanDisabled", {164, -134, 399, 32}, "");
@@ -339,6 +362,52 @@ void wndMainTest::settingsPageInitialState()
     // One set of three: turning one on turns the others off.
     page->rdoBackupLibraryDisable()->setChecked(true);
     QVERIFY(!page->rdoBackupLibraryVisible()->isChecked());
+}
+
+// Pages 4 to 6 as the form builds them: status lines empty, wheels and bars
+// hidden, the captions and the Summary's texts in place; no control takes
+// keyboard focus.
+void wndMainTest::lastThreePagesInitialState()
+{
+    const PageLocalScan *scan = m_window->pageLocalScan();
+    for (const QLabel *line : {scan->txtLocalScanBodyText1(), scan->txtLocalScanBodyText2(),
+                               scan->txtLocalScanBodyText3(), scan->txtLocalScanBodyText4()}) {
+        QVERIFY(line->text().isEmpty());
+        QVERIFY(line->wordWrap());
+    }
+    for (const SpinningWheel *wheel : {scan->prgwLocalScan1(), scan->prgwLocalScan2(), scan->prgwLocalScan3()})
+        QVERIFY(wheel->isHidden());
+
+    const PageInstall *install = m_window->pageInstall();
+    QVERIFY(install->txtInstallBodyText1()->text().isEmpty() && install->txtInstallBodyText2()->text().isEmpty());
+    QVERIFY(install->prgwInstall1()->isHidden());
+    QCOMPARE(install->txtCurrentFileLabel()->text(), QStringLiteral("Current File:"));
+    QCOMPARE(install->txtAllFilesLabel()->text(), QStringLiteral("All Files:"));
+    QVERIFY(install->txtCurrentFileLabel()->alignment() & Qt::AlignRight);
+    QVERIFY(install->txtAllFilesLabel()->alignment() & Qt::AlignRight);
+    for (const QProgressBar *bar : {install->prgBarFile(), install->prgBarOverall()}) {
+        QVERIFY(bar->isHidden());
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(bar->maximum(), 100);
+    }
+    QVERIFY(install->txtFilePercent()->text().isEmpty() && install->txtOverallPercent()->text().isEmpty());
+
+    const PageSummary *summary = m_window->pageSummary();
+    QCOMPARE(summary->txtInstallBodyText211()->text(), QStringLiteral("Installation Complete"));
+    QVERIFY(summary->txtInstallBodyText211()->font().bold());
+    QCOMPARE(summary->txtInstallBodyText211()->font().pixelSize(), 16);
+    QVERIFY(summary->txtInstallBodyText211()->alignment() & Qt::AlignHCenter);
+    QCOMPARE(summary->txtInstallBodyText21()->text(),
+             QStringLiteral("Your Quillmandrel installation is fully up to date and you may now quit this installer."));
+    QVERIFY(summary->txtInstallBodyText21()->alignment() & Qt::AlignHCenter);
+    QVERIFY(summary->txtInstallFailures()->isHidden());
+    QVERIFY(summary->txtInstallFailures()->isReadOnly());
+
+    for (const QWidget *page : {static_cast<const QWidget *>(scan), static_cast<const QWidget *>(install),
+                                static_cast<const QWidget *>(summary)}) {
+        for (const QWidget *control : page->findChildren<QWidget *>())
+            QVERIFY2(!(control->focusPolicy() & Qt::TabFocus), qPrintable(control->objectName()));
+    }
 }
 
 void wndMainTest::settingsFocusOrder()

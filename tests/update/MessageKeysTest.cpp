@@ -5,18 +5,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 namespace {
 
 TEST(MessageKeys, EveryKeyTheEngineNamesIsInTheTextTable)
 {
     for (const char* key : MessageKey::kAll) {
-        bool found = false;
-        for (const LocalizedText* text : Text::all())
-            found = found || std::strcmp(text->key, key) == 0;
-        EXPECT_TRUE(found) << key;
+        const LocalizedText* text = Text::byKey(QString::fromLatin1(key));
+        ASSERT_NE(text, nullptr) << key;
+        EXPECT_STREQ(text->key, key);
     }
+    EXPECT_EQ(Text::byKey(u"wndMain.kNoSuchText"), nullptr);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "UpdateTestSupport.h"
 
+#include <QCoreApplication>
 #include <QDirIterator>
 #include <QFileInfo>
 
@@ -178,6 +179,21 @@ TEST_F(UpdateEngineTest, AManifestErrorLeavesThePageWithBothButtonsOff)
     EXPECT_TRUE(wizard.completed.isEmpty());
     // Nothing is to be deleted on the strength of a manifest that failed.
     EXPECT_TRUE(engine->pDeletedFiles().isEmpty());
+}
+
+// The comparison hands its end over through a queued call; an engine that
+// goes first waits for the worker and takes the call with it.
+TEST_F(UpdateEngineTest, AnEngineThatGoesWhileComparingReportsNothingMore)
+{
+    copyLibraryToProduct();
+    engine->startLocalScan(inputs());
+    ASSERT_TRUE(waitUntil([&] {
+        return wizard.log.contains(QStringLiteral("txtLocalScanBodyText3 = wndMain.kComparingLocalToRemote"));
+    }));
+    const qsizetype reported = wizard.log.size();
+    engine.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(wizard.log.size(), reported);
 }
 
 TEST_F(UpdateEngineTest, TheVersionCheckSendsTheUserAgentToo)

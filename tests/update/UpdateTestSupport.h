@@ -1,8 +1,9 @@
-// Helpers shared by the update engine's tests: files, DSF files, waiting, the test server and a recording wizard.
+// Helpers shared by the update engine's tests: files, DSF files, waiting, a test with a site on the test server and a recording wizard.
 #ifndef TESTS_UPDATE_UPDATETESTSUPPORT_H
 #define TESTS_UPDATE_UPDATETESTSUPPORT_H
 
-#include "update/ServerSettings.h"
+#include "TestServer.h"
+
 #include "update/WizardReport.h"
 
 #include "manifest/FolderManifest.h"
@@ -61,48 +62,6 @@ FolderManifest gathered(const QString& folder);
 
 // Runs scripts/make-server-tree library out [arguments].
 void makeServerTree(const QString& library, const QString& out, const QStringList& arguments = {});
-
-// The nginx that the CTest fixture started (scripts/test-server).
-class TestServer {
-public:
-    // None when no server runs (a test run outside CTest).
-    static const TestServer* find();
-
-    QString state;
-    QString root;   // the served tree
-    QString caFile; // the test CA
-    int port = 0;
-    int untrustedPort = 0;
-    int closedPort = 0;
-
-    QString accessLog() const;
-};
-
-// A folder of the served tree for one test, with the settings that point
-// the engine at it; removed with the object.
-class Site {
-public:
-    explicit Site(const TestServer& server);
-
-    const QString& path() const { return m_path; }
-    // Both hosts on the test server, below this site.
-    ServerSettings settings() const { return settingsOn(m_server.port); }
-    // The same site behind a certificate the test CA did not sign.
-    ServerSettings untrustedSettings() const { return settingsOn(m_server.untrustedPort); }
-    // A server that is down.
-    ServerSettings closedSettings() const { return settingsOn(m_server.closedPort); }
-
-    QString write(const QString& relative, const QByteArray& bytes) const { return writeFile(m_path, relative, bytes); }
-    // The server's access-log lines of requests for this site.
-    QStringList requests() const;
-
-private:
-    ServerSettings settingsOn(int port) const;
-
-    const TestServer& m_server;
-    QTemporaryDir m_dir;
-    QString m_path;
-};
 
 // A test that needs the test server, with a site of its own on it; skipped
 // when no server runs.

@@ -200,6 +200,12 @@ bool BinaryStream::SetLength(std::uint64_t length)
     return ok;
 }
 
+void BinaryStream::ClearWriteError()
+{
+    Storage().ClearWriteError();
+    mWriteError = false;
+}
+
 bool BinaryStream::Flush()
 {
     int error = 0;

@@ -80,7 +80,7 @@ public:
     std::uint64_t Length();
     // Cuts or extends (a gap of zeros, sparse on disk) the stream; the
     // position does not move. False on failure.
-    bool SetLength(std::uint64_t length);
+    virtual bool SetLength(std::uint64_t length);
 
     // Pushes buffered writes to the file; False when any write failed.
     bool Flush();
@@ -93,6 +93,10 @@ public:
     bool LittleEndian() const noexcept { return mLittleEndian; }
     void SetLittleEndian(bool littleEndian) noexcept { mLittleEndian = littleEndian; }
     bool WriteError() const noexcept { return mWriteError; }
+    // Lets writes go on after a failure the writer has dealt with (the archive
+    // writer, after a member or directory that did not fit on the disk). The
+    // bytes of the failed writes are not on the file.
+    void ClearWriteError();
     int LastErrorCode() const noexcept { return mLastErrorCode; }
 
 private:

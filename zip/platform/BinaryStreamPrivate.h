@@ -21,6 +21,8 @@ public:
     virtual bool SetLength(std::uint64_t length, int& error) = 0;
     virtual bool Flush(int& error) = 0;
     virtual bool Close(int& error) = 0;
+    // Forgets a sticky write failure (writes that failed stay undone).
+    virtual void ClearWriteError() = 0;
     virtual bool IsWritable() const = 0;
 };
 

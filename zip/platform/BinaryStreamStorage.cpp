@@ -57,6 +57,7 @@ public:
 
     bool Flush(int&) override { return true; }
     bool Close(int&) override { return true; }
+    void ClearWriteError() override {}
     bool IsWritable() const override { return true; }
 
 private:
@@ -114,6 +115,13 @@ public:
         }
         mReadLength = 0;
         const auto* bytes = static_cast<const char*>(data);
+        // Bytes that fall within what is still buffered replace it there (the
+        // archive writer patching a member's header behind its data).
+        if (!mWriteBuffer.empty() && position >= mWriteStart
+            && position - mWriteStart + count <= mWriteBuffer.size()) {
+            std::memcpy(mWriteBuffer.data() + (position - mWriteStart), bytes, count);
+            return true;
+        }
         if (!mWriteBuffer.empty() && position == mWriteStart + mWriteBuffer.size()
             && mWriteBuffer.size() + count <= kBufferSize) {
             mWriteBuffer.insert(mWriteBuffer.end(), bytes, bytes + count);
@@ -180,6 +188,13 @@ public:
             ok = false;
         }
         return ok;
+    }
+
+    // Pending writes are kept: a failure has already emptied the buffer.
+    void ClearWriteError() override
+    {
+        mWriteFailed = false;
+        mWriteErrno = 0;
     }
 
     bool IsWritable() const override { return mWritable; }

@@ -31,6 +31,7 @@ int ResourceFork::ResultFromErrno(int error)
     case EROFS:
     case ELOOP: return permErr;
     case EINVAL: return paramErr;
+    case ENAMETOOLONG: return bdNamErr;
     default: return ioErr;
     }
 }

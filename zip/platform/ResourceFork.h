@@ -18,6 +18,9 @@ public:
     static constexpr int noErr = 0;
     static constexpr int dskFulErr = -34;
     static constexpr int ioErr = -36;
+    // The AppleDouble file's name ("._" + the item's) is too long for the
+    // file system.
+    static constexpr int bdNamErr = -37;
     static constexpr int eofErr = -39;
     static constexpr int fnfErr = -43;
     static constexpr int paramErr = -50;

@@ -62,7 +62,39 @@ std::string ReplaceAll(std::string text, std::string_view from, std::string_view
     return text;
 }
 
+constexpr unsigned char kFirstC1 = 0x80;
+constexpr unsigned char kLastC1 = 0x9F;
+// The lead byte of the two-byte UTF-8 form of U+0080 to U+00BF.
+constexpr unsigned char kUtf8LeadC2 = 0xC2;
+
 } // namespace
+
+TextEncoding::TextEncoding(std::uint32_t base, const char* name) : mBase(base), mName(name)
+{
+    if (base == kBaseUnicode)
+        return;
+    // Which bytes of the C1 range iconv's table of this encoding leaves
+    // undefined: those are read as their C1 controls.
+    Converter converter("UTF-8", mName);
+    if (!converter.IsValid())
+        return;
+    for (unsigned byte = kFirstC1; byte <= kLastC1; ++byte) {
+        char in = static_cast<char>(byte);
+        char* inPtr = &in;
+        std::size_t inLeft = 1;
+        char buffer[8];
+        char* outPtr = buffer;
+        std::size_t outLeft = sizeof buffer;
+        if (::iconv(converter.Handle(), &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)
+            && errno == EILSEQ)
+            mUndefinedC1 |= std::uint32_t{1} << (byte - kFirstC1);
+    }
+}
+
+bool TextEncoding::IsUndefinedByte(unsigned char byte) const noexcept
+{
+    return byte >= kFirstC1 && byte <= kLastC1 && (mUndefinedC1 & (std::uint32_t{1} << (byte - kFirstC1))) != 0;
+}
 
 const TextEncoding& TextEncoding::UTF8()
 {
@@ -112,15 +144,22 @@ const TextEncoding* TextEncoding::FromBase(std::uint32_t base)
 std::string TextEncoding::Convert(std::string_view bytes, const TextEncoding& from,
                                   const TextEncoding& to)
 {
+    bool exact = true;
+    return Convert(bytes, from, to, exact);
+}
+
+std::string TextEncoding::Convert(std::string_view bytes, const TextEncoding& from, const TextEncoding& to,
+                                  bool& exact)
+{
     if (from == to || bytes.empty())
         return std::string(bytes);
     if (to == MacRoman() && from == UTF8()) {
         std::string text(bytes);
         for (const CodePointFix& fix : kMacRomanFixes)
             text = ReplaceAll(std::move(text), fix.apple, fix.iconv);
-        return ConvertWithIconv(text, from, to);
+        return ConvertWithIconv(text, from, to, exact);
     }
-    std::string converted = ConvertWithIconv(bytes, from, to);
+    std::string converted = ConvertWithIconv(bytes, from, to, exact);
     if (from == MacRoman() && to == UTF8())
         for (const CodePointFix& fix : kMacRomanFixes)
             converted = ReplaceAll(std::move(converted), fix.iconv, fix.apple);
@@ -128,12 +167,14 @@ std::string TextEncoding::Convert(std::string_view bytes, const TextEncoding& fr
 }
 
 std::string TextEncoding::ConvertWithIconv(std::string_view bytes, const TextEncoding& from,
-                                           const TextEncoding& to)
+                                           const TextEncoding& to, bool& exact)
 {
     const std::string_view replacement = to == UTF8() ? std::string_view("\xEF\xBF\xBD") : "?";
     Converter converter(to.mName, from.mName);
-    if (!converter.IsValid())
+    if (!converter.IsValid()) {
+        exact = false;
         return std::string(bytes);
+    }
 
     std::string out;
     out.reserve(bytes.size() * 2);
@@ -147,6 +188,20 @@ std::string TextEncoding::ConvertWithIconv(std::string_view bytes, const TextEnc
         out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
         if (rc != static_cast<std::size_t>(-1) || errno == E2BIG)
             continue;
+        const auto* at = reinterpret_cast<const unsigned char*>(in);
+        if (errno == EILSEQ && to == UTF8() && from.IsUndefinedByte(at[0])) {
+            out += static_cast<char>(kUtf8LeadC2);
+            out += static_cast<char>(at[0]);
+            ++in;
+            --inLeft;
+            continue;
+        }
+        if (errno == EILSEQ && from == UTF8() && inLeft >= 2 && at[0] == kUtf8LeadC2 && to.IsUndefinedByte(at[1])) {
+            out += static_cast<char>(at[1]);
+            in += 2;
+            inLeft -= 2;
+            continue;
+        }
         // EILSEQ (invalid input, or a character `to` lacks) or EINVAL (an
         // incomplete sequence at the end): replace it and go on.
         std::size_t skip = 1;
@@ -155,6 +210,7 @@ std::string TextEncoding::ConvertWithIconv(std::string_view bytes, const TextEnc
         if (errno == EINVAL)
             skip = inLeft;
         out += replacement;
+        exact = false;
         in += skip;
         inLeft -= skip;
     }

@@ -41,8 +41,18 @@ public:
     // unchanged (even when they are not valid). Otherwise a character `to`
     // lacks, or a byte sequence invalid in `from`, becomes U+FFFD when `to`
     // is UTF-8 and "?" otherwise. Never fails.
+    //
+    // A byte that a single-byte encoding leaves undefined (code page 1252's
+    // 0x81, 0x8D, 0x8F, 0x90 and 0x9D) is read as the C1 control character
+    // of the same number, as the web's encoding standard reads windows-1252,
+    // and that character is written as the byte again: every byte string
+    // decodes to a text of its own and encodes back to itself.
     static std::string Convert(std::string_view bytes, const TextEncoding& from,
                                const TextEncoding& to);
+    // The same; exact becomes False when a character had to be replaced (it
+    // is left alone otherwise).
+    static std::string Convert(std::string_view bytes, const TextEncoding& from, const TextEncoding& to,
+                               bool& exact);
     std::string ToUTF8(std::string_view bytes) const { return Convert(bytes, *this, UTF8()); }
     std::string FromUTF8(std::string_view text) const { return Convert(text, UTF8(), *this); }
 
@@ -50,11 +60,17 @@ public:
     bool operator!=(const TextEncoding& other) const noexcept { return !(*this == other); }
 
 private:
-    TextEncoding(std::uint32_t base, const char* name) : mBase(base), mName(name) {}
-    static std::string ConvertWithIconv(std::string_view bytes, const TextEncoding& from, const TextEncoding& to);
+    TextEncoding(std::uint32_t base, const char* name);
+    static std::string ConvertWithIconv(std::string_view bytes, const TextEncoding& from, const TextEncoding& to,
+                                        bool& exact);
+    // Whether the byte is one of the C1 range (0x80 to 0x9F) that this
+    // single-byte encoding leaves undefined.
+    bool IsUndefinedByte(unsigned char byte) const noexcept;
 
     std::uint32_t mBase;
     std::string mName;
+    // Bit n: the byte 0x80 + n is undefined in this encoding.
+    std::uint32_t mUndefinedC1 = 0;
 };
 
 #endif // ZIP_PLATFORM_TEXTENCODING_H

@@ -11,6 +11,8 @@
 #include "zip/platform/TextEncoding.h"
 #include "zip/streams/ZipExtraField.h"
 
+#include <sys/stat.h>
+
 using namespace ZipRead;
 
 ZipArchive::ZipArchive() = default;
@@ -61,6 +63,9 @@ bool ZipArchive::Open(const FolderItem* file, bool writable)
 void ZipArchive::ResetForOpen()
 {
     d->entries_1.assign(1, nullptr);
+    d->macOSXFolders.clear();
+    d->pairedPartners = 0;
+    directoryIntact = false;
     d->theFile.reset();
     comment_.clear();
     centralDirCorrupted = false;
@@ -90,9 +95,16 @@ bool ZipArchive::ReadOpenedStream(bool scan, bool mergeDitto)
 // whose directory was found damaged opens read-only.
 bool ZipArchive::Opened(bool writable, bool result)
 {
+    // A directory said to begin beyond the end of the archive is damaged: the
+    // next member would go there, and the file (or memory) grow to reach it.
+    if (writable && result && !justCreated
+        && static_cast<std::uint64_t>(startOfDirInArchive) > d->zipStream->Length())
+        centralDirCorrupted = true;
     writeMode = writable && result && !centralDirCorrupted;
     if (writeMode)
         d->dirty = true;
+    // An existing archive's directory is on disk; a new one has none yet.
+    directoryIntact = result && !justCreated;
     return result;
 }
 
@@ -197,8 +209,10 @@ bool ZipArchive::Close()
 {
     if (!d)
         return true;
+    // A read-only archive is never written: changes an entry setter made
+    // to it are dropped here.
     bool written = true;
-    if (d->zipStream)
+    if (d->zipStream && writeMode)
         written = z_writeDirectory();
     d->cleanup();
     entriesRead = false;
@@ -207,6 +221,17 @@ bool ZipArchive::Close()
     writeMode = false;
     writeSequentially = false;
     return written;
+}
+
+bool ZipArchive::Flush()
+{
+    if (!writeMode) {
+        z_noWriteMsg();
+        return false;
+    }
+    if (!entriesRead)
+        throw RuntimeException();
+    return z_writeDirectory();
 }
 
 std::shared_ptr<ZipEntry> ZipArchive::Entry(std::int64_t index) const
@@ -229,7 +254,12 @@ std::int64_t ZipArchive::ArchiveSize() const
 {
     if (!d->theFile)
         throw NilObjectException("The archive has no file");
-    return static_cast<std::int64_t>(d->theFile->Length());
+    // The file's own length: an archive opened through a symbolic link is
+    // the file the link leads to, not the link.
+    struct stat st {};
+    if (::stat(d->theFile->NativePath().c_str(), &st) != 0)
+        return 0;
+    return static_cast<std::int64_t>(st.st_size);
 }
 
 std::int64_t ZipArchive::DefaultOSMadeBy() const

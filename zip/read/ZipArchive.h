@@ -6,16 +6,22 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class BinaryStream;
+class Date;
 class FolderItem;
+class MemoryBlock;
+class SeqDataInputStream;
 class TextEncoding;
+class WexFolderItem;
 class ZipEntry;
 class ZipExtraField;
 class ZipProgressNotifier;
+class ZipSeqOutputStream;
 
 // One object stands for one archive at a time; after Close (or a failed
 // Open) it can be opened again. Members are numbered from 1 in directory
@@ -28,8 +34,22 @@ class ZipProgressNotifier;
 // range (OutOfBoundsException), ArchiveSize without an archive file
 // (NilObjectException). Used by one thread at a time; the entries it hands
 // out share its state and belong to the same thread.
+//
+// Writing (an archive opened writable, or sequentially): members are stored
+// where the directory begins, changes stay in memory, and Close or Flush
+// writes the whole directory and cuts the file after it. The writing
+// operations below Close are defined in zip/write (link zip_write).
 class ZipArchive : public ZipArchiveBase {
 public:
+    // What a folder walk does with a Mac alias; other values act as
+    // StoreAlias. This platform has no aliases.
+    enum MacAliasHandling : std::int64_t {
+        StoreAlias = 0,
+        SkipAlias = 1,
+        ResolveAliasSkipFolders = 2,
+        ResolveAliasKeepFolders = 3,
+    };
+
     ZipArchive();
     // Closes the archive; a newly created archive whose directory could not
     // be written is deleted.
@@ -60,6 +80,10 @@ public:
     // failed. An archive opened read-only is never written. Closing an
     // archive that is not open answers True.
     bool Close();
+    // Writes the directory now, so the file is a complete archive while it
+    // stays open for changes. False with "Archive was opened read-only" on a
+    // read-only archive; raises RuntimeException on one that is not open.
+    bool Flush();
 
     std::shared_ptr<ZipEntry> Entry(std::int64_t index) const;
     std::int64_t EntryCount() const;
@@ -93,6 +117,82 @@ public:
     // The first member from firstIndex (1 .. EntryCount + 1) on whose stored
     // name is the raw path's; 0 when none.
     std::int64_t EntryIdxByRawPath(std::string_view rawPath, std::int64_t firstIndex) const;
+
+    // --- Writing (zip/write) ---
+
+    // A new archive written to an output that cannot seek: members end with
+    // data descriptors, and Close writes the directory and closes the output.
+    bool OpenForSequentialWriting(std::shared_ptr<ZipSeqOutputStream> output, const TextEncoding* encoding);
+
+    // Adding items. macLevel: 0 the data alone; 1 a file with a resource
+    // fork in a MacBinary III envelope; 2 every item so. The result is the
+    // new member's index, or 0 or below with ErrorMessage set (see
+    // ZipArchiveBase). A folder becomes an entry whose name ends in "/", a
+    // symbolic link a member holding its target.
+    std::int64_t AddItemToRoot(const FolderItem* item, std::int64_t macLevel, bool compress);
+    std::int64_t AddItemWithRawPath(const FolderItem* item, std::string_view rawPath, std::int64_t macLevel,
+                                    bool compress);
+    // The caller's streams as a member; a resource stream counts only with a
+    // MacBinary header (one given without it raises RuntimeException).
+    std::int64_t AddItemByStreams(SeqDataInputStream* data, std::int64_t dataLength, SeqDataInputStream* rsrc,
+                                  std::int64_t rsrcLength, const MemoryBlock* mbHeader, std::string_view rawPath,
+                                  std::shared_ptr<ZipExtraField> extra, const std::optional<Date>& date,
+                                  bool compress);
+    // The member data size the item would have before compression; the
+    // archive need not be writable. 0 or -1 on failure.
+    std::int64_t CalcItemSize(const FolderItem* item, std::int64_t macLevel);
+    // The host-system byte of later members (until an item's mode says Unix).
+    void SetDefaultOSMadeBy(std::int64_t value);
+    // Whether members stored without MacBinary carry the Mac type and creator
+    // in an extra field.
+    bool AddMacSpecifica() const { return mAddMacSpecifica; }
+    void SetAddMacSpecifica(bool value) { mAddMacSpecifica = value; }
+
+    // Everything below folder, files before subfolders, each subfolder's
+    // entry followed by its own walk; members are deflated. The notifier
+    // hears of each file and of each failure and decides whether the walk
+    // goes on; without one the first failure stops it.
+    bool AddFolderContents(const FolderItem* folder, std::string_view rawPathPrefix, std::int64_t macLevel,
+                           MacAliasHandling aliases, bool includeInvisible);
+    // The member data sizes of such a walk added up; -1 when it stopped.
+    std::int64_t CalcFolderSize(const FolderItem* folder, std::int64_t macLevel, MacAliasHandling aliases,
+                                bool includeInvisible);
+
+    // Mac metadata for storing: a MacBinary III header (the name cut to 63
+    // bytes), and the ZipIt extra field with type, creator and name.
+    MemoryBlock MakeMacBinaryHeader(const FolderItem& item) const;
+    MemoryBlock MakeMacBinaryHeader(const FolderItem& item, std::uint64_t dataLength, std::int64_t rsrcLength,
+                                    std::string_view name) const;
+    MemoryBlock MakeMacBinaryHeader(std::uint64_t dataLength, std::int64_t rsrcLength, std::string_view name,
+                                    std::string_view type, std::string_view creator,
+                                    const std::optional<Date>& created, const std::optional<Date>& modified) const;
+    std::shared_ptr<ZipExtraField> MakeZipExtraField(const FolderItem& item) const;
+    // None for a folder with an empty name, and for a file without type,
+    // creator or name.
+    std::shared_ptr<ZipExtraField> MakeZipExtraField(const FolderItem& item, std::string_view name) const;
+    std::shared_ptr<ZipExtraField> MakeZipExtraField(std::string_view type, std::string_view creator,
+                                                     std::string_view name) const;
+
+    // Editing; nothing reaches the file before the directory is written.
+    // RemoveEntry and ReplaceEntry raise RuntimeException on an archive that
+    // is not open and OutOfBoundsException for a bad index.
+    bool RemoveEntry(std::int64_t index);
+    // The entry that was at index; none when read-only, or when the new
+    // entry is none or belongs to another archive.
+    std::shared_ptr<ZipEntry> ReplaceEntry(std::int64_t index, std::shared_ptr<ZipEntry> entry);
+    // A second directory record of source's member under another name: the
+    // index, 0 when refused, -1 on an unexpected error.
+    std::int64_t AddFakeDuplicate(const std::shared_ptr<ZipEntry>& source, std::string_view newName,
+                                  const std::optional<Date>& date, std::shared_ptr<ZipExtraField> extra);
+    // The archive comment, stored as given (at most 65,535 bytes).
+    bool SetComment(std::string_view comment);
+    // Mark, then Rollback to drop every member added since (not possible
+    // once entries were removed, replaced or compacted, nor sequentially).
+    void Mark();
+    bool Rollback();
+    // Moves the members together in place, dropping the space of removed
+    // ones; the next directory write cuts the file.
+    bool Compact();
 
 private:
     void ResetForOpen();

@@ -1,7 +1,9 @@
-// ZipArchiveBase: the archive's own state, its setup, stored names and the directory writer's entry point.
+// ZipArchiveBase: the archive's own state, its setup, stored names and the read-only message.
 #include "ZipArchiveBase.h"
 
 #include "ZipArchiveData.h"
+
+#include "zip/streams/ZLibDeflator.h"
 
 ZipArchiveBase::ZipArchiveBase()
 {
@@ -25,14 +27,7 @@ std::string ZipArchiveBase::z_pathToEncName(std::string_view path) const
     return d->encodeForZip(path);
 }
 
-// Archives are only read so far: nothing makes a read-only archive dirty, and
-// such an archive closes without a write. Writing a changed directory comes
-// with the archive writer; until then a dirty archive (one opened writable)
-// does not close cleanly, and its file is left as it was.
-bool ZipArchiveBase::z_writeDirectory()
+void ZipArchiveBase::z_noWriteMsg()
 {
-    if (!d->dirty)
-        return true;
-    errmsg = "Writing the archive directory is not supported";
-    return false;
+    errmsg = "Archive was opened read-only";
 }

@@ -32,25 +32,52 @@ constexpr std::size_t kEndDirectorySize = 12;
 constexpr std::size_t kEndDirectoryOffset = 16;
 constexpr std::size_t kEndCommentLength = 20;
 
-// The bytes from the last end record signature in the search window to the
-// end of the archive: the end record and its comment.
-std::optional<std::string> FindEndRecord(BinaryStream& stream, std::uint64_t length)
+// Zip64 records in front of the end record: the locator right before it,
+// and the Zip64 end record (56 bytes without extensible data) before that or,
+// without a locator, right before the end record.
+constexpr std::uint32_t kZip64EndRecordSignature = 0x06064B50;
+constexpr std::uint32_t kZip64LocatorSignature = 0x07064B50;
+constexpr std::size_t kZip64LocatorSize = 20;
+constexpr std::size_t kZip64EndRecordSize = 56;
+
+struct EndRecord {
+    std::string bytes;  // from the end record's signature to the end of the archive
+    std::string before; // the archive's bytes in front of it, at most 56
+};
+
+// The last end record signature in the search window, with what follows it
+// (the end record and its comment) and what lies in front of it.
+std::optional<EndRecord> FindEndRecord(BinaryStream& stream, std::uint64_t length)
 {
     if (length < kEndRecordSize)
         return std::nullopt;
     const std::uint64_t highest = length - kEndRecordSize;
     const std::uint64_t lowest = highest > kEndRecordSearch ? highest - kEndRecordSearch : 0;
-    // One read of the whole window (at most 65,582 bytes), searched backwards.
-    stream.SetPosition(lowest);
-    const std::string window = stream.Read(static_cast<std::int64_t>(length - lowest));
-    if (window.size() < highest - lowest + 4)
+    // One read of the whole window (at most 65,638 bytes), searched backwards.
+    const std::uint64_t start = lowest > kZip64EndRecordSize ? lowest - kZip64EndRecordSize : 0;
+    stream.SetPosition(start);
+    const std::string window = stream.Read(static_cast<std::int64_t>(length - start));
+    if (window.size() < highest - start + 4)
         return std::nullopt;
-    for (std::uint64_t at = highest - lowest + 1; at-- > 0;) {
-        if (ByteOrder::LoadLE32(window.data() + at) == kEndRecordSignature)
-            return window.substr(static_cast<std::size_t>(at));
+    for (std::uint64_t at = highest - start + 1; at-- > lowest - start;) {
+        if (ByteOrder::LoadLE32(window.data() + at) == kEndRecordSignature) {
+            const std::size_t front = std::min<std::size_t>(static_cast<std::size_t>(at), kZip64EndRecordSize);
+            return EndRecord{window.substr(static_cast<std::size_t>(at)),
+                             window.substr(static_cast<std::size_t>(at) - front, front)};
+        }
         CooperativeYield();
     }
     return std::nullopt;
+}
+
+bool HasZip64Records(std::string_view before)
+{
+    auto signatureAt = [&](std::size_t distance, std::uint32_t signature) {
+        return before.size() >= distance
+               && ByteOrder::LoadLE32(before.data() + before.size() - distance) == signature;
+    };
+    return signatureAt(kZip64LocatorSize, kZip64LocatorSignature)
+           || signatureAt(kZip64EndRecordSize, kZip64EndRecordSignature);
 }
 
 // Whether four times the directory's size could be had, so that a bogus size
@@ -83,13 +110,19 @@ void ZipArchiveBase::z_readDirectory(bool scan, bool mergeDitto, bool& abort)
     }
 
     const std::uint64_t length = stream.Length();
-    const std::optional<std::string> endRecord = FindEndRecord(stream, length);
+    const std::optional<EndRecord> endRecord = FindEndRecord(stream, length);
     if (!endRecord) {
         errmsg = "Central Directory not found; probably a damaged Zip file";
         centralDirCorrupted = true;
         return;
     }
-    const std::string_view record(*endRecord);
+    // Its 16- and 32-bit fields may stand for values kept only in the Zip64
+    // records, which this reader does not read.
+    if (HasZip64Records(endRecord->before)) {
+        errmsg = "This is a Zip64 archive, which is not supported by the ZipArchive class";
+        return;
+    }
+    const std::string_view record(endRecord->bytes);
     MemoryBlock end(record.substr(0, kEndRecordSize));
     end.SetSize(kEndRecordSize);
     if (record.size() > kEndRecordSize)

@@ -12,6 +12,8 @@
 #include "zip/streams/ZipExtraField.h"
 #include "zip/streams/ZipProgressNotifier.h"
 
+#include <algorithm>
+
 using namespace ZipRead;
 
 namespace {
@@ -42,10 +44,13 @@ ZipConfig::LongFileHeader ZipArchiveBase::z_convertShortToLongHeader(const ZipCo
     return central;
 }
 
+// A member's compressed size may run past the end of the archive: what is
+// done never passes the total.
 void ZipArchiveBase::ReportScanProgress(std::uint64_t done, std::uint64_t total, bool& abort) const
 {
     if (d->monitor)
-        d->monitor->ZipProgress(nullptr, static_cast<std::int64_t>(total), static_cast<std::int64_t>(done), abort);
+        d->monitor->ZipProgress(nullptr, static_cast<std::int64_t>(total),
+                                static_cast<std::int64_t>(std::min(done, total)), abort);
 }
 
 // Walks the local headers from the start of the archive, one entry each,
@@ -104,8 +109,11 @@ bool ZipArchiveBase::z_findEndOfData(BinaryStream& stream, MemoryBlock& header, 
     std::string chunk;
     for (;;) {
         const std::uint64_t chunkStart = stream.Position();
-        chunk.resize(kSearchChunk);
-        chunk.resize(stream.ReadBytes(chunk.data(), kSearchChunk));
+        // No more room than the archive has left to read.
+        const auto room = static_cast<std::size_t>(std::min<std::uint64_t>(
+            kSearchChunk, length > chunkStart ? length - chunkStart : 0));
+        chunk.resize(room);
+        chunk.resize(stream.ReadBytes(chunk.data(), room));
         if (chunk.size() < kDescriptorSize)
             break;
         std::size_t at = 0;

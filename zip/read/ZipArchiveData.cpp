@@ -11,6 +11,21 @@
 
 #include <algorithm>
 
+namespace {
+
+// UTF-8 text in the archive encoding; DOS Latin US by way of Windows Latin 1,
+// so a character code page 1252 lacks is lost even when code page 437 has it.
+std::string Encode(std::string_view text, const TextEncoding& archive, bool& exact)
+{
+    if (archive.Base() == TextEncoding::kBaseDOSLatinUS) {
+        const std::string ansi = TextEncoding::Convert(text, TextEncoding::UTF8(), TextEncoding::WindowsANSI(), exact);
+        return TextEncoding::Convert(ansi, TextEncoding::WindowsANSI(), archive, exact);
+    }
+    return TextEncoding::Convert(text, TextEncoding::UTF8(), archive, exact);
+}
+
+} // namespace
+
 ZipArchiveData::ZipArchiveData()
     : entries_1(1), filenameEncoding(&findFileNameEncoding())
 {
@@ -41,11 +56,17 @@ std::string ZipArchiveData::decodeFromZip(std::string_view bytes) const
 
 std::string ZipArchiveData::encodeForZip(std::string_view text) const
 {
-    if (archiveEncoding->Base() == TextEncoding::kBaseDOSLatinUS) {
-        const std::string ansi = TextEncoding::Convert(text, TextEncoding::UTF8(), TextEncoding::WindowsANSI());
-        return TextEncoding::Convert(ansi, TextEncoding::WindowsANSI(), *archiveEncoding);
-    }
-    return TextEncoding::Convert(text, TextEncoding::UTF8(), *archiveEncoding);
+    bool exact = true;
+    return Encode(text, *archiveEncoding, exact);
+}
+
+std::optional<std::string> ZipArchiveData::encodeForZipExactly(std::string_view text) const
+{
+    bool exact = true;
+    std::string stored = Encode(text, *archiveEncoding, exact);
+    if (!exact)
+        return std::nullopt;
+    return stored;
 }
 
 const TextEncoding& ZipArchiveData::findFileNameEncoding()
@@ -90,12 +111,24 @@ void ZipArchiveData::setArchiveEncoding(const TextEncoding* encoding)
     archiveEncoding = encoding != nullptr ? encoding : filenameEncoding;
 }
 
+std::vector<std::shared_ptr<ZipEntry>> ZipArchiveData::recordEntries() const
+{
+    std::vector<std::shared_ptr<ZipEntry>> records(entries_1.begin() + 1, entries_1.end());
+    for (std::size_t i = 1; i < entries_1.size(); ++i)
+        for (std::shared_ptr<ZipEntry> e = entries_1[i]->z_appleDoubleEntry(); e; e = e->z_appleDoubleEntry())
+            records.push_back(e);
+    records.insert(records.end(), macOSXFolders.begin(), macOSXFolders.end());
+    return records;
+}
+
 void ZipArchiveData::cleanup()
 {
     if (zipStream)
         zipStream->Close();
     zipStream.reset();
     entries_1.assign(1, nullptr);
+    macOSXFolders.clear();
+    pairedPartners = 0;
     monitor.reset();
     theFile.reset();
 }

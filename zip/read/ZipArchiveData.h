@@ -43,9 +43,18 @@ public:
     // file of the same path share a key.
     static std::string NameKey(std::string_view storedName);
 
-    // Pairs AppleDouble "._" members with their data members and drops the
-    // folders of the "__MACOSX/" tree from the entry list.
+    // Pairs AppleDouble "._" members with their data members and takes the
+    // folders of the "__MACOSX/" tree out of the entry list (into
+    // macOSXFolders).
     void mergeDittoEntries(ZipNameDictionary& names);
+    // Every entry the central directory holds, in the order it is written:
+    // the listed entries, then their AppleDouble partners (each chain in
+    // order), then the "__MACOSX/" folders. The list alone lacks what the
+    // pairing took out of it, which rewriting or compacting the archive must
+    // keep. A partner paired is the last in the directory of the members
+    // naming its data member; placed after every listed entry it stays so,
+    // and pairs again when the archive is read.
+    std::vector<std::shared_ptr<ZipEntry>> recordEntries() const;
     // The text made usable as one path component: "/" and "\" become "-".
     std::string cleanName(std::string_view name) const;
     // Stored bytes read in the archive encoding, as UTF-8 text.
@@ -53,6 +62,9 @@ public:
     // UTF-8 text in the archive encoding (for DOS Latin US by way of Windows
     // Latin 1, so a character code page 1252 lacks is lost).
     std::string encodeForZip(std::string_view text) const;
+    // The same, or none when the archive encoding cannot hold every
+    // character of the text.
+    std::optional<std::string> encodeForZipExactly(std::string_view text) const;
     // The encoding of names in the file system: UTF-8.
     static const TextEncoding& findFileNameEncoding();
     // Whether an entry whose central flags carry the data-descriptor bit and
@@ -89,6 +101,13 @@ public:
     std::shared_ptr<ZipProgressNotifier> monitor;
     std::optional<FolderItem> theFile;
     std::shared_ptr<BinaryStream> zipStream;
+    // The "__MACOSX/" folder entries that pairing took out of the list; the
+    // directory keeps them.
+    std::vector<std::shared_ptr<ZipEntry>> macOSXFolders;
+    // How many AppleDouble partners pairing linked in this opening; partners
+    // only leave with their members afterwards, so with the list and the
+    // folders this bounds the number of directory records.
+    std::size_t pairedPartners = 0;
 };
 
 #endif // ZIP_READ_ZIPARCHIVEDATA_H

@@ -5,6 +5,8 @@
 
 #include "zip/platform/CooperativeYield.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::string_view kMacOSXFolder = "__MACOSX/";
@@ -31,6 +33,7 @@ void ZipArchiveData::mergeDittoEntries(ZipNameDictionary& names)
             name.remove_prefix(kMacOSXFolder.size());
             if (name.empty() || name.ends_with('/')) {
                 removed[i] = true;
+                macOSXFolders.push_back(entry);
                 continue;
             }
         }
@@ -50,8 +53,11 @@ void ZipArchiveData::mergeDittoEntries(ZipNameDictionary& names)
         names.erase(found);
         removed[i] = true;
         dataMember->z_setAppleDoubleEntry(entry);
+        ++pairedPartners;
         dittoFormat = true;
     }
+    // Walked backwards: the folders are put back in directory order.
+    std::reverse(macOSXFolders.begin(), macOSXFolders.end());
     std::size_t kept = 1;
     for (std::size_t i = 1; i < entries_1.size(); ++i)
         if (!removed[i])

@@ -16,6 +16,7 @@
 
 class MemoryBlock;
 class SeqDataOutputStream;
+class ZipDeferredFolders;
 class ZipExtraField;
 
 // Obtained from ZipArchive::Entry. Accessors read the central header in
@@ -109,9 +110,14 @@ public:
     bool Verify();
 
 private:
+    friend class ZipDeferredFolders;
     struct Extraction;
     std::optional<FolderItem> DestinationChild(const FolderItem& parent, std::string_view name, bool resolveAliases,
                                                bool refuseLinkedParent);
+    // Extract(destination) with a folder's permissions and dates left to
+    // folders.
+    bool ExtractDeferringFolders(const FolderItem& destination, ZipDeferredFolders& folders);
+    bool ExtractGuarded(Extraction& job);
     bool ExtractTo(Extraction& job);
     void FinishItem(Extraction& job, const std::optional<MemoryBlock>& mbHeader);
     bool MakeLink(Extraction& job);

@@ -42,6 +42,11 @@ public:
     const std::string& z_origEncodedComment() const { return zipEncComment; }
     // Links the AppleDouble member that carries this member's Mac metadata.
     void z_setAppleDoubleEntry(std::shared_ptr<ZipEntry> partner);
+    // That member (none without one); its record goes into the directory
+    // with this member's.
+    const std::shared_ptr<ZipEntry>& z_appleDoubleEntry() const { return appleDoubleEntry; }
+    // Whether the entry belongs to the archive whose shared state data is.
+    bool z_belongsTo(const ZipArchiveData& data) const { return d.get() == &data; }
 
     // The member's name marks it as AppleDouble metadata: its last component
     // begins with "._", or its first component is "__MACOSX".

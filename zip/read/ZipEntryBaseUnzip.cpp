@@ -7,6 +7,7 @@
 
 #include "zip/platform/BinaryStream.h"
 #include "zip/platform/CooperativeYield.h"
+#include "zip/platform/ResourceFork.h"
 #include "zip/streams/SeqDataOutputStream.h"
 #include "zip/streams/ZLibInflator.h"
 #include "zip/streams/ZipBinaryStreamReader.h"
@@ -168,8 +169,11 @@ bool ZipEntryBase::z_unzip(SeqDataOutputStream* dataOut, SeqDataOutputStream* rs
     std::size_t roomSize = 0;
 
     // Closes the data fork and opens the resource fork; False (with the
-    // failure recorded) when the loop must stop.
+    // failure recorded) when the loop must stop. A fork whose file cannot be
+    // named (the item's name leaves no room for the "._" of its AppleDouble
+    // file) is read, checked and dropped, and the data fork is kept.
     bool rsrcOpenFailed = false;
+    bool rsrcNotKept = false;
     auto startResourceFork = [&]() {
         rsrcStarted = true;
         if (dataOut != nullptr && !dataOut->Close()) {
@@ -179,6 +183,14 @@ bool ZipEntryBase::z_unzip(SeqDataOutputStream* dataOut, SeqDataOutputStream* rs
         current = rsrcOut;
         if (rsrcOut != nullptr) {
             if (!rsrcOut->Open()) {
+                std::int64_t code = 0;
+                std::string message;
+                rsrcOut->GetErrorDescription(code, message);
+                if (code == ResourceFork::bdNamErr) {
+                    rsrcNotKept = true;
+                    current = nullptr;
+                    return true;
+                }
                 rsrcOpenFailed = true;
                 return false;
             }
@@ -335,7 +347,7 @@ bool ZipEntryBase::z_unzip(SeqDataOutputStream* dataOut, SeqDataOutputStream* rs
     if (monitor && !asFolder)
         monitor->ZipProgress(self, compressedSize, compressedSize, abort);
 
-    if (rsrcOut != nullptr && !rsrcOut->Close())
+    if (rsrcOut != nullptr && !rsrcOut->Close() && !rsrcNotKept)
         writeFailed = true;
     if (dataOut != nullptr && !dataOut->Close())
         writeFailed = true;
@@ -344,7 +356,13 @@ bool ZipEntryBase::z_unzip(SeqDataOutputStream* dataOut, SeqDataOutputStream* rs
     // not drive the depth of these calls.
     if (!abort && !failed && !writeFailed && macMetadata && appleDoubleEntry && !thisIsTheAppleDoubleEntry) {
         if (!appleDoubleEntry->z_unzip(nullptr, rsrcOut, true, asFolder, mbHeader, false, abort, false)) {
-            if (ignoreBadMetadata) {
+            if (appleDoubleEntry->errmsg.starts_with(kMacMetadataNotKept)) {
+                // Sound metadata without a place to go: the header stays.
+                errmsg = appleDoubleEntry->errmsg;
+                failed = true;
+                if (mbHeader)
+                    mbHeader->SetUInt32Value(MacBinary::kDataForkLength, static_cast<std::uint32_t>(totalRead));
+            } else if (ignoreBadMetadata) {
                 mbHeader.reset();
             } else {
                 errmsg = "Mac meta data is damaged: " + appleDoubleEntry->errmsg;
@@ -369,5 +387,7 @@ bool ZipEntryBase::z_unzip(SeqDataOutputStream* dataOut, SeqDataOutputStream* rs
         return Fail("Data appears to be corrupted");
     if (writeFailed)
         return Fail("File write error (disk full?)");
+    if (rsrcNotKept)
+        return Fail(kMacMetadataNotKept);
     return true;
 }

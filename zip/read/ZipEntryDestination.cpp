@@ -39,7 +39,12 @@ std::optional<FolderItem> ZipEntry::DestinationChild(const FolderItem& parent, s
                                                      bool resolveAliases, bool refuseLinkedParent)
 {
     try {
-        const std::string component = d->decodeFromZip(d->encodeForZip(name));
+        // The name as the archive encoding holds it. One the encoding cannot
+        // hold whole (code page 437 names go by way of code page 1252, which
+        // lacks many of their characters) is taken as it is: two members
+        // must never be given one file.
+        const std::optional<std::string> stored = d->encodeForZipExactly(name);
+        const std::string component = stored ? d->decodeFromZip(*stored) : std::string(name);
         if (component.empty() || component == "..")
             return parent;
         // A zero byte would end the name early and a "/" would make two

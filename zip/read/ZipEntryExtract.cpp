@@ -1,6 +1,7 @@
 // ZipEntry: extracting a member to a file, folder or symbolic link, into memory or into streams, with its metadata.
 #include "ZipEntry.h"
 
+#include "ZipDeferredFolders.h"
 #include "ZipReadPrivate.h"
 
 #include "zip/platform/AppleDoubleFile.h"
@@ -13,7 +14,6 @@
 #include "zip/streams/ZipExtraField.h"
 
 #include <algorithm>
-#include <fcntl.h>
 #include <sys/stat.h>
 
 using namespace ZipRead;
@@ -56,23 +56,32 @@ Kind KindOf(const FolderItem& item)
     return S_ISDIR(st.st_mode) ? Kind::Folder : Kind::Other;
 }
 
-// Sets modification and access time; a link gets its own times.
-void SetDates(const FolderItem& item, const Date& date)
+// The modification date a MacBinary header gives (0 there: none).
+std::optional<Date> MacBinaryModificationDate(const MemoryBlock& header)
 {
-    const struct timespec times[2] = {{static_cast<time_t>(date.UnixSeconds()), 0},
-                                      {static_cast<time_t>(date.UnixSeconds()), 0}};
-    ::utimensat(AT_FDCWD, item.NativePath().c_str(), times, AT_SYMLINK_NOFOLLOW);
+    MemoryBlock h(header);
+    h.SetLittleEndian(false);
+    const std::uint32_t seconds = h.UInt32Value(MacBinary::kModificationDate);
+    if (seconds == 0)
+        return std::nullopt;
+    return Date::FromSeconds1904(seconds);
 }
 
 // Whether a link at linkFolder/<name>, depth levels below the extraction
 // folder, with this target resolves inside the extraction folder. The target
 // is walked component by component: ".." may not climb above the extraction
-// folder, and no component that is used as a folder may be a symbolic link
-// already (a chain of links could lead anywhere).
+// folder, no component that is used as a folder may be a symbolic link
+// already (a chain of links could lead anywhere), and ".." may climb only out
+// of a real folder that exists now. A component that does not exist yet could
+// become a link made by a later member, and climbing out of a link lands
+// beside its target, not beside the link: "d" -> "s/.." followed by "s" -> "."
+// would make "d" lead to the folder above the extraction folder.
 bool LinkStaysInside(std::string_view target, std::string linkFolder, std::size_t depth)
 {
     if (target.starts_with('/'))
         return false;
+    // Components of the target that have been stepped into and not left.
+    std::size_t entered = 0;
     std::size_t start = 0;
     while (start <= target.size()) {
         std::size_t end = target.find('/', start);
@@ -83,9 +92,17 @@ bool LinkStaysInside(std::string_view target, std::string linkFolder, std::size_
         start = end + 1;
         if (part.empty() || part == ".")
             continue;
+        struct stat st {};
         if (part == "..") {
             if (depth == 0)
                 return false;
+            // The link's own folder and those above it were made by
+            // MakeDestination, which passes through no link.
+            if (entered > 0) {
+                if (::lstat(linkFolder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+                    return false;
+                --entered;
+            }
             --depth;
             linkFolder = FolderItem(linkFolder).Parent().NativePath();
             continue;
@@ -93,7 +110,7 @@ bool LinkStaysInside(std::string_view target, std::string linkFolder, std::size_
         linkFolder += '/';
         linkFolder += part;
         ++depth;
-        struct stat st {};
+        ++entered;
         if (!last && ::lstat(linkFolder.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
             return false;
     }
@@ -105,6 +122,9 @@ bool LinkStaysInside(std::string_view target, std::string linkFolder, std::size_
 // One extraction to a destination: its options and what it has made so far.
 struct ZipEntry::Extraction {
     const FolderItem* destination = nullptr;
+    // A folder member's permissions and dates go here rather than onto the
+    // folder (ZipDeferredFolders).
+    ZipDeferredFolders* folders = nullptr;
     bool macMetadata = true;
     bool setExecBits = true;
     bool keepIncomplete = false;
@@ -113,8 +133,9 @@ struct ZipEntry::Extraction {
     std::uint16_t mode = 0;
     bool isLink = false;
     std::optional<WexFolderItem> item;
-    // Something of this extraction may stand at the destination.
-    bool prepared = false;
+    // Whatever stands at the destination is this extraction's own: a file or
+    // link it makes, or a folder it created. A failure deletes only that.
+    bool ownsDestination = false;
     std::shared_ptr<StringWriter> linkTarget;
 };
 
@@ -137,6 +158,19 @@ bool ZipEntry::Extract(const FolderItem* destination, bool macMetadata, bool set
     job.setExecBits = setExecBits;
     job.keepIncomplete = keepIncomplete;
     job.ignoreBadMetadata = ignoreBadMetadata;
+    return ExtractGuarded(job);
+}
+
+bool ZipEntry::ExtractDeferringFolders(const FolderItem& destination, ZipDeferredFolders& folders)
+{
+    Extraction job;
+    job.destination = &destination;
+    job.folders = &folders;
+    return ExtractGuarded(job);
+}
+
+bool ZipEntry::ExtractGuarded(Extraction& job)
+{
     try {
         return ExtractTo(job);
     } catch (const EndException&) {
@@ -144,7 +178,7 @@ bool ZipEntry::Extract(const FolderItem* destination, bool macMetadata, bool set
     } catch (const std::exception&) {
         errmsg = kInternalError;
         // A half-made destination goes, as after any other failure.
-        if (job.prepared && job.item)
+        if (job.ownsDestination && job.item)
             job.item->Delete();
         return false;
     }
@@ -166,7 +200,7 @@ bool ZipEntry::ExtractTo(Extraction& job)
         WexFolderItem& item = *job.item;
         if (isFolder) {
             if (KindOf(item) == Kind::Missing)
-                item.CreateAsFolder();
+                job.ownsDestination = item.CreateAsFolder();
             const Kind kind = KindOf(item);
             if (kind == Kind::Missing)
                 return Fail("Folder creation failed");
@@ -194,8 +228,8 @@ bool ZipEntry::ExtractTo(Extraction& job)
                 if (job.macMetadata)
                     rsrcOut = std::make_unique<RsrcForkWriter>(item);
             }
+            job.ownsDestination = true;
         }
-        job.prepared = true;
     }
 
     bool aborted = false;
@@ -222,8 +256,13 @@ bool ZipEntry::ExtractTo(Extraction& job)
             WexFolderItem::SetMacType(*job.item, kNoType);
         }
     }
-    if (!ok && (aborted || !job.keepIncomplete)) {
-        job.item->Delete();
+    // The data is in place and checked; only its Mac metadata was lost, and
+    // that is what the message says.
+    const bool onlyMetadataLost = !ok && !aborted && errmsg.starts_with(kMacMetadataNotKept);
+    if (!ok && !onlyMetadataLost && (aborted || !job.keepIncomplete)) {
+        // A folder that was there before is used, never removed.
+        if (job.ownsDestination)
+            job.item->Delete();
         return false;
     }
     if (job.isLink && !MakeLink(job))
@@ -268,7 +307,7 @@ void ZipEntry::FinishItem(Extraction& job, const std::optional<MemoryBlock>& mbH
         // This platform keeps no settable creation date; the call answers
         // False and nothing depends on it.
         job.item->SetCreationDate(*date);
-        SetDates(*job.item, *date);
+        SetItemDates(*job.item, *date);
     }
     if (!job.isLink) {
         std::string type, creator, name;
@@ -287,10 +326,21 @@ void ZipEntry::FinishItem(Extraction& job, const std::optional<MemoryBlock>& mbH
     const std::int64_t host = OSMadeBy();
     if ((host == 0 || host == 3 || host == 11) && (job.attributes & kHiddenAttribute) != 0)
         job.item->SetVisible(false);
+    std::optional<std::uint16_t> permissions;
     if ((job.mode & 07777) != 0 && (host == 0 || host == 3 || host == 7 || host == 11))
-        job.item->SetUnixPermissions(job.mode & kPermissionBits);
+        permissions = job.mode & kPermissionBits;
     else if (job.setExecBits && !isFolder && !IsTextFile())
-        job.item->SetUnixPermissions((job.item->UnixPermissions() | kExecuteBits) & kPermissionBits);
+        permissions = (job.item->UnixPermissions() | kExecuteBits) & kPermissionBits;
+    if (job.folders != nullptr && isFolder) {
+        // The members below may be extracted still: permissions and dates
+        // wait, and writes into the folder would change its dates again.
+        std::optional<Date> date = mbHeader ? MacBinaryModificationDate(*mbHeader) : std::nullopt;
+        if (!date)
+            date = Time();
+        job.folders->Defer(job.item->NativePath(), permissions.value_or(job.item->UnixPermissions()), date);
+    } else if (permissions) {
+        job.item->SetUnixPermissions(*permissions);
+    }
 }
 
 void ZipEntry::ApplyMacBinaryInformation(FolderItem& item, const MemoryBlock* header)
@@ -299,9 +349,9 @@ void ZipEntry::ApplyMacBinaryInformation(FolderItem& item, const MemoryBlock* he
         return;
     MemoryBlock h(*header);
     h.SetLittleEndian(false);
-    if (h.UInt32Value(MacBinary::kModificationDate) != 0) {
+    if (const std::optional<Date> modified = MacBinaryModificationDate(h)) {
         item.SetCreationDate(Date::FromSeconds1904(h.UInt32Value(MacBinary::kCreationDate)));
-        SetDates(item, Date::FromSeconds1904(h.UInt32Value(MacBinary::kModificationDate)));
+        SetItemDates(item, *modified);
     }
     const std::size_t nameLength =
         std::min<std::size_t>(h.UInt8Value(MacBinary::kNameLength), MacBinary::kMaxNameLength);

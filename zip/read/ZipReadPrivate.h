@@ -1,14 +1,20 @@
-// Shared constants and helpers of the archive reader: record signatures, header offsets (central, MacBinary), the local header.
+// Shared constants and helpers of the archive reader: record signatures, central header offsets, the local header, item dates.
 #ifndef ZIP_READ_ZIPREADPRIVATE_H
 #define ZIP_READ_ZIPREADPRIVATE_H
 
+#include "MacBinaryLayout.h"
+
 #include "zip/platform/BinaryStream.h"
+#include "zip/platform/Date.h"
+#include "zip/platform/FolderItem.h"
 #include "zip/streams/ZipConfig.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <fcntl.h>
 #include <optional>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace ZipRead {
 
@@ -38,31 +44,6 @@ constexpr std::size_t kHdrInternalAttributes = 36;
 constexpr std::size_t kHdrExternalAttributes = 38;
 constexpr std::size_t kHdrLocalHeaderOffset = 42;
 
-// Offsets in a MacBinary header (128 bytes, big-endian).
-namespace MacBinary {
-constexpr std::size_t kSize = 128;
-constexpr std::size_t kNameLength = 1;
-constexpr std::size_t kName = 2;
-constexpr std::size_t kMaxNameLength = 63;
-// The first 16 bytes of Finder information: type, creator, the Finder flags'
-// high byte (the low byte has its own place at 101), location, folder.
-constexpr std::size_t kFinderInfo = 65;
-constexpr std::size_t kType = 65;
-constexpr std::size_t kCreator = 69;
-constexpr std::size_t kFlagsHigh = 73;
-constexpr std::size_t kZeroFill = 82;
-constexpr std::size_t kDataForkLength = 83;
-constexpr std::size_t kResourceForkLength = 87;
-constexpr std::size_t kCreationDate = 91;
-constexpr std::size_t kModificationDate = 95;
-constexpr std::size_t kFlagsLow = 101;
-constexpr std::size_t kSignature = 102;
-constexpr std::size_t kScript = 106;
-constexpr std::size_t kExtendedFlags = 107;
-constexpr std::size_t kMinimumVersion = 123;
-constexpr std::size_t kHeaderCRC = 124;
-constexpr std::size_t kTrailingZero = 126;
-} // namespace MacBinary
 
 // Offsets in the 32 bytes of Finder information (FInfo, then FXInfo): the
 // Finder flags (big-endian), and the extended information's script and
@@ -86,6 +67,10 @@ inline constexpr std::string_view kInternalError = "Internal error (exception)";
 inline constexpr std::string_view kArchiveIsClosed = "Archive is closed";
 inline constexpr std::string_view kBadLocalHeader =
     "Invalid Local File Header signature (archive appears to be severely corrupted)";
+// The member's data is extracted and checked, but its resource fork had no
+// place to go: the item's name leaves no room for its "._" AppleDouble file.
+inline constexpr std::string_view kMacMetadataNotKept =
+    "Mac meta data could not be kept: the name is too long for its AppleDouble \"._\" file";
 
 // The local file header at offset, the stream left after its 30 bytes; none
 // when the signature is not there. Bytes missing at the end of the archive
@@ -98,6 +83,15 @@ inline std::optional<ZipConfig::ShortFileHeader> ReadLocalHeader(BinaryStream& s
     if (local.signature != kLocalHeaderSignature)
         return std::nullopt;
     return local;
+}
+
+// Sets an extracted item's modification and access times; a symbolic link
+// gets its own times, its target is not touched.
+inline void SetItemDates(const FolderItem& item, const Date& date)
+{
+    const struct timespec times[2] = {{static_cast<time_t>(date.UnixSeconds()), 0},
+                                      {static_cast<time_t>(date.UnixSeconds()), 0}};
+    ::utimensat(AT_FDCWD, item.NativePath().c_str(), times, AT_SYMLINK_NOFOLLOW);
 }
 
 } // namespace ZipRead

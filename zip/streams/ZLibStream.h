@@ -62,6 +62,9 @@ public:
 
     // zlib's last error text for this stream; "" when it has set none.
     virtual std::string Message() const;
+    // The output callback from now on (push mode), for a stream that is
+    // kept and reset for another destination.
+    void SetWriter(WriteProc writer) { mWriter = std::move(writer); }
     // Clears the record's input and output counters and input pointer; the
     // subclasses reset zlib's own state first.
     virtual void Reset();

@@ -2,6 +2,7 @@
 #include "ZipBinaryStreamWriter.h"
 
 #include "ZipConfig.h"
+#include "ZipSeqOutputStream.h"
 
 #include "zip/platform/BinaryStream.h"
 #include "zip/platform/Exceptions.h"
@@ -10,7 +11,10 @@
 
 ZipBinaryStreamWriter::ZipBinaryStreamWriter(std::shared_ptr<BinaryStream> stream, std::int64_t discard,
                                              std::size_t holdBack)
-    : binstream(std::move(stream)), discardLeadingBytes(discard), holdBackTrailingBytes(holdBack)
+    : binstream(std::move(stream)),
+      sequential(dynamic_cast<const ZipSeqOutputStream*>(binstream.get()) != nullptr),
+      discardLeadingBytes(discard),
+      holdBackTrailingBytes(holdBack)
 {
 }
 
@@ -42,7 +46,7 @@ void ZipBinaryStreamWriter::Emit(std::string_view bytes)
     }
     if (bytes.empty())
         return;
-    if (!binstream->Write(bytes))
+    if (!binstream->Write(bytes) && !sequential)
         throw IOException("Writing to the archive failed: " + std::string(std::strerror(binstream->LastErrorCode())));
     written += static_cast<std::int64_t>(bytes.size());
 }

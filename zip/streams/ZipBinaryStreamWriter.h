@@ -22,9 +22,12 @@ class BinaryStream;
 // BytesWritten counts exactly the bytes that reached the stream. The CRC-32,
 // once enabled, covers every byte given to Write, dropped ones included.
 //
-// Errors raise: a first zlib chunk that does not begin 0x78 0x9C raises
-// UnsupportedFormatException (no message), and a write the archive stream
-// refuses raises IOException. Neither positions nor closes the stream.
+// Errors: a first zlib chunk that does not begin 0x78 0x9C raises
+// UnsupportedFormatException (no message). A write that an archive file or
+// memory stream refuses raises IOException; one that a ZipSeqOutputStream's
+// handler refuses raises nothing: BytesWritten counts it while the stream
+// does not, and the member writer's position check reports the difference.
+// Neither positions nor closes the stream.
 class ZipBinaryStreamWriter : public IStreamWriter {
 public:
     ZipBinaryStreamWriter(std::shared_ptr<BinaryStream> stream, std::int64_t discardLeadingBytes,
@@ -50,6 +53,7 @@ private:
     void Emit(std::string_view bytes);
 
     std::shared_ptr<BinaryStream> binstream;
+    bool sequential;
     std::int64_t discardLeadingBytes;
     std::size_t holdBackTrailingBytes;
     std::string heldBack;

@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr std::uint16_t kMacWithName = 0x2605;
-constexpr std::uint16_t kMacWithoutName = 0x2705;
-constexpr std::string_view kZipItSignature = "ZPIT";
 constexpr std::size_t kMacMinimumSize = 12;
 constexpr std::string_view kUnixType1Only = std::string_view("\x55\x58\x08\x00", 4);
 constexpr std::size_t kUnixType1Size = 12;

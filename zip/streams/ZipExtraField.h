@@ -21,6 +21,11 @@ class ZipNameDecoder;
 // record yields nothing. Immutable after construction apart from the lock.
 class ZipExtraField {
 public:
+    // The ZipIt Macintosh record's ids and signature.
+    static constexpr std::uint16_t kMacWithName = 0x2605;
+    static constexpr std::uint16_t kMacWithoutName = 0x2705;
+    static constexpr std::string_view kZipItSignature = "ZPIT";
+
     // Keeps a copy of bytes. decoder gives member names their archive's
     // encoding; the field does not keep the archive alive (without it, the
     // Mac name comes back as its stored bytes).

@@ -14,7 +14,9 @@
 // operations, which all come through Write) goes to the Write handler instead
 // of the in-memory base. SeqStreamLength counts the bytes the handler
 // accepted, which is the archive's offset in this mode. Close raises the
-// Close handler (each time) and nothing else; the base stays as it is.
+// Close handler (each time) and nothing else; the base stays as it is, and
+// so does it when the archive sets the stream's length after its directory:
+// SetLength succeeds and costs nothing, whatever the archive's size.
 // Handlers run synchronously on the writing thread; an exception a handler
 // raises passes through to the writer.
 class ZipSeqOutputStream : public BinaryStream {
@@ -36,6 +38,7 @@ public:
     bool Write(std::string_view bytes) override;
     bool WriteUInt16(std::uint16_t value) override;
     bool WriteUInt32(std::uint32_t value) override;
+    bool SetLength(std::uint64_t) override { return true; }
     void Close() override;
 
     std::uint64_t SeqStreamLength() const { return mCurrLength; }

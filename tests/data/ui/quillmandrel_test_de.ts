@@ -212,6 +212,13 @@ Dieser Installer verwendet die Zip-Komponente (das Quillmandrel-Team, quillmandr
     </message>
 </context>
 <context>
+    <name>wndMain.kAllFiles</name>
+    <message>
+        <source>All Files:</source>
+        <translation>Alle Dateien:</translation>
+    </message>
+</context>
+<context>
     <name>wndMain.kBackupLibrary</name>
     <message>
         <source>Backup Library</source>
@@ -296,6 +303,20 @@ Dieser Installer verwendet die Zip-Komponente (das Quillmandrel-Team, quillmandr
     </message>
 </context>
 <context>
+    <name>wndMain.kCollectingLocalFileInformation</name>
+    <message>
+        <source>Collecting local file information…</source>
+        <translation>Die Informationen über die lokalen Dateien werden gesammelt…</translation>
+    </message>
+</context>
+<context>
+    <name>wndMain.kComparingLocalToRemote</name>
+    <message>
+        <source>Comparing local files to remote…</source>
+        <translation>Die lokalen Dateien werden mit denen auf dem Server verglichen…</translation>
+    </message>
+</context>
+<context>
     <name>wndMain.kContinue</name>
     <message>
         <source>Continue</source>
@@ -338,6 +359,41 @@ Dieser Installer verwendet die Zip-Komponente (das Quillmandrel-Team, quillmandr
     </message>
 </context>
 <context>
+    <name>wndMain.kCurrentFile</name>
+    <message>
+        <source>Current File:</source>
+        <translation>Diese Datei:</translation>
+    </message>
+</context>
+<context>
+    <name>wndMain.kDone</name>
+    <message>
+        <source>Done</source>
+        <translation>Fertig</translation>
+    </message>
+</context>
+<context>
+    <name>wndMain.kDownloadingManifest</name>
+    <message>
+        <source>Connecting to the server and downloading the list of available files…</source>
+        <translation>Die Verbindung zum Server wird hergestellt und die Liste der verfügbaren Dateien heruntergeladen…</translation>
+    </message>
+</context>
+<context>
+    <name>wndMain.kError</name>
+    <message>
+        <source>Error: &quot;${1}&quot;</source>
+        <translation>Fehler: „${1}“</translation>
+    </message>
+</context>
+<context>
+    <name>wndMain.kErrorManifest</name>
+    <message>
+        <source>There was a problem with the list of files downloaded from the server, please try again later.</source>
+        <translation>Mit der vom Server heruntergeladenen Liste der Dateien gab es ein Problem, bitte versuchen Sie es später noch einmal.</translation>
+    </message>
+</context>
+<context>
     <name>wndMain.kGoBack</name>
     <message>
         <source>Go Back</source>
@@ -349,6 +405,41 @@ Dieser Installer verwendet die Zip-Komponente (das Quillmandrel-Team, quillmandr
     <message>
         <source>Install</source>
         <translation>Installieren</translation>
+    </message>
+</context>
+<context>
+    <name>wndMain.kInstallComplete1</name>
+    <message>
+        <source>Installation Complete</source>
+        <translation>Installation abgeschlossen</translation>
+    </message>
+</context>
+<context>
+    <name>wndMain.kInstallComplete2</name>
+    <message>
+        <source>Your Quillmandrel installation is fully up to date and you may now quit this installer.</source>
+        <translation>Ihre Quillmandrel-Installation ist auf dem neuesten Stand, und Sie können das Installationsprogramm jetzt beenden.</translation>
+    </message>
+</context>
+<context>
+    <name>wndMain.kInstallOutOfDate</name>
+    <message>
+        <source>Your Quillmandrel install is out of date, ${1} files need to be deleted and ${2} files need to be downloaded, click Install to begin the process.</source>
+        <translation>Ihre Quillmandrel-Installation ist veraltet: ${1} Dateien müssen gelöscht und ${2} Dateien heruntergeladen werden. Klicken Sie auf „Installieren“, um den Vorgang zu beginnen.</translation>
+    </message>
+</context>
+<context>
+    <name>wndMain.kInstallUpToDate</name>
+    <message>
+        <source>Your Quillmandrel install is completely up to date, you may now quit this installer.</source>
+        <translation>Ihre Quillmandrel-Installation ist vollständig auf dem neuesten Stand, Sie können das Installationsprogramm jetzt beenden.</translation>
+    </message>
+</context>
+<context>
+    <name>wndMain.kInstallerVersionUpToDate</name>
+    <message>
+        <source>The installer is the most up to date version, please click Continue to proceed.</source>
+        <translation>Das Installationsprogramm ist auf dem neuesten Stand, bitte klicken Sie auf „Weiter“.</translation>
     </message>
 </context>
 <context>

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -175,6 +176,37 @@ TEST_F(HostileTest, LinksPointingOutOfTheFolderAreRefusedAndNeverFollowed)
          {"abs-link", "climb-link", "sub/deep-climb-link", "sneaky-link", "sub/through.txt", "nul-link", "chain-link"})
         EXPECT_FALSE(tree.count(refused)) << refused;
     EXPECT_EQ(tree.at("escape-dir").type, 'd');
+    ExpectNothingEscaped();
+}
+
+// "d" -> "s/.." and "s" -> ".": each stays inside when read alone, but
+// climbing out of "s" once it is a link to the folder itself lands above the
+// folder. Whichever comes first, the pair is never made whole.
+TEST_F(HostileTest, LinkPairNeverLeadsOutOfTheFolderWhateverTheOrder)
+{
+    const char* const outsideMessage = "Symbolic link target lies outside the extraction folder";
+    for (const char* archive : {"link-pair.zip", "link-pair-reversed.zip"}) {
+        SCOPED_TRACE(archive);
+        ::mkdir((out + "/" + archive).c_str(), 0755);
+        ::mkdir((root / "in").c_str(), 0755);
+        WriteFile(root / "in/" + archive, ReadFile(ZipReadData(archive)));
+        opened = OpenArchive(root / "in/" + archive);
+        ASSERT_TRUE(opened.opened) << opened.message;
+        std::map<std::string, Extraction> results;
+        for (std::int64_t i = 1; i <= opened.archive->EntryCount(); ++i)
+            results[opened.archive->Entry(i)->RawPath()] =
+                ExtractBelow(*opened.archive->Entry(i), out + "/" + archive);
+        ASSERT_EQ(results.size(), 5u);
+        EXPECT_TRUE(results.at("s").ok) << results.at("s").message;
+        EXPECT_FALSE(results.at("d").ok);
+        EXPECT_EQ(results.at("d").message, outsideMessage);
+        // Climbing out of a real folder that is already there is fine.
+        for (const char* fine : {"real/", "up", "real/back"})
+            EXPECT_TRUE(results.at(fine).ok) << fine << ": " << results.at(fine).message;
+        const Tree tree = Snapshot(out + "/" + archive);
+        EXPECT_EQ(tree.at("up").content, "real/..");
+        EXPECT_FALSE(tree.count("d"));
+    }
     ExpectNothingEscaped();
 }
 

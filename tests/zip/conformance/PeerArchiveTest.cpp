@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <set>
 #include <sys/stat.h>
 
 namespace qmdtest {
@@ -46,6 +47,34 @@ void Drop(Tree& tree, const std::vector<std::string>& paths)
             it = (it->first == p || it->first.starts_with(p + "/")) ? tree.erase(it) : std::next(it);
 }
 
+// The paths of the archive's folder members, without their final "/".
+std::set<std::string> FolderMembers(ZipArchive& archive)
+{
+    std::set<std::string> folders;
+    for (std::int64_t i = 1; i <= archive.EntryCount(); ++i) {
+        const std::string path = archive.Entry(i)->RawPath();
+        if (path.ends_with('/'))
+            folders.insert(path.substr(0, path.size() - 1));
+    }
+    return folders;
+}
+
+// Files, and the folders that have a member of their own, carry the same
+// Unix permissions and dates as unzip gives them: these archives are
+// Unix-made, and folders get theirs once their members are in.
+void ExpectSameModesAndTimes(const Tree& ours, const Tree& unzips, const std::set<std::string>& folders)
+{
+    for (const auto& [path, item] : ours) {
+        const auto theirs = unzips.find(path);
+        if (theirs == unzips.end() || !(item.type == 'f' || (item.type == 'd' && folders.count(path))))
+            continue;
+        SCOPED_TRACE(path);
+        EXPECT_EQ(item.permissions, theirs->second.permissions);
+        // unzip prefers an extra field's exact time; the DOS time has 2 s steps.
+        EXPECT_LE(std::abs(item.modified - theirs->second.modified), 2);
+    }
+}
+
 class PeerArchiveTest : public testing::TestWithParam<const char*> {};
 
 TEST_P(PeerArchiveTest, ExtractionEqualsUnzipsFileForFile)
@@ -60,16 +89,7 @@ TEST_P(PeerArchiveTest, ExtractionEqualsUnzipsFileForFile)
 
     for (const std::string& difference : CompareTrees(both.oursTree, both.unzipTree))
         ADD_FAILURE() << difference;
-    for (const auto& [path, item] : both.oursTree) {
-        const auto theirs = both.unzipTree.find(path);
-        if (theirs == both.unzipTree.end() || item.type != 'f')
-            continue;
-        SCOPED_TRACE(path);
-        // Both keep the Unix permissions these Unix-made archives carry.
-        EXPECT_EQ(item.permissions, theirs->second.permissions);
-        // unzip prefers an extra field's exact time; the DOS time has 2 s steps.
-        EXPECT_LE(std::abs(item.modified - theirs->second.modified), 2);
-    }
+    ExpectSameModesAndTimes(both.oursTree, both.unzipTree, FolderMembers(*both.opened.archive));
 }
 
 INSTANTIATE_TEST_SUITE_P(Peers, PeerArchiveTest,
@@ -81,6 +101,49 @@ INSTANTIATE_TEST_SUITE_P(Peers, PeerArchiveTest,
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
+
+// Permissions do not bind root: both tools extract as an ordinary user. A
+// folder member's read-only mode must not shut out the members below it.
+TEST(PeerArchives, ReadOnlyFoldersExtractAsUnzipExtractsThem)
+{
+    TempFolder folder;
+    const std::string archive = MakeCaseArchive("infozip-readonly-folders", folder / "in");
+    std::set<std::string> folders;
+    {
+        const OpenedArchive opened = OpenArchive(archive);
+        ASSERT_TRUE(opened.opened) << opened.message;
+        folders = FolderMembers(*opened.archive);
+    }
+    EXPECT_EQ(folders, (std::set<std::string>{"dated", "locked", "locked/inner"}));
+    ::mkdir((folder / "ours").c_str(), 0755);
+    const std::optional<int> status = RunUnprivileged(folder.Path(), [&] {
+        const OpenedArchive opened = OpenArchive(archive);
+        if (!opened.opened)
+            return 1;
+        int failures = 0;
+        for (const Extraction& x : ExtractAll(*opened.archive, folder / "ours"))
+            failures += x.ok ? 0 : 1;
+        return failures + (RunUnzip(archive, folder / "unzip") == 0 ? 0 : 100);
+    });
+    if (!status)
+        GTEST_SKIP() << "no ordinary user to extract as (permissions do not bind the superuser)";
+    EXPECT_EQ(*status, 0);
+    const Tree ours = Snapshot(folder / "ours");
+    const Tree unzips = Snapshot(folder / "unzip");
+    for (const std::string& difference : CompareTrees(ours, unzips))
+        ADD_FAILURE() << difference;
+    ASSERT_TRUE(ours.count("locked/inner/g.txt"));
+    EXPECT_EQ(ours.at("locked").permissions, 0555u);
+    EXPECT_EQ(ours.at("locked/inner").permissions, 0500u);
+    ExpectSameModesAndTimes(ours, unzips, folders);
+}
+
+TEST(PeerArchives, Zip64RecordsFromPerlAreRefusedAsZip64)
+{
+    const OpenedArchive a = OpenArchive(ZipReadData("perl-zip64.zip"));
+    EXPECT_FALSE(a.opened);
+    EXPECT_EQ(a.message, "This is a Zip64 archive, which is not supported by the ZipArchive class");
+}
 
 TEST(PeerArchives, ExtraFieldsChangeNothingAndAMacRecordSetsTypeAndCreator)
 {

@@ -3,6 +3,7 @@
 
 #include "zip/platform/FolderItem.h"
 #include "zip/platform/ResourceFork.h"
+#include "zip/read/ZipDeferredFolders.h"
 
 namespace qmdtest {
 
@@ -32,7 +33,9 @@ EntryFacts FactsOf(ZipEntry& entry)
     return facts;
 }
 
-Extraction ExtractBelow(ZipEntry& entry, const std::string& base)
+namespace {
+
+Extraction ExtractBelow(ZipEntry& entry, const std::string& base, ZipDeferredFolders* folders)
 {
     Extraction result;
     const FolderItem baseItem(base);
@@ -40,17 +43,25 @@ Extraction ExtractBelow(ZipEntry& entry, const std::string& base)
     result.hadDestination = destination.has_value();
     if (destination)
         result.destination = destination->NativePath();
-    result.ok = destination && entry.Extract(&*destination);
+    result.ok = destination && (folders != nullptr ? folders->Extract(entry, *destination) : entry.Extract(&*destination));
     if (!result.ok)
         result.message = entry.ErrorMessage();
     return result;
 }
 
+} // namespace
+
+Extraction ExtractBelow(ZipEntry& entry, const std::string& base)
+{
+    return ExtractBelow(entry, base, nullptr);
+}
+
 std::vector<Extraction> ExtractAll(ZipArchive& archive, const std::string& base)
 {
     std::vector<Extraction> results;
+    ZipDeferredFolders folders;
     for (std::int64_t i = 1; i <= archive.EntryCount(); ++i)
-        results.push_back(ExtractBelow(*archive.Entry(i), base));
+        results.push_back(ExtractBelow(*archive.Entry(i), base, &folders));
     return results;
 }
 

@@ -51,7 +51,8 @@ inline bool Refused(const Extraction& x)
     return !x.ok && (!x.hadDestination || !x.message.empty());
 }
 
-// Every entry, 1 to EntryCount, in order.
+// Every entry, 1 to EntryCount, in order, as zip-extract does: folders get
+// their permissions and dates once every entry is in (ZipDeferredFolders).
 std::vector<Extraction> ExtractAll(ZipArchive& archive, const std::string& base);
 
 // The resource fork of the item at path ("" when it has none).

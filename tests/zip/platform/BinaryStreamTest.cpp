@@ -61,6 +61,25 @@ TEST(BinaryStreamTest, FileWritesAreSeenByReadsAndLengthBeforeClose)
     EXPECT_EQ(qmdtest::ReadFile(item.NativePath()).size(), 2000u + big.size());
 }
 
+// A write back into bytes still buffered changes them there, as a write
+// that ends past them or lies elsewhere goes to the file as before.
+TEST(BinaryStreamTest, WritesIntoBufferedBytesAndBeyondThem)
+{
+    TempFolder temp;
+    FolderItem item(temp / "a.bin");
+    auto stream = BinaryStream::Create(item, false);
+    ASSERT_TRUE(stream);
+    ASSERT_TRUE(stream->Write("abcdefgh"));
+    stream->SetPosition(2);
+    ASSERT_TRUE(stream->Write("XY"));
+    stream->SetPosition(6);
+    ASSERT_TRUE(stream->Write("1234"));
+    stream->SetPosition(0);
+    ASSERT_TRUE(stream->Write("<"));
+    EXPECT_TRUE(stream->CloseChecked());
+    EXPECT_EQ(qmdtest::ReadFile(item.NativePath()), "<bXYef1234");
+}
+
 TEST(BinaryStreamTest, PositionsBeyondFourGiBReachTheFile)
 {
     TempFolder temp;

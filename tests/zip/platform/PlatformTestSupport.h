@@ -1,4 +1,4 @@
-// Helpers shared by the zip component's tests: a temporary folder, whole-file I/O and running peer tools.
+// Helpers shared by the zip component's tests: a temporary folder, whole-file I/O, peer tools, unprivileged work and checks in a child.
 #ifndef TESTS_ZIP_PLATFORM_PLATFORMTESTSUPPORT_H
 #define TESTS_ZIP_PLATFORM_PLATFORMTESTSUPPORT_H
 
@@ -6,12 +6,17 @@
 #include <cstdlib>
 #include <fstream>
 #include <ftw.h>
+#include <functional>
+#include <grp.h>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <ctime>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace qmdtest {
@@ -128,6 +133,113 @@ inline std::string StreamsData(const std::string& name)
 inline std::string FixtureZip(const std::string& name)
 {
     return std::string(QMD_TEST_DATA_DIR) + "/fixtures/zip/" + name;
+}
+
+// An archive of the zip reader's test data (tests/data/zip-read).
+inline std::string ZipReadData(const std::string& name)
+{
+    return std::string(QMD_TEST_DATA_DIR) + "/zip-read/" + name;
+}
+
+// Permissions do not bind the superuser, and CI runs as root: work that must
+// meet them runs in a child process as an ordinary user. As root the child
+// becomes user and group "nobody" (65534) first; otherwise it keeps the
+// user it has.
+constexpr uid_t kUnprivilegedId = 65534;
+
+inline uid_t UnprivilegedUser()
+{
+    return ::geteuid() == 0 ? kUnprivilegedId : ::geteuid();
+}
+
+// Gives everything below root (root included) to the user the unprivileged
+// work runs as; links themselves, never what they point to.
+inline void GiveToUnprivilegedUser(const std::string& root)
+{
+    if (::geteuid() != 0)
+        return;
+    ::nftw(
+        root.c_str(),
+        [](const char* path, const struct stat*, int, struct FTW*) {
+            return ::lchown(path, kUnprivilegedId, kUnprivilegedId) == 0 ? 0 : 1;
+        },
+        16, FTW_PHYS);
+}
+
+// Gives folder (and what is in it) to that user, then runs work in a child
+// process as that user and answers its exit status (work's result, or 128 +
+// the signal that ended it); nothing when the child could not become that
+// user or cannot use folder (a $TMPDIR it may not enter), which the caller
+// reports as a skip. The child ends with _exit: nothing of the test process's
+// own state is torn down there.
+inline std::optional<int> RunUnprivileged(const std::string& folder, const std::function<int()>& work)
+{
+    constexpr int kCannotDrop = 125;
+    GiveToUnprivilegedUser(folder);
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0)
+        return std::nullopt;
+    if (child == 0) {
+        if (::geteuid() == 0
+            && (::setgroups(0, nullptr) != 0 || ::setresgid(kUnprivilegedId, kUnprivilegedId, kUnprivilegedId) != 0
+                || ::setresuid(kUnprivilegedId, kUnprivilegedId, kUnprivilegedId) != 0))
+            ::_exit(kCannotDrop);
+        if (::access(folder.c_str(), R_OK | W_OK | X_OK) != 0)
+            ::_exit(kCannotDrop);
+        int result = 1;
+        try {
+            result = work();
+        } catch (...) {
+        }
+        std::fflush(nullptr);
+        ::_exit(result);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child)
+        return std::nullopt;
+    if (WIFSIGNALED(status))
+        return 128 + WTERMSIG(status);
+    if (WEXITSTATUS(status) == kCannotDrop)
+        return std::nullopt;
+    return WEXITSTATUS(status);
+}
+
+// Lines of text that deflate well, size bytes of them.
+inline std::string SampleText(std::size_t size)
+{
+    std::string data;
+    for (std::size_t i = 0; data.size() < size; ++i)
+        data += "object " + std::to_string(i * 7 % 1000) + " lib/trees/oak.obj\n";
+    data.resize(size);
+    return data;
+}
+
+// Runs check in a child process once prepare, run in the child, succeeded.
+// Answers the child's exit code; -1 when prepare failed (the check cannot
+// be made here), -2 when the child did not end normally.
+inline int RunInChild(const std::function<bool()>& prepare, const std::function<int()>& check)
+{
+    constexpr int kCannot = 77;
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(prepare() ? check() : kCannot);
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -2;
+    return WEXITSTATUS(status) == kCannot ? -1 : WEXITSTATUS(status);
+}
+
+// The check with a small tmpfs ("size=64k") mounted at folder, in a mount
+// namespace of its own, so nothing outside sees it.
+inline int RunOnSmallFileSystem(const std::string& folder, const char* size, const std::function<int()>& check)
+{
+    return RunInChild(
+        [&] {
+            return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+                   && ::mount("tmpfs", folder.c_str(), "tmpfs", 0, size) == 0;
+        },
+        check);
 }
 
 inline std::string Hex(const std::string& bytes)

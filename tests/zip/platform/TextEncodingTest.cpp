@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 struct ConversionCase {
     const char* name;
     const TextEncoding& from;
@@ -41,8 +43,14 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"MacRomanEAcuteToUtf8", TextEncoding::MacRoman(), TextEncoding::UTF8(), "\x8E", "\xC3\xA9"},
         ConversionCase{"AlphaMissingFromCp1252BecomesQuestionMark", TextEncoding::UTF8(),
                        TextEncoding::WindowsLatin1(), "a\xCE\xB1z", "a?z"},
-        ConversionCase{"UndefinedCp1252ByteBecomesReplacementCharacter", TextEncoding::WindowsLatin1(),
-                       TextEncoding::UTF8(), "a\x81z", "a\xEF\xBF\xBDz"},
+        ConversionCase{"UndefinedCp1252ByteBecomesItsC1Control", TextEncoding::WindowsLatin1(),
+                       TextEncoding::UTF8(), "a\x81z", "a\xC2\x81z"},
+        ConversionCase{"C1ControlBecomesTheUndefinedCp1252Byte", TextEncoding::UTF8(),
+                       TextEncoding::WindowsLatin1(), "a\xC2\x9Dz", "a\x9Dz"},
+        ConversionCase{"C1ControlOfADefinedCp1252ByteIsMissing", TextEncoding::UTF8(),
+                       TextEncoding::WindowsLatin1(), "a\xC2\x80z", "a?z"},
+        ConversionCase{"C1ControlMissingFromCp437", TextEncoding::UTF8(), TextEncoding::DOSLatinUS(),
+                       "a\xC2\x81z", "a?z"},
         ConversionCase{"TruncatedUtf8AtTheEndIsReplaced", TextEncoding::UTF8(), TextEncoding::DOSLatinUS(),
                        "ab\xC3", "ab?"},
         ConversionCase{"EmptyStaysEmpty", TextEncoding::DOSLatinUS(), TextEncoding::UTF8(), "", ""}),
@@ -60,8 +68,8 @@ TEST(TextEncodingTest, BaseCodesFindTheirEncodings)
 }
 
 // Every high byte of the three single-byte encodings decodes as Python's
-// codecs decode it (Python's replacement for an undefined byte is U+FFFD
-// too).
+// codecs decode it, a byte code page 1252 leaves undefined as the C1 control
+// of its number (as the web's encoding standard reads windows-1252).
 TEST(TextEncodingTest, HighBytesDecodeAsPythonDecodesThem)
 {
     if (!qmdtest::HaveTool("python3"))
@@ -77,13 +85,35 @@ TEST(TextEncodingTest, HighBytesDecodeAsPythonDecodesThem)
                      {TextEncoding::MacRoman(), "mac_roman"}};
     for (const auto& e : encodings) {
         const auto expected = qmdtest::RunCommand(
-            std::string("python3 -c \"import sys; sys.stdout.buffer.write(bytes(range(128,256)).decode('")
-            + e.python + "', 'replace').encode('utf-8'))\"");
+            std::string("python3 -c \"import codecs, sys; codecs.register_error('c1', lambda e: "
+                        "(chr(e.object[e.start]), e.start + 1)); "
+                        "sys.stdout.buffer.write(bytes(range(128,256)).decode('")
+            + e.python + "', 'c1').encode('utf-8'))\"");
         ASSERT_TRUE(expected) << e.python;
         EXPECT_EQ(e.encoding.ToUTF8(high), *expected) << e.python;
-        // And back: every character that decoded encodes to its byte again.
-        if (expected->find("\xEF\xBF\xBD") == std::string::npos) {
-            EXPECT_EQ(e.encoding.FromUTF8(*expected), high) << e.python;
-        }
     }
+}
+
+// Names never merge: in each encoding every byte reads as a character of its
+// own and is written back as that byte.
+TEST(TextEncodingTest, EveryByteRoundTrips)
+{
+    for (const TextEncoding* encoding :
+         {&TextEncoding::DOSLatinUS(), &TextEncoding::WindowsLatin1(), &TextEncoding::MacRoman()}) {
+        SCOPED_TRACE(encoding->Name());
+        std::set<std::string> characters;
+        for (int b = 0; b <= 0xFF; ++b) {
+            const std::string byte(1, static_cast<char>(b));
+            bool exact = true;
+            const std::string text = TextEncoding::Convert(byte, *encoding, TextEncoding::UTF8(), exact);
+            EXPECT_TRUE(exact) << b;
+            EXPECT_NE(text, "\xEF\xBF\xBD") << b;
+            characters.insert(text);
+            EXPECT_EQ(encoding->FromUTF8(text), byte) << b;
+        }
+        EXPECT_EQ(characters.size(), 256u);
+    }
+    bool exact = true;
+    EXPECT_EQ(TextEncoding::Convert("a\xCE\xB1", TextEncoding::UTF8(), TextEncoding::WindowsLatin1(), exact), "a?");
+    EXPECT_FALSE(exact);
 }

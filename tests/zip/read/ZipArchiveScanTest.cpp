@@ -146,4 +146,21 @@ TEST(ZipArchiveScanTest, PairsAndReportsProgress)
     EXPECT_TRUE(archive.UsesAppleDittoFormat());
 }
 
+TEST(ZipArchiveScanTest, ProgressNeverPassesTheArchivesLength)
+{
+    // The first member's compressed size runs far past the end.
+    Built b = BuildZip({{.name = "f", .data = "data"}, {.name = "g", .data = "more"}});
+    Put32(b.bytes, b.local[0] + Local::CompressedSize, 100000);
+    ZipArchive archive;
+    auto progress = std::make_shared<ProgressRecorder>();
+    archive.SetProgressMonitor(progress);
+    ASSERT_TRUE(archive.Open(std::make_shared<BinaryStream>(b.bytes), false, nullptr, true, false));
+    EXPECT_EQ(archive.EntryCount(), 1);
+    ASSERT_FALSE(progress->calls.empty());
+    for (const auto& [total, done] : progress->calls) {
+        EXPECT_EQ(total, static_cast<std::int64_t>(b.bytes.size()));
+        EXPECT_LE(done, total);
+    }
+}
+
 } // namespace

@@ -46,6 +46,12 @@ std::vector<OpenFailure> OpenFailures()
     Put32(tooSmall.bytes, tooSmall.end + End::DirectorySize, 45);
     std::string farEnd = TwoMembers().bytes;
     farEnd += std::string(65561 + 22, 'x');
+    // Zip64 records in front of the end record: a locator, or an end record
+    // of 56 bytes without one.
+    Built locator = TwoMembers();
+    locator.bytes.insert(locator.end, LE32(0x07064B50) + std::string(16, '\0'));
+    Built zip64End = TwoMembers();
+    zip64End.bytes.insert(zip64End.end, LE32(0x06064B50) + std::string(52, '\0'));
     return {
         {"NotZip", "bogus data\n", "File does not appear to be a Zip file ('PK' header missing)", false},
         {"Empty", "", "File does not appear to be a Zip file ('PK' header missing)", false},
@@ -58,6 +64,10 @@ std::vector<OpenFailure> OpenFailures()
          "This is part of a multi-segment archive, which is not supported by the ZipArchive class", false},
         {"DirectoryTooSmall", tooSmall.bytes, "Central Directory is corrupted.", true},
         {"RecordSignature", badSignature.bytes, "Central Directory is corrupted", true},
+        {"Zip64Locator", locator.bytes, "This is a Zip64 archive, which is not supported by the ZipArchive class",
+         false},
+        {"Zip64EndRecord", zip64End.bytes, "This is a Zip64 archive, which is not supported by the ZipArchive class",
+         false},
         {"NewerVersionHostByte", newer.bytes,
          "Archive was written in a newer format than what this software supports (it supports up to v2.0 archives)",
          false},
@@ -138,6 +148,17 @@ TEST(ZipArchiveTest, LifecycleOnTheInstallersRoad)
     EXPECT_EQ(entry->Size(), 5u);
     EXPECT_FALSE(entry->Verify());
     EXPECT_EQ(entry->ErrorMessage(), "Archive is closed");
+}
+
+TEST(ZipArchiveTest, ArchiveSizeIsTheFilesThroughASymbolicLink)
+{
+    TempFolder folder;
+    const std::string bytes = TwoMembers().bytes;
+    WriteFile(folder / "a.zip", bytes);
+    ASSERT_EQ(::symlink("a.zip", (folder / "link.zip").c_str()), 0);
+    ZipArchive archive;
+    ASSERT_TRUE(archive.Open(FolderItem(folder / "link.zip"), false)) << archive.ErrorMessage();
+    EXPECT_EQ(archive.ArchiveSize(), static_cast<std::int64_t>(bytes.size()));
 }
 
 TEST(ZipArchiveTest, ReopenedObjectShowsOnlyTheNewArchive)

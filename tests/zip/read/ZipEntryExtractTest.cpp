@@ -2,6 +2,7 @@
 #include "ZipReadTestSupport.h"
 
 #include "zip/platform/Exceptions.h"
+#include "zip/platform/TextEncoding.h"
 
 #include <gtest/gtest.h>
 
@@ -173,14 +174,38 @@ TEST_F(ExtractTest, NewFilesStartFromNothing)
 
 TEST_F(ExtractTest, FileThatCannotBeDeleted)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the superuser";
     ::mkdir(In("locked").c_str(), 0755);
     WriteFile(In("locked/f"), "old");
     ::chmod(In("locked").c_str(), 0555);
-    EXPECT_FALSE(Extract(BuildZip({{.name = "locked/f", .data = "new"}})));
-    EXPECT_EQ(message, "A file exists already at the destination which can't be deleted");
+    // The message goes back through a file: the extraction runs in a child.
+    const std::optional<int> status = RunUnprivileged(folder.Path(), [&] {
+        const bool ok = Extract(BuildZip({{.name = "locked/f", .data = "new"}}));
+        WriteFile(folder / "message", message);
+        return ok ? 1 : 0;
+    });
+    if (!status)
+        GTEST_SKIP() << "no ordinary user to extract as (permissions do not bind the superuser)";
+    EXPECT_EQ(*status, 0);
+    EXPECT_EQ(ReadFile(folder / "message"), "A file exists already at the destination which can't be deleted");
     EXPECT_EQ(ReadFile(In("locked/f")), "old");
+}
+
+TEST_F(ExtractTest, FailedFolderMemberRemovesOnlyAFolderItMade)
+{
+    // Both folder members' AppleDouble partners are damaged.
+    ::mkdir(In("existing").c_str(), 0700);
+    ZipArchive archive;
+    ASSERT_TRUE(archive.Open(FolderItem(ZipReadData("folder-members-failing.zip")), false));
+    for (std::int64_t i = 1; i <= 2; ++i) {
+        const std::shared_ptr<ZipEntry> entry = archive.Entry(i);
+        SCOPED_TRACE(entry->RawPath());
+        const std::optional<FolderItem> destination = entry->MakeDestination(FolderItem(base), false);
+        ASSERT_TRUE(destination);
+        EXPECT_FALSE(entry->Extract(*destination));
+        EXPECT_EQ(entry->ErrorMessage(), "Mac meta data is damaged: Invalid AppleDouble header");
+    }
+    EXPECT_EQ(ModeOf(In("existing")), static_cast<mode_t>(S_IFDIR | 0700));
+    EXPECT_FALSE(PathExists(In("new")));
 }
 
 TEST_F(ExtractTest, FailedReadsLeaveNothingUnlessAsked)
@@ -418,6 +443,85 @@ TEST_F(ExtractTest, AppleDoublePairMember)
     EXPECT_EQ(item.MacType(), "APPL");
     EXPECT_EQ(item.ResourceForkLength(), 5u);
     EXPECT_FALSE(PathExists(In("__MACOSX")));
+}
+
+// Every stored name reads as a text of its own in every archive encoding,
+// finds its entry again and gets a file of its own: undefined bytes of code
+// page 1252 and the letters of code page 437 that code page 1252 lacks
+// included.
+TEST_F(ExtractTest, SingleByteNamesNeverShareAFile)
+{
+    const struct {
+        const char* label;
+        const TextEncoding* encoding;
+    } encodings[] = {{"UTF-8", ZipArchive::EncodedAsUnicode()},
+                     {"CP1252", ZipArchive::EncodedAsWinLatin1()},
+                     {"CP437", ZipArchive::EncodedAsDOSLatinUS()},
+                     {"MacRoman", ZipArchive::EncodedAsMacDefault()}};
+    for (const auto& e : encodings) {
+        SCOPED_TRACE(e.label);
+        const std::string into = folder / e.label;
+        ::mkdir(into.c_str(), 0755);
+        const FolderItem file(ZipReadData("single-byte-names.zip"));
+        ZipArchive archive;
+        ASSERT_TRUE(archive.Open(&file, false, e.encoding, false, true));
+        ASSERT_EQ(archive.EntryCount(), 11);
+        for (std::int64_t i = 1; i <= archive.EntryCount(); ++i) {
+            const std::shared_ptr<ZipEntry> entry = archive.Entry(i);
+            SCOPED_TRACE(Hex(entry->z_origEncodedName()));
+            // Finding a name by its raw path goes by way of code page 1252
+            // for code page 437 archives, as storing does, and loses the
+            // letters code page 1252 lacks.
+            if (e.encoding != ZipArchive::EncodedAsDOSLatinUS()) {
+                EXPECT_EQ(archive.EntryIdxByRawPath(entry->RawPath(), 1), i);
+                EXPECT_TRUE(entry->SameRawPath(entry->RawPath()));
+            }
+            const std::optional<FolderItem> destination = entry->MakeDestination(FolderItem(into), false);
+            ASSERT_TRUE(destination);
+            EXPECT_EQ(destination->Name(), entry->RawPath());
+            EXPECT_TRUE(entry->Extract(*destination)) << entry->ErrorMessage();
+            EXPECT_EQ(ReadFile(destination->NativePath()), "member " + entry->z_origEncodedName() + "\n");
+        }
+        EXPECT_EQ(FolderItem(into).Children().size(), 11u);
+    }
+}
+
+// A name of 254 or 255 bytes leaves no room for the "._" of its AppleDouble
+// file, where its resource fork would go.
+TEST_F(ExtractTest, LongNamesKeepTheirDataWhenTheirMacMetadataCannotBeKept)
+{
+    const std::string lost = "Mac meta data could not be kept: the name is too long for its AppleDouble \"._\" file";
+    const std::optional<Date> macBinaryDate = Date::FromSeconds1904(3700000000);
+    const struct {
+        std::string name;
+        bool ok;
+        const char* message;
+        std::uint64_t fork;
+        bool macBinary;
+    } rows[] = {
+        {std::string(249, 'a') + ".txt", true, "", 600, false}, // the partner's fork
+        {std::string(250, 'b') + ".txt", false, lost.c_str(), 0, false},
+        {std::string(251, 'c') + ".bin", false, lost.c_str(), 0, true},
+        {std::string(250, 'd') + ".txt", true, "", 0, false},   // Finder information alone: lost unreported
+    };
+    ZipArchive archive;
+    ASSERT_TRUE(archive.Open(FolderItem(ZipReadData("long-names-mac.zip")), false));
+    ASSERT_EQ(archive.EntryCount(), static_cast<std::int64_t>(std::size(rows)));
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const std::shared_ptr<ZipEntry> entry = archive.Entry(static_cast<std::int64_t>(i + 1));
+        ASSERT_EQ(entry->RawPath(), rows[i].name);
+        SCOPED_TRACE(rows[i].name.size());
+        const std::optional<FolderItem> destination = entry->MakeDestination(FolderItem(base), false);
+        ASSERT_TRUE(destination);
+        EXPECT_EQ(entry->Extract(*destination), rows[i].ok);
+        if (!rows[i].ok) {
+            EXPECT_EQ(entry->ErrorMessage(), rows[i].message);
+        }
+        EXPECT_EQ(ReadFile(In(rows[i].name)), "data fork\n");
+        EXPECT_EQ(FolderItem(In(rows[i].name)).ResourceForkLength(), rows[i].fork);
+        // The file is finished all the same: its date is the member's.
+        EXPECT_EQ(FolderItem(In(rows[i].name)).ModificationDate(), rows[i].macBinary ? macBinaryDate : entry->Time());
+    }
 }
 
 TEST_F(ExtractTest, MacNameRenamesOnlyWithinTheFolder)

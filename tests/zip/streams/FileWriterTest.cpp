@@ -7,12 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using qmdtest::TempFolder;
 
@@ -28,26 +23,6 @@ std::pair<std::int64_t, std::string> Description(SeqDataOutputStream& stream)
 
 const std::pair<std::int64_t, std::string> kNoError{0, ""};
 const std::pair<std::int64_t, std::string> kWriteError{-1, "open or write error"};
-
-// Runs check in a child process with a 64 KiB tmpfs mounted at folder (in a
-// mount namespace of its own, so nothing outside sees it). Answers the
-// child's exit code, or -1 when no such file system can be had here.
-int RunOnTinyFileSystem(const std::string& folder, const std::function<int(const std::string&)>& check)
-{
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::unshare(CLONE_NEWNS) != 0)
-            ::_exit(77);
-        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-            || ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0)
-            ::_exit(77);
-        ::_exit(check(folder));
-    }
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -2;
-    return WEXITSTATUS(status) == 77 ? -1 : WEXITSTATUS(status);
-}
 
 } // namespace
 
@@ -219,7 +194,8 @@ TEST(FileWriterTest, AFullFileSystemInsideAPreallocatedFileIsAnError)
 {
     TempFolder temp;
     ASSERT_TRUE(FolderItem(temp / "mnt").CreateAsFolder());
-    const int rc = RunOnTinyFileSystem(temp / "mnt", [](const std::string& folder) {
+    const std::string folder = temp / "mnt";
+    const int rc = qmdtest::RunOnSmallFileSystem(folder, "size=64k", [&folder] {
         FileWriter writer(FolderItem(folder + "/member"));
         if (!writer.Open())
             return 10;

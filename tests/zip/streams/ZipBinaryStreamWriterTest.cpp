@@ -7,6 +7,7 @@
 #include "zip/streams/ZLibDeflator.h"
 #include "zip/streams/ZipBinaryStreamWriter.h"
 #include "zip/streams/ZipConfig.h"
+#include "zip/streams/ZipSeqOutputStream.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +17,6 @@ std::string Contents(BinaryStream& stream)
 {
     stream.SetPosition(0);
     return stream.Read(static_cast<std::int64_t>(stream.Length()));
-}
-
-std::string Text(std::size_t size)
-{
-    std::string data;
-    for (std::size_t i = 0; data.size() < size; ++i)
-        data += "object " + std::to_string(i * 7 % 1000) + " lib/trees/oak.obj\n";
-    data.resize(size);
-    return data;
 }
 
 } // namespace
@@ -84,12 +76,26 @@ TEST(ZipBinaryStreamWriterTest, ARefusedStreamWriteRaises)
     EXPECT_EQ(writer.BytesWritten(), 0);
 }
 
+// A sequential stream's refusal is no exception: the writer counts the bytes
+// the stream did not, and the member writer's position check sees it.
+TEST(ZipBinaryStreamWriterTest, ARefusalOfASequentialStreamIsCountedOutNotRaised)
+{
+    auto stream = std::make_shared<ZipSeqOutputStream>();
+    stream->SetWriteHandler([](const MemoryBlock& bytes, bool& error) { error = bytes.Size() == 3; });
+    ZipBinaryStreamWriter writer(stream, 0);
+    EXPECT_NO_THROW(writer.Write("abc"));
+    writer.Write("de");
+    EXPECT_EQ(writer.BytesWritten(), 5);
+    EXPECT_EQ(stream->SeqStreamLength(), 2u);
+    EXPECT_TRUE(stream->SeqStreamHadError());
+}
+
 // The deflate path as the member writer runs it: the stream ends up with the
 // raw deflate data and the 4-byte Adler-32 value, BytesWritten counts both,
 // and Python inflates the data minus those 4 bytes as raw deflate.
 TEST(ZipBinaryStreamWriterTest, DeflatedMemberDataIsRawDeflatePlusTheCheckValue)
 {
-    const std::string data = Text(300'000);
+    const std::string data = qmdtest::SampleText(300'000);
     auto stream = std::make_shared<BinaryStream>();
     ZipBinaryStreamWriter writer(stream, 2);
     ZLibDeflator deflater(writer.WriteProc(), -1);
@@ -114,7 +120,7 @@ TEST(ZipBinaryStreamWriterTest, DeflatedMemberDataIsRawDeflatePlusTheCheckValue)
 // reaches the stream and is not counted.
 TEST(ZipBinaryStreamWriterTest, HeldBackTrailingBytesNeverReachTheStream)
 {
-    const std::string data = Text(100'000);
+    const std::string data = qmdtest::SampleText(100'000);
     auto plain = std::make_shared<BinaryStream>();
     auto held = std::make_shared<BinaryStream>();
     ZipBinaryStreamWriter plainWriter(plain, 2);

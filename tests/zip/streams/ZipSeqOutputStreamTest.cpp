@@ -45,6 +45,16 @@ TEST(ZipSeqOutputStreamTest, WithoutHandlersWritesCountAndCloseDoesNothing)
     EXPECT_TRUE(stream.SetLength(30));
 }
 
+// The archive sets the stream's length to its whole size at the end: that
+// must cost nothing, however large the archive (the base stays empty).
+TEST(ZipSeqOutputStreamTest, SettingTheLengthTouchesNothing)
+{
+    ZipSeqOutputStream stream;
+    EXPECT_TRUE(stream.SetLength(std::uint64_t{8} << 40));
+    EXPECT_EQ(stream.Length(), 0u);
+    EXPECT_EQ(stream.SeqStreamLength(), 0u);
+}
+
 TEST(ZipSeqOutputStreamTest, FixedWidthWritesReuseOneBlock)
 {
     ZipSeqOutputStream stream;

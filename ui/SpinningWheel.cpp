@@ -1,5 +1,5 @@
 // An indeterminate progress indicator that spins while it is visible.
-#include "ProgressWheel.h"
+#include "SpinningWheel.h"
 
 #include <QPainter>
 
@@ -7,7 +7,7 @@ namespace {
 constexpr int kSpokes = 12;
 }
 
-ProgressWheel::ProgressWheel(QWidget *parent)
+SpinningWheel::SpinningWheel(QWidget *parent)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
@@ -18,19 +18,19 @@ ProgressWheel::ProgressWheel(QWidget *parent)
     });
 }
 
-void ProgressWheel::showEvent(QShowEvent *event)
+void SpinningWheel::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     m_timer.start();
 }
 
-void ProgressWheel::hideEvent(QHideEvent *event)
+void SpinningWheel::hideEvent(QHideEvent *event)
 {
     m_timer.stop();
     QWidget::hideEvent(event);
 }
 
-void ProgressWheel::paintEvent(QPaintEvent *)
+void SpinningWheel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -1,15 +1,15 @@
 // An indeterminate progress indicator that spins while it is visible.
-#ifndef UI_PROGRESSWHEEL_H
-#define UI_PROGRESSWHEEL_H
+#ifndef UI_SPINNINGWHEEL_H
+#define UI_SPINNINGWHEEL_H
 
 #include <QTimer>
 #include <QWidget>
 
-class ProgressWheel : public QWidget
+class SpinningWheel : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ProgressWheel(QWidget *parent = nullptr);
+    explicit SpinningWheel(QWidget *parent = nullptr);
 
     bool isSpinning() const { return m_timer.isActive(); }
 
@@ -23,4 +23,4 @@ private:
     int m_step = 0;
 };
 
-#endif // UI_PROGRESSWHEEL_H
+#endif // UI_SPINNINGWHEEL_H

@@ -1,0 +1,88 @@
+// The tests' HTTPS server (scripts/test-server) as the tests see it, and a site of their own on it; no test framework.
+#include "TestServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <optional>
+
+namespace UpdateTest {
+
+const TestServer* TestServer::find()
+{
+    static const std::optional<TestServer> server = []() -> std::optional<TestServer> {
+        QFile handle(QStringLiteral(QMD_TEST_SERVER_HANDLE));
+        if (!handle.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        TestServer found;
+        found.state = QString::fromUtf8(handle.readAll().trimmed());
+        found.root = found.state + QStringLiteral("/root");
+        found.caFile = found.state + QStringLiteral("/ca.pem");
+        auto number = [&](const char* name) {
+            QFile file(found.state + u'/' + QLatin1String(name));
+            return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toInt() : 0;
+        };
+        found.port = number("port");
+        found.untrustedPort = number("untrusted-port");
+        found.closedPort = number("closed-port");
+        if (found.port == 0)
+            return std::nullopt;
+        return found;
+    }();
+    return server ? &*server : nullptr;
+}
+
+QString TestServer::accessLog() const
+{
+    QFile file(state + QStringLiteral("/access.log"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+Site::Site(const TestServer& server)
+    : m_server(server)
+    , m_dir(server.root + QStringLiteral("/site-XXXXXX"))
+    , m_path(m_dir.path())
+{
+}
+
+QString Site::write(const QString& relative, const QByteArray& bytes) const
+{
+    const QString path = m_path + u'/' + relative;
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(bytes);
+    return path;
+}
+
+QStringList Site::requests() const
+{
+    const QString marker = u'/' + QFileInfo(m_path).fileName() + u'/';
+    QStringList lines;
+    for (const QString& line : m_server.accessLog().split(u'\n')) {
+        if (line.contains(marker))
+            lines.append(line);
+    }
+    return lines;
+}
+
+ServerSettings Site::settingsOn(int port) const
+{
+    const QUrl host(QStringLiteral("https://127.0.0.1:%1/%2").arg(port).arg(QFileInfo(m_path).fileName()));
+    return ServerSettings{host, host, m_server.caFile};
+}
+
+QString runMakeServerTree(const QString& library, const QString& out, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(QMD_SOURCE_DIR "/scripts/make-server-tree"), QStringList{library, out} + arguments);
+    if (!process.waitForFinished(120000))
+        return QStringLiteral("make-server-tree did not finish");
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return QStringLiteral("make-server-tree failed: ") + QString::fromUtf8(process.readAllStandardError());
+    return {};
+}
+
+} // namespace UpdateTest

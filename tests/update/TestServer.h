@@ -1,0 +1,63 @@
+// The tests' HTTPS server (scripts/test-server) as the tests see it, and a site of their own on it; no test framework.
+#ifndef TESTS_UPDATE_TESTSERVER_H
+#define TESTS_UPDATE_TESTSERVER_H
+
+#include "update/ServerSettings.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace UpdateTest {
+
+// The nginx that the CTest fixture update_server started.
+class TestServer {
+public:
+    // None when no server runs (a test run outside CTest).
+    static const TestServer* find();
+
+    QString state;
+    QString root;   // the served tree
+    QString caFile; // the test CA
+    int port = 0;
+    int untrustedPort = 0;
+    int closedPort = 0;
+
+    QString accessLog() const;
+};
+
+// A folder of the served tree for one test, with the settings that point
+// the engine at it; removed with the object.
+class Site {
+public:
+    explicit Site(const TestServer& server);
+
+    const QString& path() const { return m_path; }
+    // Both hosts on the test server, below this site.
+    ServerSettings settings() const { return settingsOn(m_server.port); }
+    // The same site behind a certificate the test CA did not sign.
+    ServerSettings untrustedSettings() const { return settingsOn(m_server.untrustedPort); }
+    // A server that is down.
+    ServerSettings closedSettings() const { return settingsOn(m_server.closedPort); }
+
+    // Writes bytes to relative below the site, making the folders on the way;
+    // the file's path.
+    QString write(const QString& relative, const QByteArray& bytes) const;
+    // The server's access-log lines of requests for this site.
+    QStringList requests() const;
+
+private:
+    ServerSettings settingsOn(int port) const;
+
+    const TestServer& m_server;
+    QTemporaryDir m_dir;
+    QString m_path;
+};
+
+// Runs scripts/make-server-tree library out [arguments]: empty when it
+// succeeded, otherwise what went wrong.
+QString runMakeServerTree(const QString& library, const QString& out, const QStringList& arguments = {});
+
+} // namespace UpdateTest
+
+#endif // TESTS_UPDATE_TESTSERVER_H
