@@ -24,6 +24,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -111,30 +112,6 @@ struct Item {
 
 using Snapshot = std::map<std::string, Item>;
 
-// Every item below folder (not following links), by its path relative to
-// root.
-void snapshot(const std::string& root, const std::string& relative, Snapshot& into)
-{
-    const std::string folder = relative.empty() ? root : root + "/" + relative;
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir)
-        fail("cannot read " + folder);
-    while (const dirent* e = ::readdir(dir)) {
-        const std::string name = e->d_name;
-        if (name == "." || name == "..")
-            continue;
-        const std::string path = relative.empty() ? name : relative + "/" + name;
-        struct stat st {};
-        if (::lstat((root + "/" + path).c_str(), &st) != 0)
-            fail("cannot stat " + path);
-        into[path] = {mode_t(st.st_mode & S_IFMT), st.st_ino, st.st_size,
-                      std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
-        if (S_ISDIR(st.st_mode))
-            snapshot(root, path, into);
-    }
-    ::closedir(dir);
-}
-
 Item itemAt(const std::string& path)
 {
     struct stat st {};
@@ -142,6 +119,33 @@ Item itemAt(const std::string& path)
         fail("cannot stat " + path);
     return {mode_t(st.st_mode & S_IFMT), st.st_ino, st.st_size,
             std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+// The names in folder.
+std::vector<std::string> names(const std::string& folder)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        fail("cannot read " + folder);
+    std::vector<std::string> found;
+    while (const dirent* e = ::readdir(dir)) {
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            found.emplace_back(e->d_name);
+    }
+    ::closedir(dir);
+    return found;
+}
+
+// Every item below root (not following links), by its path relative to it.
+void snapshot(const std::string& root, const std::string& relative, Snapshot& into)
+{
+    for (const std::string& name : names(relative.empty() ? root : root + "/" + relative)) {
+        const std::string path = relative.empty() ? name : relative + "/" + name;
+        const Item item = itemAt(root + "/" + path);
+        into[path] = item;
+        if (item.type == S_IFDIR)
+            snapshot(root, path, into);
+    }
 }
 
 void writeFile(const std::string& path, const void* data, std::size_t size)
@@ -225,29 +229,17 @@ private:
     {
         Snapshot items;
         snapshot(m_outside, {}, items);
-        DIR* dir = ::opendir(m_root.c_str());
-        if (!dir)
-            fail("cannot read " + m_root);
-        while (const dirent* e = ::readdir(dir)) {
-            const std::string name = e->d_name;
-            if (name == "." || name == "..")
-                continue;
+        for (const std::string& name : names(m_root)) {
             Item item = itemAt(m_root + "/" + name);
             // Temporary folders come and go in R/tmp.
             if (name == "tmp")
                 item = {item.type, item.inode, 0, 0};
             items["R/" + name] = item;
         }
-        ::closedir(dir);
-        dir = ::opendir(m_parent.c_str());
-        if (!dir)
-            fail("cannot read " + m_parent);
-        while (const dirent* e = ::readdir(dir)) {
-            const std::string name = e->d_name;
-            if (name != "." && name != "..")
-                items["R/parent/" + name] = {S_IFDIR, itemAt(m_parent + "/" + name).inode, 0, 0};
+        for (const std::string& name : names(m_parent)) {
+            const Item item = itemAt(m_parent + "/" + name);
+            items["R/parent/" + name] = {item.type, item.inode, 0, 0};
         }
-        ::closedir(dir);
         items["R"] = itemAt(m_root);
         return items;
     }
