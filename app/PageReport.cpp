@@ -24,8 +24,9 @@ PageReport::PageReport(WizardEngine &wizard)
 
 QString PageReport::wording(const StatusMessage &message)
 {
+    // No key: nothing, or a figure as it stands ("25%").
     if (message.key.isEmpty())
-        return {};
+        return message.suffix;
     // Every key the engine names is in the table (a test checks it); were
     // one missing, the key itself would show rather than nothing.
     const LocalizedText *text = Text::byKey(message.key);

@@ -7,21 +7,26 @@
 #include "WizardEngine.h"
 
 #include "PageInstall.h"
+#include "PageSummary.h"
 #include "SpinningWheel.h"
 #include "Texts.h"
+#include "TickCanvas.h"
 #include "wndMain.h"
 
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 
 // Fills the pages with work with the longest texts they show, through the
 // report the update engine uses: a check in progress that found a newer
 // installer, a comparison that found work to do (or, with manifestError, a
-// manifest that failed with the longest suffix), and downloads under way.
+// manifest that failed with the longest suffix), downloads under way, and
+// (with installFailures) a Summary page that lists what a run could not do.
 class SamplePageWork : public PageWork
 {
 public:
     bool manifestError = false;
+    bool installFailures = false;
 
     void checkInstallerVersion(WizardEngine &wizard) override
     {
@@ -88,7 +93,34 @@ public:
         buttonsAutomatic(wizard);
     }
 
-    void buildLibrary(WizardEngine &) override {}
+    void buildLibrary(WizardEngine &wizard) override
+    {
+        PageReport report(wizard);
+        PageSummary *page = wizard.window().pageSummary();
+        if (!installFailures) {
+            // As the form leaves it.
+            page->cnvComplete()->show();
+            page->txtInstallFailures()->hide();
+            page->txtInstallBodyText211()->setText(Text::wndMain::kInstallComplete1());
+            page->txtInstallBodyText21()->setText(Text::wndMain::kInstallComplete2());
+            return;
+        }
+        report.showMessage(StatusLabel::txtInstallBodyText211, StatusMessage::text(MessageKey::kInstallIncomplete1));
+        report.showMessage(StatusLabel::txtInstallBodyText21,
+                           StatusMessage::text(MessageKey::kInstallIncomplete2, {QStringLiteral("23517")}));
+        const QString texture = QStringLiteral("/objects/aircraft/jets/heavy/b767-300er/textures/b767-300er_LIT.png");
+        report.showFailures({
+            {texture, StatusMessage::text(MessageKey::kErrorHTTP, {QStringLiteral("404")})},
+            {QStringLiteral("/objects/port/crane.obj"),
+             StatusMessage::text(MessageKey::kExtractionFailed,
+                                 {QStringLiteral("crane.obj"),
+                                  QStringLiteral("The archive's member is a symbolic link, not a file")})},
+            {QStringLiteral("/objects/town/house.obj"),
+             StatusMessage::text(MessageKey::kError, {QStringLiteral("Connection refused")})},
+            {QStringLiteral("/objects/town/old.obj"), StatusMessage::withSuffix(MessageKey::kErrorDeletingFile,
+                                                                                QStringLiteral(" (Permission denied)"))},
+        });
+    }
 
 private:
     static void buttonsAutomatic(WizardEngine &wizard)

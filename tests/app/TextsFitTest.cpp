@@ -121,6 +121,9 @@ void TextsFitTest::everyTextShowsWhole()
     work.manifestError = true;
     app.wizard().selectPanel(4);
     cut << cutTexts(&window);
+    work.installFailures = true;
+    app.wizard().selectPanel(6);
+    cut << cutTexts(&window);
     // Every stage title has shown in the page title by now.
     app.wizard().selectPanel(1);
     app.wizard().continueClicked();

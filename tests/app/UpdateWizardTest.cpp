@@ -909,6 +909,9 @@ void UpdateWizardTest::install()
                                   static_cast<const QWidget *>(page->txtOverallPercent())})
         QVERIFY2(hidden->isHidden(), qPrintable(hidden->objectName()));
     QCOMPARE(page->prgwInstall1()->isHidden(), library == Library::EmptyFolder);
+    // The file bar and its percentage followed the last body to its end.
+    QCOMPARE(page->txtFilePercent()->text(), QStringLiteral("100%"));
+    QCOMPARE(page->prgBarFile()->value(), page->prgBarFile()->maximum());
 
     // Summary: only Close is left.
     QCOMPARE(window().btnContinue()->text(), QStringLiteral("Close"));
