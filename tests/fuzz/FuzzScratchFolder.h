@@ -11,6 +11,13 @@
 
 namespace FuzzScratchFolder {
 
+// Removes folder and everything in it, never following a link.
+inline void removeTree(const char* folder)
+{
+    ::nftw(folder, [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }, 16,
+           FTW_DEPTH | FTW_PHYS);
+}
+
 // The folder, made below $TMPDIR (or /tmp) on first use with a name beginning
 // with prefix. libFuzzer may end the process without exit handlers, so the
 // fuzz scripts point TMPDIR at a folder they empty themselves.
@@ -25,10 +32,7 @@ inline const std::string& path(const char* prefix)
         if (pattern.size() >= sizeof folder || ::mkdtemp(pattern.data()) == nullptr)
             std::abort();
         std::memcpy(folder, pattern.c_str(), pattern.size() + 1);
-        std::atexit([] {
-            ::nftw(folder, [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }, 16,
-                   FTW_DEPTH | FTW_PHYS);
-        });
+        std::atexit([] { removeTree(folder); });
         return pattern;
     }();
     return made;
