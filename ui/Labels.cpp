@@ -1,6 +1,8 @@
 // Labels that show their text as plain text.
 #include "Labels.h"
 
+#include "EdgeLocks.h"
+
 #include <QLabel>
 
 QLabel *createLabel(QWidget *parent, const char *objectName)
@@ -10,6 +12,14 @@ QLabel *createLabel(QWidget *parent, const char *objectName)
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
+    return label;
+}
+
+QLabel *createStatusLine(QWidget *page, EdgeLocks &locks, const char *objectName, const QRect &place)
+{
+    QLabel *label = createLabel(page, objectName);
+    label->setWordWrap(true);
+    locks.place(label, place, Lock::Left | Lock::Top | Lock::Right);
     return label;
 }
 

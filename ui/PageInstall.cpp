@@ -11,14 +11,6 @@
 
 namespace {
 
-QLabel *statusLine(QWidget *page, EdgeLocks &locks, const char *name, const QRect &place)
-{
-    QLabel *label = createLabel(page, name);
-    label->setWordWrap(true);
-    locks.place(label, place, Lock::Left | Lock::Top | Lock::Right);
-    return label;
-}
-
 // A label of one line, level with its bar.
 QLabel *rowLabel(QWidget *page, EdgeLocks &locks, const char *name, const QRect &place, Locks edges,
                  Qt::Alignment alignment)
@@ -50,12 +42,12 @@ PageInstall::PageInstall(EdgeLocks &locks, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("PageInstall"));
-    m_bodyText1 = statusLine(this, locks, "txtInstallBodyText1", {284, 139, 546, 40});
+    m_bodyText1 = createStatusLine(this, locks, "txtInstallBodyText1", {284, 139, 546, 40});
     m_wheel1 = new SpinningWheel(this);
     m_wheel1->setObjectName(QStringLiteral("prgwInstall1"));
     m_wheel1->hide();
     locks.place(m_wheel1, {840, 137, 16, 16}, Lock::Right);
-    m_bodyText2 = statusLine(this, locks, "txtInstallBodyText2", {284, 192, 546, 72});
+    m_bodyText2 = createStatusLine(this, locks, "txtInstallBodyText2", {284, 192, 546, 72});
 
     // Captions right-aligned against their bars, which begin 12 points after
     // them; the overall row's caption stands two points above its bar.

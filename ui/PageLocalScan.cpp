@@ -9,14 +9,6 @@
 
 namespace {
 
-QLabel *statusLine(QWidget *page, EdgeLocks &locks, const char *name, const QRect &place)
-{
-    QLabel *label = createLabel(page, name);
-    label->setWordWrap(true);
-    locks.place(label, place, Lock::Left | Lock::Top | Lock::Right);
-    return label;
-}
-
 SpinningWheel *wheel(QWidget *page, EdgeLocks &locks, const char *name, int top)
 {
     auto *wheel = new SpinningWheel(page);
@@ -33,11 +25,11 @@ PageLocalScan::PageLocalScan(EdgeLocks &locks, QWidget *parent)
 {
     setObjectName(QStringLiteral("PageLocalScan"));
     // The wheels sit a little above their lines' tops, or level with them.
-    m_bodyText1 = statusLine(this, locks, "txtLocalScanBodyText1", {284, 139, 546, 61});
+    m_bodyText1 = createStatusLine(this, locks, "txtLocalScanBodyText1", {284, 139, 546, 61});
     m_wheel1 = wheel(this, locks, "prgwLocalScan1", 137);
-    m_bodyText2 = statusLine(this, locks, "txtLocalScanBodyText2", {284, 214, 546, 63});
+    m_bodyText2 = createStatusLine(this, locks, "txtLocalScanBodyText2", {284, 214, 546, 63});
     m_wheel2 = wheel(this, locks, "prgwLocalScan2", 214);
-    m_bodyText3 = statusLine(this, locks, "txtLocalScanBodyText3", {284, 288, 546, 52});
+    m_bodyText3 = createStatusLine(this, locks, "txtLocalScanBodyText3", {284, 288, 546, 52});
     m_wheel3 = wheel(this, locks, "prgwLocalScan3", 289);
-    m_bodyText4 = statusLine(this, locks, "txtLocalScanBodyText4", {284, 352, 574, 79});
+    m_bodyText4 = createStatusLine(this, locks, "txtLocalScanBodyText4", {284, 352, 574, 79});
 }
