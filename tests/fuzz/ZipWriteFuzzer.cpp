@@ -242,7 +242,8 @@ void RoundTrip(const std::string& bytes, bool scan)
         Fail("the rewritten archive does not open", reopened.ErrorMessage());
     CheckCompact(file, reopened);
     if (reopened.EntryCount() != static_cast<std::int64_t>(expected.size()))
-        Fail("members missing or added", std::to_string(reopened.EntryCount()) + " of " + std::to_string(expected.size()));
+        Fail("members missing or added",
+             std::to_string(reopened.EntryCount()) + " of " + std::to_string(expected.size()));
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const std::shared_ptr<ZipEntry> entry = reopened.Entry(static_cast<std::int64_t>(i) + 1);
         const Member& want = expected[i];

@@ -98,13 +98,13 @@ INSTANTIATE_TEST_SUITE_P(Directory, OpenFailureTest, testing::ValuesIn(OpenFailu
 // (the writer stores any name) is an ordinary one.
 TEST(ZipArchiveTest, Zip64SignaturesInsideTheDirectoryAreNames)
 {
-    for (const std::string& signature : {LE32(0x07064B50) + std::string(16, 'x'), LE32(0x06064B50) + std::string(52, 'x')}) {
+    const std::string locator = LE32(0x07064B50) + std::string(16, 'x');
+    const std::string zip64End = LE32(0x06064B50) + std::string(52, 'x');
+    for (const std::string& signature : {locator, zip64End}) {
         const std::string name = "dir/" + signature;
+        const Built built = BuildZip({{.name = "a", .data = "alpha"}, {.name = name, .data = "beta"}});
         ZipArchive archive;
-        ASSERT_TRUE(archive.Open(std::make_shared<BinaryStream>(BuildZip({{.name = "a", .data = "alpha"},
-                                                                           {.name = name, .data = "beta"}})
-                                                                      .bytes),
-                                 false, nullptr, false, false))
+        ASSERT_TRUE(archive.Open(std::make_shared<BinaryStream>(built.bytes), false, nullptr, false, false))
             << archive.ErrorMessage();
         ASSERT_EQ(archive.EntryCount(), 2);
         EXPECT_EQ(archive.Entry(2)->RawPath(), name);
