@@ -40,10 +40,13 @@ constexpr std::uint32_t kZip64EndRecordSignature = 0x06064B50;
 constexpr std::uint32_t kZip64LocatorSignature = 0x07064B50;
 constexpr std::size_t kZip64LocatorSize = 20;
 constexpr std::size_t kZip64EndRecordSize = 56;
+// A directory offset or size kept only in the Zip64 end record.
+constexpr std::uint32_t kInZip64Record = 0xFFFFFFFF;
 
 struct EndRecord {
-    std::string bytes;  // from the end record's signature to the end of the archive
-    std::string before; // the archive's bytes in front of it, at most 56
+    std::uint64_t position = 0; // of its signature in the archive
+    std::string bytes;          // from the end record's signature to the end of the archive
+    std::string before;         // the archive's bytes in front of it, at most 56
 };
 
 // The last end record signature in the search window, with what follows it
@@ -63,7 +66,7 @@ std::optional<EndRecord> FindEndRecord(BinaryStream& stream, std::uint64_t lengt
     for (std::uint64_t at = highest - start + 1; at-- > lowest - start;) {
         if (ByteOrder::LoadLE32(window.data() + at) == kEndRecordSignature) {
             const std::size_t front = std::min<std::size_t>(static_cast<std::size_t>(at), kZip64EndRecordSize);
-            return EndRecord{window.substr(static_cast<std::size_t>(at)),
+            return EndRecord{start + at, window.substr(static_cast<std::size_t>(at)),
                              window.substr(static_cast<std::size_t>(at) - front, front)};
         }
         CooperativeYield();
@@ -71,11 +74,23 @@ std::optional<EndRecord> FindEndRecord(BinaryStream& stream, std::uint64_t lengt
     return std::nullopt;
 }
 
-bool HasZip64Records(std::string_view before)
+// Zip64 records lie between the directory and the end record. A signature
+// in bytes that the end record's own directory covers belongs to the
+// directory (a name may hold one); only an end record whose directory offset
+// or size is 0xFFFFFFFF, which leaves the value to the Zip64 end record,
+// places no directory there.
+bool HasZip64Records(const EndRecord& end)
 {
+    std::string fields = end.bytes.substr(0, kEndRecordSize);
+    fields.resize(kEndRecordSize, '\0');
+    const std::uint64_t size = ByteOrder::LoadLE32(fields.data() + kEndDirectorySize);
+    const std::uint64_t offset = ByteOrder::LoadLE32(fields.data() + kEndDirectoryOffset);
+    const bool inZip64 = size == kInZip64Record || offset == kInZip64Record;
+    const std::string_view before(end.before);
     auto signatureAt = [&](std::size_t distance, std::uint32_t signature) {
         return before.size() >= distance
-               && ByteOrder::LoadLE32(before.data() + before.size() - distance) == signature;
+               && ByteOrder::LoadLE32(before.data() + before.size() - distance) == signature
+               && (inZip64 || offset + size <= end.position - distance);
     };
     return signatureAt(kZip64LocatorSize, kZip64LocatorSignature)
            || signatureAt(kZip64EndRecordSize, kZip64EndRecordSignature);
@@ -119,7 +134,7 @@ void ZipArchiveBase::z_readDirectory(bool scan, bool mergeDitto, bool& abort)
     }
     // Its 16- and 32-bit fields may stand for values kept only in the Zip64
     // records, which this reader does not read.
-    if (HasZip64Records(endRecord->before)) {
+    if (HasZip64Records(*endRecord)) {
         errmsg = "This is a Zip64 archive, which is not supported by the ZipArchive class";
         return;
     }

@@ -93,6 +93,25 @@ TEST_P(OpenFailureTest, FailsWithTheReadersMessage)
 INSTANTIATE_TEST_SUITE_P(Directory, OpenFailureTest, testing::ValuesIn(OpenFailures()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A Zip64 signature where the records would stand, but inside the directory
+// the end record describes: the last record's name holds it. Such an archive
+// (the writer stores any name) is an ordinary one.
+TEST(ZipArchiveTest, Zip64SignaturesInsideTheDirectoryAreNames)
+{
+    const std::string locator = LE32(0x07064B50) + std::string(16, 'x');
+    const std::string zip64End = LE32(0x06064B50) + std::string(52, 'x');
+    for (const std::string& signature : {locator, zip64End}) {
+        const std::string name = "dir/" + signature;
+        const Built built = BuildZip({{.name = "a", .data = "alpha"}, {.name = name, .data = "beta"}});
+        ZipArchive archive;
+        ASSERT_TRUE(archive.Open(std::make_shared<BinaryStream>(built.bytes), false, nullptr, false, false))
+            << archive.ErrorMessage();
+        ASSERT_EQ(archive.EntryCount(), 2);
+        EXPECT_EQ(archive.Entry(2)->RawPath(), name);
+        EXPECT_EQ(MemberData(*archive.Entry(2)), "beta");
+    }
+}
+
 TEST(ZipArchiveTest, NotZipIsCheckedBeforeTheRecoveryScan)
 {
     ZipArchive archive;
