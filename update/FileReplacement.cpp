@@ -1,8 +1,6 @@
 // FileReplacement: a new copy of a file written beside it under a hidden name and renamed over it in one step.
 #include "update/FileReplacement.h"
 
-#include "manifest/Md5.h"
-
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -76,7 +74,7 @@ bool FileReplacement::write(const void* data, std::size_t size)
     return true;
 }
 
-bool FileReplacement::copyFrom(int sourceFd, Md5* md5)
+bool FileReplacement::copyFrom(int sourceFd)
 {
     // Below the allocator's threshold for mapping memory of its own, so a
     // library of small files costs no system call per buffer.
@@ -91,8 +89,6 @@ bool FileReplacement::copyFrom(int sourceFd, Md5* md5)
         }
         if (got == 0)
             return true;
-        if (md5)
-            md5->addData(buffer.data(), std::size_t(got));
         write(buffer.data(), std::size_t(got));
     }
     return false;

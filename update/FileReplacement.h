@@ -12,8 +12,6 @@
 
 #include <sys/types.h>
 
-class Md5;
-
 // Whoever reads the file sees the old copy or the whole new one, never a
 // part: the new copy goes into ".NAME.new-XXXXXX" in the same folder
 // (created exclusively, never through a link; the local scan passes over
@@ -38,9 +36,8 @@ public:
 
     bool write(const void* data, std::size_t size);
     bool write(const QByteArray& bytes) { return write(bytes.constData(), std::size_t(bytes.size())); }
-    // Everything left to read from sourceFd, hashed into md5 on the way
-    // when one is given. A failed read sets error() too.
-    bool copyFrom(int sourceFd, Md5* md5 = nullptr);
+    // Everything left to read from sourceFd. A failed read sets error() too.
+    bool copyFrom(int sourceFd);
     // The bytes written so far.
     std::uint64_t written() const { return m_written; }
 

@@ -93,7 +93,7 @@ void InstallStage::deleteSlice()
     startDownloads();
 }
 
-bool InstallStage::deleteFile(const QString& path)
+void InstallStage::deleteFile(const QString& path)
 {
     // Taken apart as the local scan put it together; nothing on the way is
     // created, and a link on the way is never passed through.
@@ -108,10 +108,8 @@ bool InstallStage::deleteFile(const QString& path)
         }
     }
     // A file that is already gone is what the deletion was for.
-    if (error == 0 || error == ENOENT)
-        return true;
-    m_failures.append({path, StatusMessage::withSuffix(MessageKey::kErrorDeletingFile, UpdatePrivate::reason(error))});
-    return false;
+    if (error != 0 && error != ENOENT)
+        m_failures.append({path, StatusMessage::withSuffix(MessageKey::kErrorDeletingFile, UpdatePrivate::reason(error))});
 }
 
 void InstallStage::startDownloads()

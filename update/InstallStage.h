@@ -98,7 +98,8 @@ private:
     static StatusMessage percentage(double part, double whole);
 
     void deleteSlice();
-    bool deleteFile(const QString& path);
+    // Removes the file at a local path, or lists why it could not.
+    void deleteFile(const QString& path);
     void startDownloads();
     void downloadNextFile();
     void sockFile_FileReceived(const QUrl& address, int status, const QString& file);
