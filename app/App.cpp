@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 App::App(const BuildVersion &version, PreferencesStore &preferences, PageWork &pageWork, QObject *parent)
     : QObject(parent)
@@ -133,13 +134,19 @@ bool App::getXPlaneFolder()
     }
 }
 
-void App::setupQMDFolder()
+bool App::setupQMDFolder()
 {
     if (m_xplaneFolder.isEmpty())
-        return;
+        return false;
     const ProductFolder folder(m_xplaneFolder);
     m_qmdFolderItem = folder.path();
-    folder.setUp();
+    if (folder.setUp() == ProductFolder::Outcome::Done)
+        return true;
+    const QString target = QFileInfo(folder.path()).symLinkTarget();
+    Dialogs::showMessageBox(m_window.get(), processParameterizedString(Text::App::kErrorLibraryFolderUnreachable(),
+                                                                       {QDir::toNativeSeparators(folder.path()),
+                                                                        QDir::toNativeSeparators(target)}));
+    return false;
 }
 
 void App::quit()

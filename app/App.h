@@ -91,8 +91,10 @@ public:
     bool getXPlaneFolder();
     // Sets pQmdFolderItem from pXPlaneFolder and makes the product folder
     // exist (ProductFolder::setUp). Does nothing while no X-Plane folder is
-    // known; the callers make sure it holds "Custom Scenery".
-    void setupQMDFolder();
+    // known; the callers make sure it holds "Custom Scenery". False when
+    // nothing was done or the product folder is a link that leads to no
+    // folder, which a message box then tells the user.
+    bool setupQMDFolder();
 
     // Asks the process to end (Quit, Continue on Summary, Disagree, closing
     // the main window).

@@ -81,9 +81,10 @@ SettingsPage::SettingsPage(WizardEngine &wizard)
 void SettingsPage::enter(int page)
 {
     if (XPlaneFolder::isValid(m_app.pXPlaneFolder())) {
-        m_app.setupQMDFolder();
+        const bool ready = m_app.setupQMDFolder();
         m_page.txtXplaneFolder()->setText(m_app.pXPlaneFolder());
-        m_wizard.setPanelCompleted(page, true);
+        if (ready)
+            m_wizard.setPanelCompleted(page, true);
     } else {
         // A fixed text, not localized.
         m_page.txtXplaneFolder()->setText(QStringLiteral("[Not Set]"));
@@ -206,9 +207,9 @@ void SettingsPage::btnUseSteam_Action()
 
 void SettingsPage::acceptXPlaneFolder()
 {
-    m_app.setupQMDFolder();
+    const bool ready = m_app.setupQMDFolder();
     const int page = m_wizard.currentPage();
-    m_wizard.setPanelCompleted(page, true);
+    m_wizard.setPanelCompleted(page, ready);
     // The comparison and the install run again for the new folder.
     for (int later = page + 1; later < m_window.ppnlMain()->count(); ++later)
         m_wizard.setPanelCompleted(later, false);

@@ -22,9 +22,10 @@ public:
 
     // The Settings page was entered while not completed: tests the X-Plane
     // folder (when valid: sets up the product folder, shows its path and
-    // completes the page; otherwise shows "[Not Set]" and disables
-    // Continue), restores every control whose preference is present, then
-    // sets Back and Continue automatic.
+    // completes the page, unless the product folder is a link that leads to
+    // no folder; otherwise shows "[Not Set]" and disables Continue),
+    // restores every control whose preference is present, then sets Back
+    // and Continue automatic.
     void enter(int page);
 
     // Each stores its preference from the controls it reads.
@@ -37,8 +38,9 @@ public:
     void scanDisabledChanged();
 
     // The two folder buttons. Each accepts a valid X-Plane folder (set up
-    // its product folder, complete this page, reopen every later page, show
-    // the path, Continue automatic) or changes nothing.
+    // its product folder, complete this page unless that folder is a link
+    // that leads to no folder, reopen every later page, show the path,
+    // Continue automatic) or changes nothing.
     void btnSetXPlaneFolder_Action();
     void btnUseSteam_Action();
 

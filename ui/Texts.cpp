@@ -25,6 +25,7 @@ std::span<const LocalizedText *const> all()
     &App::kErrorNoCustomSceneryFolder,
     &App::kErrorXPlaneSteamFolderNotFound,
     &App::kErrorSteamNotFound,
+    &App::kErrorLibraryFolderUnreachable,
     &wndMain::kStageIntroduction,
     &wndMain::kStageLicense,
     &wndMain::kStageInstallerVersion,

@@ -36,6 +36,7 @@ inline constexpr LocalizedText kLocateXPlaneFolder{"App.kLocateXPlaneFolder", QT
 inline constexpr LocalizedText kErrorNoCustomSceneryFolder{"App.kErrorNoCustomSceneryFolder", QT_TRANSLATE_NOOP("App.kErrorNoCustomSceneryFolder", "A \"Custom Scenery\" folder could not be found inside the X-Plane® folder you specified, please try again.")};
 inline constexpr LocalizedText kErrorXPlaneSteamFolderNotFound{"App.kErrorXPlaneSteamFolderNotFound", QT_TRANSLATE_NOOP("App.kErrorXPlaneSteamFolderNotFound", "The XPlane Steam folder could not be found at ${1}.")};
 inline constexpr LocalizedText kErrorSteamNotFound{"App.kErrorSteamNotFound", QT_TRANSLATE_NOOP("App.kErrorSteamNotFound", "A Steam installation could not be found.")};
+inline constexpr LocalizedText kErrorLibraryFolderUnreachable{"App.kErrorLibraryFolderUnreachable", QT_TRANSLATE_NOOP("App.kErrorLibraryFolderUnreachable", "The library folder \"${1}\" is a link to \"${2}\", which is missing or is not a folder. If the library is kept on another disk, please connect that disk; otherwise remove the link. Then choose your X-Plane® folder again.")};
 } // namespace App
 
 namespace wndMain {

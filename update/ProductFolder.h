@@ -24,6 +24,12 @@ public:
     // The product folder's path, whether or not it exists yet.
     const QString &path() const { return m_path; }
 
+    enum class Outcome {
+        Done,            // the steps ran (a step that failed reports nothing)
+        UnreachableLink, // the product folder is a symbolic link that leads to
+                         // no folder; nothing was changed
+    };
+
     // Makes the product folder exist, in this order: when it is missing, the
     // first older folder found is renamed to become it; every other older
     // folder is emptied and deleted (its content is never merged into the
@@ -32,9 +38,12 @@ public:
     // Only folders count: a file or a link to nothing under one of these
     // names is neither taken over nor deleted. An older folder that is a
     // symbolic link is removed as a link, and emptying never follows a link,
-    // so nothing outside "Custom Scenery" is ever deleted. A rename never
-    // replaces anything standing under the product folder's name.
-    void setUp() const;
+    // so nothing outside "Custom Scenery" is ever deleted. The product
+    // folder may be a link to a folder (a library kept on another disk):
+    // the folder it leads to, and any folder that holds it, is never emptied
+    // or deleted, whichever older name it also has. A rename never replaces
+    // anything standing under the product folder's name.
+    Outcome setUp() const;
 
 private:
     QString m_customScenery;

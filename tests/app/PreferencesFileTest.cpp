@@ -31,8 +31,8 @@ private slots:
 
     void firstRunCreatesTheFolderAndAnEmptyList();
     void everyKeyKindAndValueSurvivesARun();
-    void aFileThatCannotBeReadStartsEmptyAndIsReplaced_data();
-    void aFileThatCannotBeReadStartsEmptyAndIsReplaced();
+    void aFileThatCannotBeReadStartsEmptyIsKeptAndReplaced_data();
+    void aFileThatCannotBeReadStartsEmptyIsKeptAndReplaced();
     void theFileIsReplacedWholeNeverWrittenInPlace();
     void everyRoadOutSaves_data();
     void everyRoadOutSaves();
@@ -126,7 +126,7 @@ void PreferencesFileTest::everyKeyKindAndValueSurvivesARun()
     QCOMPARE(plistlib(QStringLiteral("dump"), m_file), changed);
 }
 
-void PreferencesFileTest::aFileThatCannotBeReadStartsEmptyAndIsReplaced_data()
+void PreferencesFileTest::aFileThatCannotBeReadStartsEmptyIsKeptAndReplaced_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::newRow("not well-formed") << QByteArray("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>XPlanePath"
@@ -136,10 +136,18 @@ void PreferencesFileTest::aFileThatCannotBeReadStartsEmptyAndIsReplaced_data()
     QTest::newRow("not XML at all") << QByteArray("\x00\x01\x02 bplist00", 12);
 }
 
-void PreferencesFileTest::aFileThatCannotBeReadStartsEmptyAndIsReplaced()
+void PreferencesFileTest::aFileThatCannotBeReadStartsEmptyIsKeptAndReplaced()
 {
     QFETCH(QByteArray, content);
     QDir().mkpath(QFileInfo(m_file).path());
+    const QString copy = m_file + QStringLiteral(".unreadable");
+    QCOMPARE(PropertyListPreferencesStore(m_file).unreadableCopyPath(), copy);
+    const auto read = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+    };
+    const auto files = [this] { return QDir(QFileInfo(m_file).path()).entryList(QDir::Files | QDir::Hidden); };
+
     write(m_file, content);
     run([](App &app) {
         QVERIFY(app.pPreferences().isEmpty());
@@ -149,6 +157,23 @@ void PreferencesFileTest::aFileThatCannotBeReadStartsEmptyAndIsReplaced()
     Dictionary saved;
     QVERIFY(PropertyListPreferencesStore(m_file).load(saved));
     QCOMPARE(describe(saved), QStringList{"StaticAircraft: true"});
+    // The file the run could not read is kept beside it, byte for byte.
+    QCOMPARE(read(copy), content);
+    QCOMPARE(files(), (QStringList{"Quillmandrel Installer.plist", "Quillmandrel Installer.plist.unreadable"}));
+
+    // A file that reads keeps no copy of itself, and the earlier copy stays.
+    run([](App &app) { QCOMPARE(describe(app.pPreferences()), QStringList{"StaticAircraft: true"}); });
+    QCOMPARE(read(copy), content);
+
+    // A later file that cannot be read takes the place of that one copy.
+    const QByteArray later = content + QByteArray("\nlater");
+    write(m_file, later);
+    run([](App &app) { QVERIFY(app.pPreferences().isEmpty()); });
+    QCOMPARE(read(copy), later);
+    QCOMPARE(files(), (QStringList{"Quillmandrel Installer.plist", "Quillmandrel Installer.plist.unreadable"}));
+    saved.clear();
+    QVERIFY(PropertyListPreferencesStore(m_file).load(saved));
+    QVERIFY(saved.isEmpty());
 }
 
 void PreferencesFileTest::theFileIsReplacedWholeNeverWrittenInPlace()

@@ -42,6 +42,7 @@ private slots:
     void aFolderWithoutCustomSceneryAsksAgain();
     void aFolderWithoutCustomSceneryThenCancel();
     void acceptingReopensTheLaterPages();
+    void aLibraryLinkedToNothingIsToldAndKeepsThePageOpen();
     void steamSearch_data();
     void steamSearch();
     void eachControlStoresItsSetting();
@@ -268,6 +269,48 @@ void SettingsPageTest::acceptingReopensTheLaterPages()
     // Continue enters the comparison again, which starts its work.
     QTest::mouseClick(window().btnContinue(), Qt::LeftButton);
     QCOMPARE(m_work.calls, QStringList{"startLocalScan@4"});
+}
+
+void SettingsPageTest::aLibraryLinkedToNothingIsToldAndKeepsThePageOpen()
+{
+    // The library kept on another disk, which is not there.
+    const QString folder = makeXPlane(QStringLiteral("X-Plane 12"));
+    const QString disk = m_scratch->filePath(QStringLiteral("disk/Quillmandrel"));
+    const QString product = folder + QStringLiteral("/Custom Scenery/Quillmandrel");
+    const QString older = folder + QStringLiteral("/Custom Scenery/Quillmandrel-1.1.0");
+    QVERIFY(QFile::link(disk, product));
+    QVERIFY(QDir().mkpath(older));
+    Preferences::setText(m_store.contents, Preferences::kXPlanePath, folder);
+    makeApp();
+    enterSettings();
+
+    const QString message =
+        App::processParameterizedString(Text::App::kErrorLibraryFolderUnreachable(), {product, disk});
+    QCOMPARE(m_messages, QStringList{message});
+    QCOMPARE(page().txtXplaneFolder()->text(), folder);
+    QCOMPARE(m_app->pQmdFolderItem(), product);
+    QVERIFY(!wizard().pPanelCompleted()[3]);
+    QVERIFY(!window().btnContinue()->isEnabled());
+    QCOMPARE(QFileInfo(product).symLinkTarget(), disk);
+    QVERIFY(QFileInfo(older).isDir());
+
+    // Choosing the folder again tells the same while the disk is missing,
+    // and reopens the later pages either way.
+    for (int later : {4, 5, 6})
+        wizard().setPanelCompleted(later, true);
+    m_answers = {folder};
+    QTest::mouseClick(page().btnSetXPlaneFolder(), Qt::LeftButton);
+    QCOMPARE(m_messages, (QStringList{message, message}));
+    QCOMPARE(wizard().pPanelCompleted(), (QList<bool>{true, false, false, false, false, false, false}));
+    QVERIFY(!window().btnContinue()->isEnabled());
+
+    // With the disk there, the link is the library folder.
+    QVERIFY(QDir().mkpath(disk));
+    m_answers = {folder};
+    QTest::mouseClick(page().btnSetXPlaneFolder(), Qt::LeftButton);
+    QCOMPARE(m_messages.size(), 2);
+    verifyAccepted(folder);
+    QCOMPARE(QFileInfo(product).symLinkTarget(), disk);
 }
 
 void SettingsPageTest::steamSearch_data()

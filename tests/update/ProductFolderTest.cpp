@@ -80,6 +80,7 @@ struct Case
     const char *name;
     QStringList before;
     QStringList after;
+    ProductFolder::Outcome outcome = ProductFolder::Outcome::Done;
 };
 
 std::ostream &operator<<(std::ostream &out, const Case &c)
@@ -101,11 +102,11 @@ TEST_P(ProductFolderSetUp, LeavesTheTreeAsExpected)
 
     const ProductFolder folder(root.path() + QStringLiteral("/X-Plane"));
     EXPECT_EQ(folder.path(), root.path() + QStringLiteral("/X-Plane/Custom Scenery/Quillmandrel"));
-    folder.setUp();
+    EXPECT_EQ(folder.setUp(), GetParam().outcome);
     EXPECT_EQ(listTree(root.path()), QStringList{QStringLiteral("d X-Plane")} + GetParam().after);
 
     // A second call finds nothing more to do.
-    folder.setUp();
+    EXPECT_EQ(folder.setUp(), GetParam().outcome);
     EXPECT_EQ(listTree(root.path()), QStringList{QStringLiteral("d X-Plane")} + GetParam().after);
 }
 
@@ -143,6 +144,36 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"OlderLinkToTheProductFolderLeavesItWhole",
              in({"f cs/Quillmandrel/keep.obj", "l cs/Quillmandrel-1.0.0 -> Quillmandrel"}),
              in({"d cs", "d cs/Quillmandrel", "f cs/Quillmandrel/keep.obj"})},
+        // The library kept under an older name or on another disk, with the
+        // product folder a link to it: the folder the link leads to is the
+        // library, whatever its name, and is never emptied.
+        Case{"ProductLinkToAnOlderFolderLeavesItWhole",
+             in({"f cs/Quillmandrel-1.1.0/objects/a.obj", "l cs/Quillmandrel -> Quillmandrel-1.1.0"}),
+             in({"d cs", "l cs/Quillmandrel -> Quillmandrel-1.1.0", "d cs/Quillmandrel-1.1.0",
+                 "d cs/Quillmandrel-1.1.0/objects", "f cs/Quillmandrel-1.1.0/objects/a.obj"})},
+        Case{"OlderLinkTakenOverToTheOtherOlderFolderLeavesItWhole",
+             in({"f cs/Quillmandrel-1.0.0/objects/a.obj", "l cs/Quillmandrel-1.1.0 -> Quillmandrel-1.0.0"}),
+             in({"d cs", "l cs/Quillmandrel -> Quillmandrel-1.0.0", "d cs/Quillmandrel-1.0.0",
+                 "d cs/Quillmandrel-1.0.0/objects", "f cs/Quillmandrel-1.0.0/objects/a.obj"})},
+        Case{"ProductLinkIntoAnOlderFolderLeavesThatFolderWhole",
+             in({"f cs/Quillmandrel-1.0.0/library/a.obj", "f cs/Quillmandrel-1.0.0/readme.txt",
+                 "l cs/Quillmandrel -> Quillmandrel-1.0.0/library"}),
+             in({"d cs", "l cs/Quillmandrel -> Quillmandrel-1.0.0/library", "d cs/Quillmandrel-1.0.0",
+                 "d cs/Quillmandrel-1.0.0/library", "f cs/Quillmandrel-1.0.0/library/a.obj",
+                 "f cs/Quillmandrel-1.0.0/readme.txt"})},
+        Case{"ProductLinkElsewhereStillRemovesAnOlderFolder",
+             in({"f disk/Quillmandrel/a.obj", "l cs/Quillmandrel -> ../../disk/Quillmandrel",
+                 "f cs/Quillmandrel-1.1.0/old.obj", "l cs/Quillmandrel-1.0.0 -> ../../disk/Quillmandrel"}),
+             in({"d cs", "l cs/Quillmandrel -> ../../disk/Quillmandrel", "d disk", "d disk/Quillmandrel",
+                 "f disk/Quillmandrel/a.obj"})},
+        // The disk that holds the library is not there: nothing is taken
+        // over, removed or made, and the caller is told.
+        Case{"ProductLinkToNothingChangesNothing",
+             in({"l cs/Quillmandrel -> ../../disk/Quillmandrel", "f cs/Quillmandrel-1.1.0/a.obj",
+                 "f cs/Quillmandrel-1.0.0/b.obj"}),
+             in({"d cs", "l cs/Quillmandrel -> ../../disk/Quillmandrel", "d cs/Quillmandrel-1.1.0",
+                 "f cs/Quillmandrel-1.1.0/a.obj", "d cs/Quillmandrel-1.0.0", "f cs/Quillmandrel-1.0.0/b.obj"}),
+             ProductFolder::Outcome::UnreachableLink},
         Case{"EmptyingNeverFollowsALinkInside",
              in({"d cs/Quillmandrel", "f outside/precious.txt", "f cs/Quillmandrel-1.1.0/own.obj",
                  "l cs/Quillmandrel-1.1.0/sub/escape -> ../../../../outside"}),
