@@ -79,13 +79,8 @@ std::optional<EndRecord> FindEndRecord(BinaryStream& stream, std::uint64_t lengt
 // directory (a name may hold one); only an end record whose directory offset
 // or size is 0xFFFFFFFF, which leaves the value to the Zip64 end record,
 // places no directory there.
-bool HasZip64Records(const EndRecord& end)
+bool HasZip64Records(const EndRecord& end, std::uint64_t size, std::uint64_t offset, bool inZip64)
 {
-    std::string fields = end.bytes.substr(0, kEndRecordSize);
-    fields.resize(kEndRecordSize, '\0');
-    const std::uint64_t size = ByteOrder::LoadLE32(fields.data() + kEndDirectorySize);
-    const std::uint64_t offset = ByteOrder::LoadLE32(fields.data() + kEndDirectoryOffset);
-    const bool inZip64 = size == kInZip64Record || offset == kInZip64Record;
     const std::string_view before(end.before);
     auto signatureAt = [&](std::size_t distance, std::uint32_t signature) {
         return before.size() >= distance
@@ -94,6 +89,31 @@ bool HasZip64Records(const EndRecord& end)
     };
     return signatureAt(kZip64LocatorSize, kZip64LocatorSignature)
            || signatureAt(kZip64EndRecordSize, kZip64EndRecordSignature);
+}
+
+// Whether the archive can be read only through its Zip64 records. Writers add
+// them for a member count beyond 16 bits alone (the end record's count is then
+// 0xFFFF, or the true count cut to 16 bits) and keep the directory's real
+// size and offset in the end record: such an archive reads by those like any
+// other. It needs its Zip64 records when the end record leaves the size or
+// the offset to them, or when no directory record stands at the offset it
+// gives.
+bool NeedsZip64Records(BinaryStream& stream, const EndRecord& end)
+{
+    std::string fields = end.bytes.substr(0, kEndRecordSize);
+    fields.resize(kEndRecordSize, '\0');
+    const std::uint32_t size = ByteOrder::LoadLE32(fields.data() + kEndDirectorySize);
+    const std::uint32_t offset = ByteOrder::LoadLE32(fields.data() + kEndDirectoryOffset);
+    const bool inZip64 = size == kInZip64Record || offset == kInZip64Record;
+    if (!HasZip64Records(end, size, offset, inZip64))
+        return false;
+    if (inZip64)
+        return true;
+    if (size == 0)
+        return false;
+    stream.SetPosition(offset);
+    const std::string signature = stream.Read(4);
+    return signature.size() < 4 || ByteOrder::LoadLE32(signature.data()) != kCentralHeaderSignature;
 }
 
 // Whether four times the directory's size could be had, so that a bogus size
@@ -132,9 +152,9 @@ void ZipArchiveBase::z_readDirectory(bool scan, bool mergeDitto, bool& abort)
         centralDirCorrupted = true;
         return;
     }
-    // Its 16- and 32-bit fields may stand for values kept only in the Zip64
-    // records, which this reader does not read.
-    if (HasZip64Records(*endRecord)) {
+    // This reader takes the end record's 16- and 32-bit fields as they stand
+    // and does not read Zip64 records.
+    if (NeedsZip64Records(stream, *endRecord)) {
         errmsg = "This is a Zip64 archive, which is not supported by the ZipArchive class";
         return;
     }

@@ -5,6 +5,7 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -135,6 +136,13 @@ std::string MakeCaseArchive(const std::string& caseName, const std::string& fold
     if (RunQuietly({python, script, folder, caseName}) != 0)
         throw std::runtime_error("make-zip-fixtures failed for " + caseName);
     return folder + "/" + caseName + ".zip";
+}
+
+std::string CaseTestName(const testing::TestParamInfo<const char*>& info)
+{
+    std::string name = info.param;
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
 }
 
 Tree Snapshot(const std::string& root)

@@ -2,6 +2,8 @@
 #ifndef TESTS_ZIP_CONFORMANCE_CONFORMANCESUPPORT_H
 #define TESTS_ZIP_CONFORMANCE_CONFORMANCESUPPORT_H
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -39,6 +41,9 @@ std::vector<std::string> FixtureFilesOnDisk();
 // Makes the generated archive CASE (scripts/make-zip-fixtures) in folder and
 // answers its path; throws when the script fails.
 std::string MakeCaseArchive(const std::string& caseName, const std::string& folder);
+// A case's name as a test's ("infozip-stored" as "infozip_stored"), for
+// tests parameterised by case names.
+std::string CaseTestName(const testing::TestParamInfo<const char*>& info);
 
 // What is at one path of an extracted tree.
 struct TreeItem {

@@ -24,7 +24,6 @@ const char* const kSizeTooSmall = "Central Directory is corrupted.";
 const char* const kBadRecord = "Central Directory is corrupted";
 const char* const kNewer =
     "Archive was written in a newer format than what this software supports (it supports up to v2.0 archives)";
-const char* const kZip64 = "This is a Zip64 archive, which is not supported by the ZipArchive class";
 
 // What opening each fixture read-only without pairing gives, worked out from
 // the directory reader's rules: the signature at byte 0, the backward search
@@ -98,7 +97,9 @@ const FixtureOpen kFixtures[] = {
     // The backward search finds the end record of the archive inside the
     // comment, whose directory offset does not point at a central record.
     {"libzip/zip-in-archive-comment.zip", kBadRecord, true, 0},
-    {"libzip/zip64.zip", kZip64, false, 0},
+    // Zip64 records in front of an end record whose real size and offset
+    // lead to the directory: read by those, its record then asks for 4.5.
+    {"libzip/zip64.zip", kNewer, false, 0},
     {"minizip-ng/dot_dot_backslash_name.zip", "", false, 1},
     {"minizip-ng/gh_739.zip", kNoDirectory, true, 0},
     {"minizip-ng/incorrect_number_entries.zip", kMultiSegment, false, 0},

@@ -96,11 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Peers, PeerArchiveTest,
                          testing::Values("infozip-stored", "infozip-deflated", "infozip-links", "infozip-no-extras",
                                          "infozip-streamed", "infozip-stdin", "bsdtar-deflated", "bsdtar-stored",
                                          "python-zipfile", "recovery-intact"),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                             std::string name = info.param;
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
-                         });
+                         CaseTestName);
 
 // Permissions do not bind root: both tools extract as an ordinary user. A
 // folder member's read-only mode must not shut out the members below it.
@@ -259,6 +255,69 @@ TEST(PeerArchives, Zip64FromStandardInputIsRefused)
     EXPECT_FALSE(a.opened);
     EXPECT_EQ(a.message,
               "Archive was written in a newer format than what this software supports (it supports up to v2.0 archives)");
+}
+
+// More members than the end record's 16-bit count holds. The writers add
+// Zip64 records for the count alone (the end record's count says 0xFFFF) and
+// keep the directory's real size and offset, by which it reads: every member
+// in zipinfo's order, each with the one byte its number gives it.
+class ManyMembersTest : public testing::TestWithParam<const char*> {};
+
+TEST_P(ManyMembersTest, EveryMemberReadsAsZipinfoListsIt)
+{
+    TempFolder folder;
+    const std::string archive = MakeCaseArchive(GetParam(), folder.Path());
+    const OpenedArchive opened = OpenArchive(archive);
+    ASSERT_TRUE(opened.opened) << opened.message;
+    ZipArchive& a = *opened.archive;
+    ASSERT_EQ(a.EntryCount(), 70000);
+
+    const std::optional<std::string> listing = RunCommand("zipinfo -1 '" + archive + "'");
+    ASSERT_TRUE(listing) << "zipinfo failed";
+    std::vector<std::string> theirs;
+    for (std::size_t at = 0, end; (end = listing->find('\n', at)) != std::string::npos; at = end + 1)
+        theirs.push_back(listing->substr(at, end - at));
+    ASSERT_EQ(theirs.size(), 70000u);
+
+    // Names are "setNN/itemNNNNN.obj"; member N holds the letter N mod 26.
+    int wrongNames = 0, wrongData = 0;
+    for (std::int64_t i = 1; i <= a.EntryCount(); ++i) {
+        ZipEntry& entry = *a.Entry(i);
+        const std::string name = entry.RawPath();
+        if (name != theirs[static_cast<std::size_t>(i - 1)] && wrongNames++ == 0)
+            ADD_FAILURE() << "member " << i << " is " << name << ", zipinfo lists " << theirs[static_cast<std::size_t>(i - 1)];
+        const std::shared_ptr<MemoryBlock> data = entry.Extract(false);
+        const std::string expected(1, static_cast<char>('a' + std::stoi(name.substr(10, 5)) % 26));
+        const std::string got = data ? data->ToString() : "<" + entry.ErrorMessage() + ">";
+        if (got != expected && wrongData++ == 0)
+            ADD_FAILURE() << name << " holds " << got << ", not " << expected;
+    }
+    EXPECT_EQ(wrongNames, 0);
+    EXPECT_EQ(wrongData, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Peers, ManyMembersTest, testing::Values("infozip-many-members", "python-many-members"),
+                         CaseTestName);
+
+// Writers told to use Zip64 throughout. Info-ZIP's end record leaves the
+// directory's offset to its Zip64 end record, so it cannot be read without
+// that; Python's carries Zip64 fields in its local headers alone, and its
+// directory reads as any other.
+TEST(PeerArchives, ForcedZip64IsRefusedOnlyWhereTheDirectoryNeedsIt)
+{
+    TempFolder folder;
+    const OpenedArchive infozip = OpenArchive(MakeCaseArchive("infozip-forced-zip64", folder.Path()));
+    EXPECT_FALSE(infozip.opened);
+    EXPECT_EQ(infozip.message, "This is a Zip64 archive, which is not supported by the ZipArchive class");
+
+    BothExtractions python("python-forced-zip64");
+    ASSERT_TRUE(python.opened.opened) << python.opened.message;
+    ASSERT_EQ(python.unzipStatus, 0);
+    ASSERT_EQ(python.ours.size(), 2u);
+    for (const Extraction& x : python.ours)
+        EXPECT_TRUE(x.ok) << x.destination << ": " << x.message;
+    for (const std::string& difference : CompareTrees(python.oursTree, python.unzipTree))
+        ADD_FAILURE() << difference;
 }
 
 TEST(PeerArchives, EmptyArchiveOpensWithNoEntries)

@@ -144,11 +144,7 @@ TEST_P(TreeOfInfoZipArchive, HoldsZipinfosNames)
 
 INSTANTIATE_TEST_SUITE_P(Peers, TreeOfInfoZipArchive,
                          testing::Values("infozip-deflated", "infozip-links", "infozip-no-folders"),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                             std::string name = info.param;
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
-                         });
+                         CaseTestName);
 
 // A folder stored through the tree, the archive closed and opened again,
 // and the folder's node extracted through the tree: the same files, bytes,

@@ -29,6 +29,29 @@ void PrintTo(const OpenFailure& row, std::ostream* os)
 }
 
 
+constexpr const char* kZip64 = "This is a Zip64 archive, which is not supported by the ZipArchive class";
+
+enum class Zip64Records { Locator, EndRecord, Both };
+
+// The archive with Zip64 records between its directory and its end record,
+// as writers place them: a Zip64 end record (56 bytes, with the directory's
+// count, size and offset) and its locator, or one of them alone. The end
+// record's own fields stay as they were.
+Built WithZip64Records(Built b, Zip64Records which)
+{
+    const std::uint64_t count = b.central.size();
+    const std::uint64_t size = b.end - b.directory;
+    std::string records;
+    if (which != Zip64Records::Locator)
+        records += LE32(0x06064B50) + LE64(44) + LE16(45) + LE16(45) + LE32(0) + LE32(0) + LE64(count) + LE64(count)
+                   + LE64(size) + LE64(b.directory);
+    if (which != Zip64Records::EndRecord)
+        records += LE32(0x07064B50) + LE32(0) + LE64(b.end) + LE32(1);
+    b.bytes.insert(b.end, records);
+    b.end += records.size();
+    return b;
+}
+
 std::string WithEnd(std::size_t field, std::uint16_t value)
 {
     Built b = TwoMembers();
@@ -46,12 +69,18 @@ std::vector<OpenFailure> OpenFailures()
     Put32(tooSmall.bytes, tooSmall.end + End::DirectorySize, 45);
     std::string farEnd = TwoMembers().bytes;
     farEnd += std::string(65561 + 22, 'x');
-    // Zip64 records in front of the end record: a locator, or an end record
-    // of 56 bytes without one.
-    Built locator = TwoMembers();
-    locator.bytes.insert(locator.end, LE32(0x07064B50) + std::string(16, '\0'));
-    Built zip64End = TwoMembers();
-    zip64End.bytes.insert(zip64End.end, LE32(0x06064B50) + std::string(52, '\0'));
+    // Zip64 records in front of an end record that leaves the directory's
+    // size or offset to them, or that gives an offset where no directory
+    // record stands.
+    Built locator = WithZip64Records(TwoMembers(), Zip64Records::Locator);
+    Put32(locator.bytes, locator.end + End::DirectoryOffset, 0xFFFFFFFF);
+    Built zip64End = WithZip64Records(TwoMembers(), Zip64Records::EndRecord);
+    Put32(zip64End.bytes, zip64End.end + End::DirectorySize, 0xFFFFFFFF);
+    Built bothSaturated = WithZip64Records(TwoMembers(), Zip64Records::Both);
+    Put32(bothSaturated.bytes, bothSaturated.end + End::DirectorySize, 0xFFFFFFFF);
+    Put32(bothSaturated.bytes, bothSaturated.end + End::DirectoryOffset, 0xFFFFFFFF);
+    Built noDirectory = WithZip64Records(TwoMembers(), Zip64Records::Both);
+    Put32(noDirectory.bytes, noDirectory.end + End::DirectoryOffset, 0);
     return {
         {"NotZip", "bogus data\n", "File does not appear to be a Zip file ('PK' header missing)", false},
         {"Empty", "", "File does not appear to be a Zip file ('PK' header missing)", false},
@@ -64,10 +93,10 @@ std::vector<OpenFailure> OpenFailures()
          "This is part of a multi-segment archive, which is not supported by the ZipArchive class", false},
         {"DirectoryTooSmall", tooSmall.bytes, "Central Directory is corrupted.", true},
         {"RecordSignature", badSignature.bytes, "Central Directory is corrupted", true},
-        {"Zip64Locator", locator.bytes, "This is a Zip64 archive, which is not supported by the ZipArchive class",
-         false},
-        {"Zip64EndRecord", zip64End.bytes, "This is a Zip64 archive, which is not supported by the ZipArchive class",
-         false},
+        {"Zip64LocatorOffset", locator.bytes, kZip64, false},
+        {"Zip64EndRecordSize", zip64End.bytes, kZip64, false},
+        {"Zip64SizeAndOffset", bothSaturated.bytes, kZip64, false},
+        {"Zip64NoDirectoryAtTheOffset", noDirectory.bytes, kZip64, false},
         {"NewerVersionHostByte", newer.bytes,
          "Archive was written in a newer format than what this software supports (it supports up to v2.0 archives)",
          false},
@@ -109,6 +138,25 @@ TEST(ZipArchiveTest, Zip64SignaturesInsideTheDirectoryAreNames)
         ASSERT_EQ(archive.EntryCount(), 2);
         EXPECT_EQ(archive.Entry(2)->RawPath(), name);
         EXPECT_EQ(MemberData(*archive.Entry(2)), "beta");
+    }
+}
+
+// Writers add Zip64 records for a member count beyond 16 bits alone and keep
+// the directory's real size and offset in the end record: the directory is
+// read by those, whichever Zip64 records stand in front of the end record.
+TEST(ZipArchiveTest, Zip64RecordsBesideRealSizeAndOffsetAreRead)
+{
+    for (const Zip64Records which : {Zip64Records::Locator, Zip64Records::EndRecord, Zip64Records::Both}) {
+        SCOPED_TRACE(static_cast<int>(which));
+        const Built built = WithZip64Records(TwoMembers(), which);
+        ZipArchive archive;
+        ASSERT_TRUE(archive.Open(std::make_shared<BinaryStream>(built.bytes), false, nullptr, false, false))
+            << archive.ErrorMessage();
+        EXPECT_FALSE(archive.IsCorrupted());
+        ASSERT_EQ(archive.EntryCount(), 2);
+        EXPECT_EQ(archive.Entry(1)->RawPath(), "a.txt");
+        EXPECT_EQ(MemberData(*archive.Entry(1)), "alpha");
+        EXPECT_EQ(archive.Entry(2)->RawPath(), "b/");
     }
 }
 

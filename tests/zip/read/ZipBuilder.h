@@ -55,6 +55,11 @@ inline std::string LE32(std::uint32_t value)
     return s;
 }
 
+inline std::string LE64(std::uint64_t value)
+{
+    return LE32(static_cast<std::uint32_t>(value)) + LE32(static_cast<std::uint32_t>(value >> 32));
+}
+
 // External attributes holding a Unix mode.
 constexpr std::uint32_t UnixMode(std::uint32_t mode)
 {
@@ -144,7 +149,7 @@ constexpr std::size_t VersionNeeded = 6, Flags = 8, Method = 10, CRC = 16, Compr
 }
 namespace End {
 constexpr std::size_t Disk = 4, DirectoryDisk = 6, CountOnDisk = 8, CountTotal = 10, DirectorySize = 12,
-                      CommentLength = 20;
+                      DirectoryOffset = 16, CommentLength = 20;
 }
 
 } // namespace qmdtest
