@@ -1,4 +1,4 @@
-// zip-delete ARCHIVE NAME...: removes members by name from an archive with the zip writer and compacts it in place.
+// zip-delete ARCHIVE NAME...: removes members by name from an archive with the zip writer and compacts it.
 #include "zip/platform/FolderItem.h"
 #include "zip/read/ZipArchive.h"
 #include "zip/read/ZipEntry.h"
@@ -9,11 +9,11 @@
 #include <string>
 #include <unordered_set>
 
-// Every entry whose raw path is one of the names is removed, the members
-// left are moved together, and closing writes the directory and cuts the
-// file. Exit status: 0 when every name was found and the archive closed, 1
-// when a name was missing or compaction or closing failed, 2 for bad
-// arguments or an archive that does not open writable.
+// Every entry whose raw path is one of the names is removed, and the members
+// left are moved together into a new file that replaces the archive once it
+// is whole (ZipArchive::Compact). Exit status: 0 when every name was found
+// and the archive closed, 1 when a name was missing or compaction or closing
+// failed, 2 for bad arguments or an archive that does not open writable.
 int main(int argc, char** argv)
 {
     if (argc < 3) {

@@ -260,16 +260,38 @@ void RoundTrip(const std::string& bytes, bool scan)
     reopened.Close();
 }
 
-// The archive itself opened for writing: every other entry removed, a member
-// added, the archive compacted and its directory written. When all that
-// succeeds the archive must open again, and every entry kept that read
-// before must read the same bytes after. Unlike the rewrite, this moves the
-// members of archives as they come, with gaps, descriptors and duplicates.
-void EditInPlace(const std::string& bytes)
+// The whole of a file.
+std::string FileBytes(const FolderItem& file)
 {
-    auto stream = std::make_shared<BinaryStream>(bytes);
+    const std::unique_ptr<BinaryStream> stream = BinaryStream::Open(file, false);
+    if (!stream)
+        std::abort();
+    return stream->Read(static_cast<std::int64_t>(stream->Length()));
+}
+
+// The archive itself opened for writing, from a stream or from a file: every
+// other entry removed, a member added, the archive compacted and its
+// directory written. When all that succeeds the archive must open again, and
+// every entry kept that read before must read the same bytes after. Unlike
+// the rewrite, this moves the members of archives as they come, with gaps,
+// descriptors and duplicates. A file is compacted into a new file, before
+// the member is added: a compaction that fails must leave it as it was.
+void EditInPlace(const std::string& bytes, bool onFile)
+{
+    std::shared_ptr<BinaryStream> stream;
+    std::optional<FolderItem> file;
     ZipArchive archive;
-    if (!archive.Open(stream, true, nullptr, false, true) || !archive.IsWritable()) {
+    if (onFile) {
+        file = FolderItem(FuzzScratchFolder::path("qmd-zip-write-fuzz") + "/edited.zip");
+        const std::unique_ptr<BinaryStream> output = BinaryStream::Create(*file, true);
+        if (!output || !output->Write(bytes) || !output->CloseChecked())
+            std::abort();
+        archive.Open(&*file, true, nullptr, false, true);
+    } else {
+        stream = std::make_shared<BinaryStream>(bytes);
+        archive.Open(stream, true, nullptr, false, true);
+    }
+    if (!archive.IsWritable()) {
         archive.Close();
         return;
     }
@@ -281,12 +303,24 @@ void EditInPlace(const std::string& bytes)
     }
     for (std::int64_t i = 1; i <= archive.EntryCount(); ++i)
         before.push_back(Data(*archive.Entry(i)));
+    bool compacted = false;
+    if (onFile) {
+        compacted = archive.Compact();
+        if (!compacted && FileBytes(*file) != bytes)
+            Fail("a compaction that failed changed the file", archive.ErrorMessage());
+    }
     AddBytes(archive, "fuzz/added", std::string(300, 'z'), std::nullopt, true);
-    const bool compacted = archive.Compact();
+    if (!onFile)
+        compacted = archive.Compact();
     const bool flushed = archive.Flush();
     if (compacted && flushed) {
-        stream->SetPosition(0);
-        auto written = std::make_shared<BinaryStream>(stream->Read(static_cast<std::int64_t>(stream->Length())));
+        std::shared_ptr<BinaryStream> written;
+        if (onFile) {
+            written = std::make_shared<BinaryStream>(FileBytes(*file));
+        } else {
+            stream->SetPosition(0);
+            written = std::make_shared<BinaryStream>(stream->Read(static_cast<std::int64_t>(stream->Length())));
+        }
         ZipArchive reopened;
         if (!reopened.Open(written, false, nullptr, false, true))
             Fail("an edited archive does not open", reopened.ErrorMessage());
@@ -316,6 +350,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // As the directory reads it, then as the recovery scan rebuilds it.
     RoundTrip(bytes, false);
     RoundTrip(bytes, true);
-    EditInPlace(bytes);
+    EditInPlace(bytes, false);
+    EditInPlace(bytes, true);
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -215,6 +216,54 @@ bool BinaryStream::Flush()
         return false;
     }
     return !mWriteError;
+}
+
+bool BinaryStream::Sync()
+{
+    if (!Flush())
+        return false;
+    const int fd = Storage().Descriptor();
+    if (fd < 0)
+        return true;
+    int rc;
+    do
+        rc = ::fsync(fd);
+    while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+        NoteFailure(errno);
+        return false;
+    }
+    return true;
+}
+
+std::optional<BinaryStream::Ownership> BinaryStream::FileOwnership()
+{
+    const int fd = Storage().Descriptor();
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0)
+        return std::nullopt;
+    return Ownership{st.st_uid, st.st_gid, static_cast<std::uint32_t>(st.st_mode & 07777)};
+}
+
+bool BinaryStream::SetFileOwnership(const Ownership& ownership)
+{
+    const int fd = Storage().Descriptor();
+    if (fd < 0)
+        return true;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && (st.st_uid != ownership.user || st.st_gid != ownership.group)) {
+        // A process that may not give the file away may still give it the
+        // group, when its user is a member of it.
+        [[maybe_unused]] const bool given = ::fchown(fd, ownership.user, ownership.group) == 0
+                                            || ::fchown(fd, static_cast<uid_t>(-1), ownership.group) == 0;
+    }
+    // After the owner: a change of owner may clear the set-user-ID and
+    // set-group-ID bits.
+    if (::fchmod(fd, static_cast<mode_t>(ownership.mode & 07777)) != 0) {
+        NoteFailure(errno);
+        return false;
+    }
+    return true;
 }
 
 void BinaryStream::Close()

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -84,6 +85,24 @@ public:
 
     // Pushes buffered writes to the file; False when any write failed.
     bool Flush();
+    // Flushes, then asks the system to put the file's data on its disk
+    // (fsync); False when either fails. A stream over memory only flushes.
+    bool Sync();
+
+    // A file's owner, group and permission bits.
+    struct Ownership {
+        std::uint32_t user;
+        std::uint32_t group;
+        std::uint32_t mode; // the permission bits, 07777 at most
+    };
+    // The file's (fstat); none for a stream over memory or when the system
+    // call fails.
+    std::optional<Ownership> FileOwnership();
+    // Gives the file that owner and group as far as this process may (only a
+    // privileged one can give a file away; the file then stays its maker's,
+    // which is no failure), then those permission bits. False when the bits
+    // cannot be set. A stream over memory has none to set: True.
+    bool SetFileOwnership(const Ownership& ownership);
     // Flushes and releases the file; harmless on a closed stream.
     virtual void Close();
     // Like Close, and answers whether every write reached the file and the

@@ -24,6 +24,8 @@ public:
     // Forgets a sticky write failure (writes that failed stay undone).
     virtual void ClearWriteError() = 0;
     virtual bool IsWritable() const = 0;
+    // The file's descriptor; -1 for memory.
+    virtual int Descriptor() const = 0;
 };
 
 std::unique_ptr<StreamStorage> MakeMemoryStorage(std::string bytes);

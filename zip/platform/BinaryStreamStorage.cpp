@@ -59,6 +59,7 @@ public:
     bool Close(int&) override { return true; }
     void ClearWriteError() override {}
     bool IsWritable() const override { return true; }
+    int Descriptor() const override { return -1; }
 
 private:
     std::string mBytes;
@@ -199,6 +200,7 @@ public:
     }
 
     bool IsWritable() const override { return mWritable; }
+    int Descriptor() const override { return mFd.Get(); }
 
 private:
     static constexpr std::size_t kBufferSize = 64 * 1024;

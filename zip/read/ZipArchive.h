@@ -192,8 +192,14 @@ public:
     // once entries were removed, replaced or compacted, nor sequentially).
     void Mark();
     bool Rollback();
-    // Moves the members together in place, dropping the space of removed
-    // ones; the next directory write cuts the file.
+    // Moves the members together, dropping the space of removed ones. An
+    // archive opened from a file is compacted into a new file beside it
+    // (hidden, with the archive's owner and permissions), which replaces the
+    // archive once it is whole, its directory written, and on the disk; the
+    // archive stays open on it. Until then the archive's file is unchanged,
+    // so a failure, or a process killed midway, leaves it as it was; the
+    // archive's folder must let a file be made in it. An archive opened on
+    // a stream is compacted in place, and the next directory write cuts it.
     bool Compact();
 
     // --- Folder tree (zip/tree) ---
@@ -217,10 +223,16 @@ private:
     // expire then.
     std::shared_ptr<ZipArchive> mTreeAnchor{this, [](ZipArchive*) {}};
 
+    struct CompactMember;
+
     void ResetForOpen();
     bool ReadOpenedStream(bool scan, bool mergeDitto);
     bool Opened(bool writable, bool result);
     bool FailedToOpen(bool closeStream);
+    std::vector<CompactMember> CompactMembers() const;
+    bool PlanMember(CompactMember& member, std::uint64_t write);
+    bool CompactIntoNewFile(std::vector<CompactMember>& members);
+    bool CompactInPlace(std::vector<CompactMember>& members);
 };
 
 #endif // ZIP_READ_ZIPARCHIVE_H

@@ -113,6 +113,10 @@ protected:
     bool z_abort(const FolderItem* item, std::int64_t code, const std::string& message, bool mayContinue);
     std::optional<MemoryBlock> z_cloneMB(const MemoryBlock& block) const;
     void z_copy(std::int64_t from, std::int64_t to, std::int64_t count);
+    // The directory's records (their lengths refreshed) and the end record,
+    // for a directory at startOfDirInArchive; False with errmsg when the
+    // format's limits are passed.
+    bool z_buildDirectory(const std::vector<std::shared_ptr<ZipEntry>>& records, std::string& out);
 
     bool centralDirCorrupted = false;
     std::string comment_;
@@ -139,7 +143,6 @@ protected:
 private:
     void z_scanLocalHeaders(bool mergeDitto, bool& abort);
     void ReportScanProgress(std::uint64_t done, std::uint64_t total, bool& abort) const;
-    bool z_buildDirectory(const std::vector<std::shared_ptr<ZipEntry>>& records, std::string& out);
     bool WriteDirectoryToFile(const std::string& directory);
     bool NoRoomForDirectory(std::uint64_t length, int error);
     bool DirectoryWriteFailed(int error);

@@ -1,4 +1,4 @@
-// ZipArchive: compaction: moving the members down over the space of removed ones, in place, one chunk at a time.
+// ZipArchive: compaction: the members moved together over the space of removed ones, into a new file or in place.
 #include "zip/read/ZipArchive.h"
 
 #include "ZipWritePrivate.h"
@@ -6,12 +6,17 @@
 #include "zip/platform/BinaryStream.h"
 #include "zip/platform/CooperativeYield.h"
 #include "zip/platform/Exceptions.h"
+#include "zip/platform/FolderItem.h"
 #include "zip/read/ZipArchiveData.h"
 #include "zip/read/ZipEntry.h"
 #include "zip/streams/ZipConfig.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <random>
+#include <unistd.h>
 
 using namespace ZipWrite;
 
@@ -21,13 +26,16 @@ constexpr std::string_view kCompactException = "Compact() encountered an unexpec
 constexpr std::string_view kBadLocalHeader =
     "Invalid Local File Header signature (archive appears to be severely corrupted)";
 constexpr std::string_view kHeadersMismatch = "File Headers mismatch (archive appears to be severely corrupted)";
+constexpr std::string_view kOverlap =
+    "Members overlap or reach into the directory (archive appears to be severely corrupted)";
+constexpr std::string_view kLeftAsItWas = "; the archive was left as it was";
 constexpr std::size_t kHdrLocalHeaderOffset = 42;
 constexpr std::size_t kNamesShown = 10;
-
-struct Member {
-    std::shared_ptr<ZipEntry> entry;
-    std::uint64_t offset;
-};
+// The new file's name: "." and the archive's name (cut so that the whole
+// stays within the 255 bytes of a file name), then this and six characters.
+constexpr std::string_view kNewFileMark = ".compact-";
+constexpr std::size_t kNameKept = 200;
+constexpr int kNameAttempts = 100;
 
 // A byte range of the file, [begin, end).
 struct Range {
@@ -41,7 +49,44 @@ IOException WriteFailure(const BinaryStream& stream)
     return IOException("Writing to the archive failed: " + std::string(std::strerror(stream.LastErrorCode())));
 }
 
+// A name for the new file in the archive's folder, hidden, never used before.
+std::string NewFilePath(const std::string& archivePath, std::mt19937& random)
+{
+    const std::size_t slash = archivePath.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : archivePath.substr(0, slash + 1);
+    const std::string name = archivePath.substr(folder.size(), kNameKept);
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string suffix(6, ' ');
+    for (char& c : suffix)
+        c = kLetters[random() % (sizeof kLetters - 1)];
+    return folder + "." + name + std::string(kNewFileMark) + suffix;
+}
+
+// The folder's own entry on the disk is written out, so that a rename in it
+// outlasts a power failure. Not every file system can; that is no failure.
+void SyncFolderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    (void)::fsync(fd);
+    ::close(fd);
+}
+
 } // namespace
+
+// A member of the archive as compaction finds it, by its first record.
+struct ZipArchive::CompactMember {
+    std::shared_ptr<ZipEntry> entry;
+    std::uint64_t offset;                 // of its local header now
+    ZipConfig::ShortFileHeader local{};   // its local header, as it is to be written
+    bool rewrite = false;                 // the header loses its data descriptor flag
+    std::uint64_t size = 0;               // local header, name, extra field and data
+    std::uint64_t target = 0;             // where it goes
+    bool shared = false;                  // a further record of the member before it (a fake duplicate)
+};
 
 void ZipArchiveBase::z_copy(std::int64_t from, std::int64_t to, std::int64_t count)
 {
@@ -66,18 +111,75 @@ void ZipArchiveBase::z_copy(std::int64_t from, std::int64_t to, std::int64_t cou
     }
 }
 
-// Members are checked against their records and moved down in the order
-// they lie in the file; each entry then holds its member's new offset, and
-// the directory goes after the last member at the next Flush or Close. A
-// member that fails its check stops the compaction: those before it stay
-// moved, it and those after it stay where they were.
+// The records of the archive, in the order their members lie in the file.
+std::vector<ZipArchive::CompactMember> ZipArchive::CompactMembers() const
+{
+    std::vector<CompactMember> members;
+    for (const std::shared_ptr<ZipEntry>& entry : d->recordEntries()) {
+        members.push_back({entry, entry->z_Header().UInt32Value(kHdrLocalHeaderOffset)});
+        CooperativeYield();
+    }
+    std::stable_sort(members.begin(), members.end(),
+                     [](const CompactMember& a, const CompactMember& b) { return a.offset < b.offset; });
+    return members;
+}
+
+// Reads the member's local header and checks it against its record: the
+// header it gets (the data descriptor's values filled in), its size, and its
+// place right behind the member before it (whose end is `write`). False with
+// the message when the check fails: the archive is damaged.
+bool ZipArchive::PlanMember(CompactMember& member, std::uint64_t write)
+{
+    BinaryStream& stream = *d->zipStream;
+    stream.SetPosition(member.offset);
+    ZipConfig::ShortFileHeader& local = member.local;
+    local.SetStringValue(true, stream.Read(ZipConfig::ShortFileHeader::kSize));
+    if (local.signature != ZipConfig::ShortFileHeader::kSignature) {
+        errmsg = kBadLocalHeader;
+        return false;
+    }
+    const MemoryBlock& central = member.entry->z_Header();
+    ZipConfig::LongFileHeader record;
+    record.SetStringValue(true, central.View());
+    const std::uint16_t flags = local.flags;
+    member.rewrite = (flags & kFlagDataDescriptor) != 0;
+    if (member.rewrite) {
+        local.crc32 = record.crc32;
+        local.compressedSize = record.compressedSize;
+        local.uncompressedSize = record.uncompressedSize;
+        local.flags = flags & ~kFlagDataDescriptor;
+    }
+    if (local.method != record.method || local.crc32 != record.crc32 || local.compressedSize != record.compressedSize
+        || local.uncompressedSize != record.uncompressedSize
+        || (flags != record.flags && !d->isFakeEntry(central, flags))) {
+        errmsg = kHeadersMismatch;
+        return false;
+    }
+    member.size = ZipConfig::ShortFileHeader::kSize + std::uint64_t{local.compressedSize} + local.nameLength
+                  + local.extraLength;
+    member.target = write;
+    // A member that would have to move up lies over the one before it, and
+    // one that reaches into the directory is not whole either.
+    if (write > member.offset || member.offset + member.size > static_cast<std::uint64_t>(startOfDirInArchive)) {
+        errmsg = kOverlap;
+        return false;
+    }
+    return true;
+}
+
+// Members are checked against their records and moved together in the
+// order they lie in the file; each entry then holds its member's new offset,
+// and the directory goes after the last member.
 //
-// A member is never moved up (its range would overlap one before it: a
-// damaged archive), nor read from beyond the member area. When a write
-// fails midway, the message names every member that may no longer read
-// back, whether the directory is written again afterwards or the one in
-// the file stays: the member in hand, and those whose old place was written
-// over while the file's directory still points there.
+// An archive opened from a file is compacted into a new file beside it,
+// which takes the archive's name once it is whole and on the disk: until
+// then the archive's file is not changed at all, so a compaction that
+// fails, or a process killed midway, leaves it as it was. The archive then
+// stays open on the new file, its directory written. A member that fails
+// its check, or a failure to write the new file, changes nothing.
+//
+// An archive opened on the caller's stream, which has no name to take, is
+// compacted in place: see CompactInPlace.
 bool ZipArchive::Compact()
 {
     if (!writeMode) {
@@ -88,27 +190,159 @@ bool ZipArchive::Compact()
         errmsg = "An archive written sequentially cannot be compacted";
         return false;
     }
-    std::vector<Member> members;
-    std::vector<Range> written;         // where this compaction wrote
+    try {
+        std::vector<CompactMember> members = CompactMembers();
+        marked = false;
+        d->dirty = true;
+        return d->theFile ? CompactIntoNewFile(members) : CompactInPlace(members);
+    } catch (const EndException&) {
+        throw;
+    } catch (const std::exception&) {
+        errmsg = kCompactException;
+        return false;
+    }
+}
+
+bool ZipArchive::CompactIntoNewFile(std::vector<CompactMember>& members)
+{
+    // Every member checked first, and its new place found: nothing is
+    // written for a damaged archive, nor for one that is compact already.
+    bool moves = false;
+    std::uint64_t write = 0;
+    std::uint64_t size = 0;
+    std::optional<std::uint64_t> previous;
+    for (CompactMember& member : members) {
+        CooperativeYield();
+        if (previous == member.offset) {
+            // Another record of the member just planned (a fake duplicate).
+            member.shared = true;
+            member.target = write;
+            continue;
+        }
+        write += size;
+        if (!PlanMember(member, write))
+            return false;
+        size = member.size;
+        moves = moves || member.rewrite || member.target != member.offset;
+        previous = member.offset;
+    }
+    const std::uint64_t end = write + size;
+    if (!moves && end == static_cast<std::uint64_t>(startOfDirInArchive))
+        return true;
+
+    const std::string archivePath = d->theFile->NativePath();
+    std::mt19937 random(std::random_device{}());
+    std::string path;
+    std::shared_ptr<BinaryStream> output;
+    for (int attempt = 0; !output && attempt < kNameAttempts; ++attempt) {
+        path = NewFilePath(archivePath, random);
+        const FolderItem item(path);
+        output = BinaryStream::Create(item, false);
+        if (!output && item.LastErrorCode() != EEXIST) {
+            errmsg = "The compacted archive cannot be made beside the archive ("
+                     + std::string(std::strerror(item.LastErrorCode())) + ")" + std::string(kLeftAsItWas);
+            return false;
+        }
+    }
+    if (!output) {
+        errmsg = "The compacted archive cannot be made beside the archive (no free name)" + std::string(kLeftAsItWas);
+        return false;
+    }
+    output->SetLittleEndian(true);
+
+    // Until the new file has the archive's name, a failure takes back what
+    // was done: the entries' offsets, the directory's place, the new file.
+    const std::int64_t oldStart = startOfDirInArchive;
+    bool committed = false;
+    auto undo = [&] {
+        if (committed)
+            return;
+        for (const CompactMember& member : members)
+            member.entry->z_Header().SetUInt32Value(kHdrLocalHeaderOffset, static_cast<std::uint32_t>(member.offset));
+        startOfDirInArchive = oldStart;
+        output->Close();
+        ::unlink(path.c_str());
+    };
+    try {
+        BinaryStream& input = *d->zipStream;
+        if (const std::optional<BinaryStream::Ownership> ownership = input.FileOwnership();
+            ownership && !output->SetFileOwnership(*ownership))
+            throw IOException("Giving the compacted archive the archive's permissions failed: "
+                              + std::string(std::strerror(output->LastErrorCode())));
+        const std::int64_t chunk = std::max<std::int64_t>(d->copyChunkSize, 1);
+        for (const CompactMember& member : members) {
+            CooperativeYield();
+            if (member.shared)
+                continue;
+            output->SetPosition(member.target);
+            if (!output->Write(member.local.StringValue(true)))
+                throw WriteFailure(*output);
+            input.SetPosition(member.offset + ZipConfig::ShortFileHeader::kSize);
+            for (std::uint64_t left = member.size - ZipConfig::ShortFileHeader::kSize; left > 0;) {
+                const std::string bytes = input.Read(std::min<std::int64_t>(static_cast<std::int64_t>(left), chunk));
+                if (bytes.empty())
+                    throw IOException("The archive ends inside a member");
+                if (!output->Write(bytes))
+                    throw WriteFailure(*output);
+                left -= bytes.size();
+                CooperativeYield();
+            }
+        }
+        for (const CompactMember& member : members)
+            member.entry->z_Header().SetUInt32Value(kHdrLocalHeaderOffset, static_cast<std::uint32_t>(member.target));
+        startOfDirInArchive = static_cast<std::int64_t>(end);
+        std::string directory;
+        if (!z_buildDirectory(d->recordEntries(), directory)) {
+            undo();
+            return false;
+        }
+        output->SetPosition(end);
+        if (!output->Write(directory) || !output->Sync())
+            throw WriteFailure(*output);
+        if (::rename(path.c_str(), archivePath.c_str()) != 0)
+            throw IOException("Giving the compacted archive the archive's name failed: "
+                              + std::string(std::strerror(errno)));
+        committed = true;
+    } catch (const EndException&) {
+        undo();
+        throw;
+    } catch (const std::exception& e) {
+        undo();
+        errmsg = std::string(kCompactException) + " (" + e.what() + ")" + std::string(kLeftAsItWas);
+        return false;
+    }
+    SyncFolderOf(archivePath);
+    std::shared_ptr<BinaryStream> old = std::move(d->zipStream);
+    d->zipStream = std::move(output);
+    old->Close();
+    d->dirty = false;
+    directoryIntact = true;
+    return true;
+}
+
+// In place, on the caller's stream: each member is moved down and its
+// entry then points at its new place. A member that fails its check stops
+// the compaction: those before it stay moved, it and those after it stay
+// where they were.
+//
+// A member is never moved up (its range would overlap one before it: a
+// damaged archive), nor read from beyond the member area. When a write
+// fails midway, the message names every member that may no longer read
+// back, whether the directory is written again afterwards or the one in
+// the stream stays: the member in hand, and those whose old place was
+// written over while the stream's directory still points there.
+bool ZipArchive::CompactInPlace(std::vector<CompactMember>& members)
+{
+    std::vector<Range> written;                       // where this compaction wrote
     std::vector<std::pair<Range, std::string>> moved; // old places of the members it moved, with their names
     std::string inHand;
     bool writing = false;
     try {
-        for (const std::shared_ptr<ZipEntry>& entry : d->recordEntries()) {
-            members.push_back({entry, entry->z_Header().UInt32Value(kHdrLocalHeaderOffset)});
-            CooperativeYield();
-        }
-        std::stable_sort(members.begin(), members.end(),
-                         [](const Member& a, const Member& b) { return a.offset < b.offset; });
-        marked = false;
-        d->dirty = true;
-
         BinaryStream& stream = *d->zipStream;
-        const auto memberAreaEnd = static_cast<std::uint64_t>(startOfDirInArchive);
         std::uint64_t write = 0;
         std::uint64_t size = 0;
         std::optional<std::uint64_t> previous;
-        for (const Member& member : members) {
+        for (CompactMember& member : members) {
             CooperativeYield();
             MemoryBlock& central = member.entry->z_Header();
             if (previous == member.offset) {
@@ -117,42 +351,16 @@ bool ZipArchive::Compact()
             }
             write += size;
             inHand = member.entry->RawPath();
-            stream.SetPosition(member.offset);
-            ZipConfig::ShortFileHeader local;
-            local.SetStringValue(true, stream.Read(ZipConfig::ShortFileHeader::kSize));
-            if (local.signature != ZipConfig::ShortFileHeader::kSignature) {
-                errmsg = kBadLocalHeader;
+            if (!PlanMember(member, write))
                 return false;
-            }
-            ZipConfig::LongFileHeader record;
-            record.SetStringValue(true, central.View());
-            const std::uint16_t flags = local.flags;
-            const bool rewrite = (flags & kFlagDataDescriptor) != 0;
-            if (rewrite) {
-                local.crc32 = record.crc32;
-                local.compressedSize = record.compressedSize;
-                local.uncompressedSize = record.uncompressedSize;
-                local.flags = flags & ~kFlagDataDescriptor;
-            }
-            if (local.method != record.method || local.crc32 != record.crc32
-                || local.compressedSize != record.compressedSize || local.uncompressedSize != record.uncompressedSize
-                || (flags != record.flags && !d->isFakeEntry(central, flags))) {
-                errmsg = kHeadersMismatch;
-                return false;
-            }
-            size = ZipConfig::ShortFileHeader::kSize + std::uint64_t{local.compressedSize} + local.nameLength
-                   + local.extraLength;
-            if (write > member.offset || member.offset + size > memberAreaEnd) {
-                errmsg = "Members overlap or reach into the directory (archive appears to be severely corrupted)";
-                return false;
-            }
-            if (member.offset != write || rewrite) {
+            size = member.size;
+            if (member.offset != write || member.rewrite) {
                 directoryIntact = false;
                 writing = true;
                 written.push_back({write, write + size});
                 moved.push_back({{member.offset, member.offset + size}, inHand});
                 stream.SetPosition(write);
-                if (!stream.Write(local.StringValue(true)))
+                if (!stream.Write(member.local.StringValue(true)))
                     throw WriteFailure(stream);
                 z_copy(static_cast<std::int64_t>(member.offset + ZipConfig::ShortFileHeader::kSize),
                        static_cast<std::int64_t>(write + ZipConfig::ShortFileHeader::kSize),

@@ -1,7 +1,60 @@
-// Tests of compaction: members moved down in place, data-descriptor headers rewritten, damaged archives, failures midway.
+// Tests of compaction: members moved down, data-descriptor headers rewritten, damaged archives, failures and kills midway.
 #include "ZipWriteTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <random>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+
+namespace qmdtest {
+namespace {
+
+// Every write of the zip component to a file goes through pwrite
+// (FileDescriptor::WriteAt). This program's own pwrite counts the bytes
+// against a budget: once it is spent, the process is killed (SIGKILL) in
+// the write that would pass it, after the bytes within the budget reached
+// the file, or that write fails as on a full disk. A process killed midway,
+// at a point of the test's choosing, every time the same.
+enum class WhenSpent { Kill, DiskFull };
+std::int64_t gWriteBudget = -1; // bytes; negative: no limit
+WhenSpent gWhenSpent = WhenSpent::Kill;
+std::int64_t gBytesWritten = 0;
+
+ssize_t CountedWrite(int fd, const void* data, std::size_t count, off_t offset)
+{
+    if (gWriteBudget >= 0 && static_cast<std::int64_t>(count) > gWriteBudget) {
+        if (gWhenSpent == WhenSpent::DiskFull) {
+            errno = ENOSPC;
+            return -1;
+        }
+        if (gWriteBudget > 0)
+            ::syscall(SYS_pwrite64, fd, data, static_cast<std::size_t>(gWriteBudget), offset);
+        ::kill(::getpid(), SIGKILL);
+    }
+    const auto n = static_cast<ssize_t>(::syscall(SYS_pwrite64, fd, data, count, offset));
+    if (n > 0) {
+        gBytesWritten += n;
+        if (gWriteBudget >= 0)
+            gWriteBudget -= n;
+    }
+    return n;
+}
+
+} // namespace
+} // namespace qmdtest
+
+extern "C" ssize_t pwrite(int fd, const void* data, std::size_t count, off_t offset)
+{
+    return qmdtest::CountedWrite(fd, data, count, offset);
+}
+
+extern "C" ssize_t pwrite64(int fd, const void* data, std::size_t count, off_t offset)
+{
+    return qmdtest::CountedWrite(fd, data, count, offset);
+}
 
 namespace qmdtest {
 namespace {
@@ -170,6 +223,258 @@ TEST(ZipCompactTest, AWriteErrorMidwayNamesWhatMayBeLost)
             }
         }
     }
+}
+
+// Bytes that do not deflate, the same every time.
+std::string Noise(std::size_t size, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& c : bytes)
+        c = static_cast<char>(random() & 0xFF);
+    return bytes;
+}
+
+// An archive of large members in a folder of its own; compaction removes
+// three of them, the first among them, so every member kept moves.
+struct LargeMembers {
+    TempFolder folder;
+    std::string path = folder / "large.zip";
+    std::vector<Member> members;
+    Contents all;
+    Contents kept;
+    const std::vector<std::string> removed{"m0", "m3", "m5"};
+
+    LargeMembers()
+    {
+        for (unsigned i = 0; i < 8; ++i) {
+            Member m{.name = "m" + std::to_string(i), .data = Noise(40'000 + 23'000 * i, i)};
+            if (i % 3 == 1) { // deflated, and written with a data descriptor
+                m.data = SampleText(m.data.size()) + m.data.substr(0, 30'000);
+                m.method = 8;
+                m.descriptor = true;
+            }
+            all[m.name] = m.data;
+            if (std::find(removed.begin(), removed.end(), m.name) == removed.end())
+                kept[m.name] = m.data;
+            members.push_back(std::move(m));
+        }
+        Reset();
+    }
+
+    void Reset() const { WriteFile(path, BuildZip(members).bytes); }
+
+    // The archive opened writable, the members removed.
+    std::unique_ptr<ZipArchive> OpenAndRemove() const
+    {
+        std::unique_ptr<ZipArchive> archive = OpenArchiveFile(path, true);
+        for (const std::string& name : removed)
+            if (archive->IsWritable() && !archive->RemoveEntry(archive->EntryIdxByRawPath(name, 1)))
+                archive->Close();
+        return archive;
+    }
+
+    // Then compacted and closed; True when both succeeded.
+    bool Compact() const
+    {
+        std::unique_ptr<ZipArchive> archive = OpenAndRemove();
+        const bool compacted = archive->IsWritable() && archive->Compact();
+        return archive->Close() && compacted;
+    }
+
+    // What else is in the archive's folder: leftovers.
+    std::vector<std::string> Others() const
+    {
+        std::vector<std::string> names;
+        for (const FolderItem& item : FolderItem(folder.Path()).Children())
+            if (item.NativePath() != path)
+                names.push_back(item.Name());
+        return names;
+    }
+};
+
+struct stat StatOf(const std::string& path)
+{
+    struct stat st {};
+    ::lstat(path.c_str(), &st);
+    return st;
+}
+
+// A compaction killed at any point leaves an archive that our reader,
+// unzip -t and Python's zipfile read whole: the old one, every member still
+// in it, or the compacted one, the removed members gone. A member that is
+// kept never reads differently.
+TEST(ZipCompactTest, AKilledCompactionLeavesEveryMemberReadable)
+{
+    const LargeMembers a;
+    gBytesWritten = 0;
+    ASSERT_TRUE(a.Compact());
+    const std::int64_t total = gBytesWritten;
+    ASSERT_EQ(ReadBack(a.path), a.kept);
+    EXPECT_EQ(PeersAgree(a.path, a.kept), "");
+
+    for (const std::int64_t budget : {std::int64_t{0}, std::int64_t{1000}, total / 8, total / 4, total * 3 / 8,
+                                      total / 2, total * 5 / 8, total * 3 / 4, total * 7 / 8, total - 100,
+                                      total - 1, total * 2}) {
+        SCOPED_TRACE("killed after " + std::to_string(budget) + " of " + std::to_string(total) + " bytes");
+        a.Reset();
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            gWriteBudget = budget;
+            ::_exit(a.Compact() ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        if (budget < total)
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        else
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        const Contents after = ReadBack(a.path);
+        std::string damaged;
+        for (const auto& [name, data] : a.kept)
+            if (after.count(name) == 0 || after.at(name) != data)
+                damaged += " " + name;
+        EXPECT_EQ(damaged, "") << (after.count("<not open>") != 0 ? after.at("<not open>") : "");
+        EXPECT_TRUE(after == a.all || after == a.kept);
+        EXPECT_EQ(PeersAgree(a.path, after.size() == a.kept.size() ? a.kept : a.all), "");
+    }
+}
+
+// The new file takes the archive's name, owner and permissions, and the
+// archive object goes on with it. An archive that is compact already is
+// left alone: no file is made and nothing written.
+TEST(ZipCompactTest, AFileIsCompactedIntoANewFileThatTakesItsPlace)
+{
+    const LargeMembers a;
+    ASSERT_EQ(::chmod(a.path.c_str(), 0640), 0);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(a.path.c_str(), kUnprivilegedId, kUnprivilegedId), 0);
+    }
+    const struct stat before = StatOf(a.path);
+    std::unique_ptr<ZipArchive> archive = a.OpenAndRemove();
+    ASSERT_TRUE(archive->IsWritable());
+    ASSERT_TRUE(archive->Compact()) << archive->ErrorMessage();
+
+    const struct stat after = StatOf(a.path);
+    EXPECT_NE(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(a.Others(), std::vector<std::string>{});
+    // Whole while the archive is still open: its directory is written.
+    EXPECT_EQ(ReadBack(a.path), a.kept);
+    EXPECT_EQ(PeersAgree(a.path, a.kept), "");
+
+    EXPECT_EQ(ReadBack(*archive), a.kept);
+    ASSERT_EQ(AddBytes(*archive, "added", "a member after compaction", true), 6);
+    ASSERT_TRUE(archive->Close()) << archive->ErrorMessage();
+    Contents expected = a.kept;
+    expected["added"] = "a member after compaction";
+    EXPECT_EQ(ReadBack(a.path), expected);
+
+    archive = OpenArchiveFile(a.path, true);
+    gBytesWritten = 0;
+    ASSERT_TRUE(archive->Compact()) << archive->ErrorMessage();
+    EXPECT_EQ(gBytesWritten, 0);
+    EXPECT_EQ(StatOf(a.path).st_ino, after.st_ino);
+    ASSERT_TRUE(archive->Close());
+    EXPECT_EQ(ReadBack(a.path), expected);
+}
+
+// A disk that fills up while the new file is written: the archive's file
+// is as it was and the new file gone; the archive stays open, its entries
+// where they were, and closing writes the removals into its directory.
+TEST(ZipCompactTest, AFailedWriteLeavesTheArchiveAsItWas)
+{
+    const LargeMembers a;
+    gBytesWritten = 0;
+    ASSERT_TRUE(a.Compact());
+    const std::int64_t total = gBytesWritten;
+    for (const std::int64_t budget : {std::int64_t{0}, std::int64_t{40}, total / 3, total * 2 / 3, total - 1}) {
+        SCOPED_TRACE("room for " + std::to_string(budget) + " of " + std::to_string(total) + " bytes");
+        a.Reset();
+        const std::string before = ReadFile(a.path);
+        std::unique_ptr<ZipArchive> archive = a.OpenAndRemove();
+        gWhenSpent = WhenSpent::DiskFull;
+        gWriteBudget = budget;
+        const bool compacted = archive->Compact();
+        gWriteBudget = -1;
+        gWhenSpent = WhenSpent::Kill;
+        EXPECT_FALSE(compacted);
+        EXPECT_EQ(archive->ErrorMessage(), "Compact() encountered an unexpected error (Writing to the archive "
+                                           "failed: No space left on device); the archive was left as it was");
+        EXPECT_EQ(ReadFile(a.path), before);
+        EXPECT_EQ(a.Others(), std::vector<std::string>{});
+        EXPECT_EQ(ReadBack(*archive), a.kept);
+        ASSERT_TRUE(archive->Close()) << archive->ErrorMessage();
+        EXPECT_EQ(ReadBack(a.path), a.kept);
+    }
+}
+
+// The new file is made in the archive's folder: where no file may be made
+// there, compaction fails and changes nothing, and the archive is still
+// written as it was before (the removed members' bytes stay).
+TEST(ZipCompactTest, AFolderWhereNoFileMayBeMade)
+{
+    const LargeMembers a;
+    const std::string before = ReadFile(a.path);
+    const std::optional<int> status = RunUnprivileged(a.folder.Path(), [&] {
+        if (::chmod(a.folder.Path().c_str(), 0500) != 0)
+            return 10;
+        std::unique_ptr<ZipArchive> archive = a.OpenAndRemove();
+        const bool compacted = archive->IsWritable() && archive->Compact();
+        const std::string message = archive->ErrorMessage();
+        if (compacted || ReadFile(a.path) != before)
+            return 11;
+        if (message != "The compacted archive cannot be made beside the archive (Permission denied); the archive was "
+                       "left as it was")
+            return 12;
+        return archive->Close() ? 0 : 13;
+    });
+    ::chmod(a.folder.Path().c_str(), 0700);
+    if (!status)
+        GTEST_SKIP() << "cannot work as an ordinary user here";
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ReadBack(a.path), a.kept);
+    const std::size_t members = BuildZip(a.members).directory;
+    EXPECT_EQ(ReadFile(a.path).substr(0, members), before.substr(0, members));
+}
+
+// Nothing is written through a link: an archive reached through a linked
+// folder is compacted in the folder the link leads to, the link left as it
+// is; a link put in the archive's place while it is open is replaced, and
+// the file it leads to not touched.
+TEST(ZipCompactTest, LinksAreNeverWrittenThrough)
+{
+    const LargeMembers a;
+    TempFolder elsewhere;
+    const std::string via = elsewhere / "via";
+    ASSERT_EQ(::symlink(a.folder.Path().c_str(), via.c_str()), 0);
+    {
+        std::unique_ptr<ZipArchive> archive = OpenArchiveFile(via + "/large.zip", true);
+        ASSERT_TRUE(archive->RemoveEntry(1));
+        ASSERT_TRUE(archive->Compact()) << archive->ErrorMessage();
+        ASSERT_TRUE(archive->Close());
+    }
+    EXPECT_EQ(LinkTarget(via), a.folder.Path());
+    EXPECT_EQ(a.Others(), std::vector<std::string>{});
+    Contents expected = a.all;
+    expected.erase("m0");
+    EXPECT_EQ(ReadBack(a.path), expected);
+
+    a.Reset();
+    const std::string victim = elsewhere / "victim";
+    WriteFile(victim, "not an archive");
+    std::unique_ptr<ZipArchive> archive = a.OpenAndRemove();
+    ASSERT_EQ(::unlink(a.path.c_str()), 0);
+    ASSERT_EQ(::symlink(victim.c_str(), a.path.c_str()), 0);
+    ASSERT_TRUE(archive->Compact()) << archive->ErrorMessage();
+    ASSERT_TRUE(archive->Close());
+    EXPECT_EQ(ReadFile(victim), "not an archive");
+    EXPECT_FALSE(IsLink(a.path));
+    EXPECT_EQ(ReadBack(a.path), a.kept);
 }
 
 } // namespace
