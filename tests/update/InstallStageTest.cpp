@@ -268,6 +268,10 @@ TEST_F(InstallStageTest, APathThatWouldLeaveTheProductFolderStopsTheStageBeforeI
                 QByteArray::fromStdString(*qmdtest::BuildZip({{.name = "manifest.xml", .data = document.toStdString()}})));
     site->write(QStringLiteral("escaped.obj.zip"),
                 QByteArray::fromStdString(*qmdtest::BuildZip({{.name = "escaped.obj", .data = "escaped"}})));
+    // What an earlier run's Summary page wrote, which X-Plane reads meanwhile.
+    writeFile(product, QStringLiteral("library.txt"), "the definition in use");
+    writeFile(product, QStringLiteral("quillmandrel/placeholder_decal.png"), "a decal");
+    writeFile(product, QStringLiteral("quillmandrel/placeholder.agp"), "a placeholder");
     compareAndInstall();
 
     EXPECT_TRUE(engine->installStage().isStopped());
@@ -279,7 +283,11 @@ TEST_F(InstallStageTest, APathThatWouldLeaveTheProductFolderStopsTheStageBeforeI
     EXPECT_EQ(engine->pPendingFiles().first(), escaping);
     EXPECT_EQ(site->requests().filter(QStringLiteral("escaped")), QStringList());
     EXPECT_EQ(entriesBelow(work.path()).filter(QStringLiteral("escaped")), QStringList());
-    EXPECT_EQ(filesBelow(product).keys(), QStringList{"/objects/town/house.obj"});
+    EXPECT_EQ(filesBelow(product).keys(), (QStringList{"/library.txt", "/objects/town/house.obj",
+                                                       "/quillmandrel/placeholder.agp",
+                                                       "/quillmandrel/placeholder_decal.png"}));
+    EXPECT_EQ(readFile(product + QStringLiteral("/library.txt")), QByteArray("the definition in use"));
+    EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText1), StatusMessage::text(MessageKey::kNoFilesToDelete));
 }
 
 TEST_F(InstallStageTest, AnInstallKilledMidwayLeavesNoFileHalfWrittenAndTheNextRunConverges)
