@@ -600,8 +600,8 @@ void UpdateWizardTest::comparison()
 
 void UpdateWizardTest::anUpToDateLibraryGoesStraightToSummary()
 {
-    publish();
-    setUpLibrary(Library::UpToDate);
+    publish(QStringLiteral("full-tree"));
+    setUpLibrary(Library::UpToDate, m_fullLibrary);
     open(m_site->settings());
     toComparison();
     QTRY_COMPARE_WITH_TIMEOUT(wizard().currentPage(), 6, kTimeout);
@@ -619,6 +619,10 @@ void UpdateWizardTest::anUpToDateLibraryGoesStraightToSummary()
     QCOMPARE(window().pageSummary()->txtInstallBodyText211()->text(), QStringLiteral("Installation Complete"));
     QCOMPARE(window().pageSummary()->txtInstallBodyText21()->text(),
              QStringLiteral("Your Quillmandrel installation is fully up to date and you may now quit this installer."));
+    // Summary's own work is done on this road too.
+    QFile definition(m_product + QStringLiteral("/library.txt"));
+    QVERIFY(definition.open(QIODevice::ReadOnly));
+    QCOMPARE(definition.readAll(), definitionOf({"header.txt", "library.txt"}));
 
     QSignalSpy quit(m_app.get(), &App::quitRequested);
     click(window().btnContinue());
@@ -965,18 +969,24 @@ void UpdateWizardTest::aServerThatGoesDownMidwayIsGivenUpAndSummaryListsWhatIsLe
     for (qsizetype i = 0; i < crane; ++i)
         QVERIFY2(QFileInfo::exists(m_product + pending.at(i)), qPrintable(pending.at(i)));
     const QStringList failures = failureList().split(u'\n');
-    QCOMPARE(failures.size(), pending.size() - crane);
+    QCOMPARE(failures.size(), pending.size() - crane + 1);
     for (qsizetype i = crane; i < pending.size(); ++i) {
         QVERIFY(!QFileInfo::exists(m_product + pending.at(i)));
         const QString &line = failures.at(i - crane);
         QVERIFY2(line.startsWith(pending.at(i) + QStringLiteral(": Error: \"")), qPrintable(line));
     }
+    // The partials came after the crane: no definition can be made, and
+    // none is written.
+    QVERIFY(pending.indexOf(QStringLiteral("/partials/header.txt")) > crane);
+    QCOMPARE(failures.last(),
+             QStringLiteral("/library.txt: Error: \"/partials/header.txt (No such file or directory)\""));
+    QVERIFY(!QFileInfo::exists(m_product + QStringLiteral("/library.txt")));
     // Each file before the crane fetched once.
     QStringList fetched = m_site->requests().filter(QStringLiteral("/repository/"));
     fetched.removeIf([](const QString &line) { return line.contains(QStringLiteral("/repository/objects/port/crane.obj.zip")); });
     QCOMPARE(fetched.size(), int(crane));
     QCOMPARE(summary().first(), QStringLiteral("Installation Incomplete"));
-    QVERIFY(summary().last().contains(QStringLiteral(": %1 files could not").arg(pending.size() - crane)));
+    QVERIFY(summary().last().contains(QStringLiteral(": %1 files could not").arg(pending.size() - crane + 1)));
     QCOMPARE(installLines().last(), QStringLiteral("Downloaded %1 files. Done").arg(crane + InstallStage::kUnansweredFiles));
 }
 

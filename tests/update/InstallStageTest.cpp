@@ -81,6 +81,14 @@ protected:
         site->write(QStringLiteral("repository") + path + QStringLiteral(".zip"), archive);
     }
 
+    // The partials every "library.txt" takes, which this release does not
+    // publish, as an earlier release left them.
+    void writeDefinitionPartials()
+    {
+        writeFile(product, QStringLiteral("partials/header.txt"), "A\n800\nLIBRARY\n");
+        writeFile(product, QStringLiteral("partials/library.txt"), "EXPORT lib/house.obj objects/town/house.obj\n");
+    }
+
     // The lines the second label was given, by key.
     QStringList line2Keys() const
     {
@@ -128,6 +136,7 @@ TEST_F(InstallStageTest, AFreshInstallFetchesEveryFileOneAtATimeAndMovesToSummar
 
     // The Summary page's work: with nothing failed, the page keeps its own
     // texts; it runs once per run.
+    writeDefinitionPartials();
     LibrarySettings settings;
     settings.productFolder = product;
     engine->buildLibrary(settings);
@@ -193,6 +202,7 @@ TEST_F(InstallStageTest, AFileThatFailsIsSkippedItsOldCopyStaysAndSummaryListsIt
     EXPECT_EQ(wizard.page, 6);
 
     // The Summary page does not announce an up-to-date library.
+    writeDefinitionPartials();
     LibrarySettings settings;
     settings.productFolder = product;
     engine->buildLibrary(settings);
