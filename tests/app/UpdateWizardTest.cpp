@@ -286,6 +286,12 @@ private:
 
 void UpdateWizardTest::initTestCase()
 {
+    // The runs' temporary folders go in a folder of the test's own, where
+    // each run's scan removes those of runs that have ended.
+    const QString temporaryBase = m_release.path() + QStringLiteral("/tmp");
+    QVERIFY(QDir().mkpath(temporaryBase));
+    qputenv("TMPDIR", QFile::encodeName(temporaryBase));
+
     // The release: five files, and the server's tree of them.
     m_library = m_release.path() + QStringLiteral("/library");
     writeFile(m_library, QStringLiteral("ReadMe.html"), "read me");
