@@ -125,7 +125,13 @@ FolderManifest::FolderManifest()
     , pDifferenceExclusions{QStringLiteral("/quillmandrel/placeholder.fac"), QStringLiteral("/quillmandrel/placeholder.for"),
                             QStringLiteral("/quillmandrel/placeholder.lin"), QStringLiteral("/quillmandrel/placeholder.obj"),
                             QStringLiteral("/quillmandrel/placeholder.png"), QStringLiteral("/quillmandrel/placeholder.pol"),
-                            QStringLiteral("/quillmandrel/placeholder.net"), QStringLiteral("/quillmandrel/placeholder.str")}
+                            QStringLiteral("/quillmandrel/placeholder.net"), QStringLiteral("/quillmandrel/placeholder.str"),
+                            // The rest of what the Summary page writes itself: were they compared, every run
+                            // after a complete install would delete them, and a run stopped before Summary
+                            // would leave X-Plane without its library definition.
+                            QStringLiteral("/quillmandrel/placeholder_decal.png"),
+                            QStringLiteral("/quillmandrel/placeholder.agp"),
+                            QStringLiteral("/quillmandrel/placeholder.dcl"), QStringLiteral("/library.txt")}
 {
 }
 

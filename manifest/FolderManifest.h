@@ -94,6 +94,8 @@ public:
     Dictionary pManifest;
     std::optional<QString> pRootFolderItem;
     QStringList pIntersectionExclusions;
+    // The files the installer writes itself (the eleven placeholders in
+    // "quillmandrel" and "library.txt"), which no comparison deletes or fetches.
     QStringList pDifferenceExclusions;
     // Files gathered from disk whose paths equal a key of the table, letter
     // case aside, each as the file system spells it, with its own entry.

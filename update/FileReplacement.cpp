@@ -7,19 +7,25 @@
 #include <cerrno>
 #include <climits>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
+constexpr char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr char kSuffix[] = ".new-";
+constexpr int kSuffixDigits = 6;
+
 QByteArray hiddenName(const QByteArray& name)
 {
-    static constexpr char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    QByteArray suffix = ".new-";
-    for (int i = 0; i < 6; ++i)
+    QByteArray suffix = kSuffix;
+    for (int i = 0; i < kSuffixDigits; ++i)
         suffix += kDigits[QRandomGenerator::global()->bounded(int(sizeof kDigits - 1))];
     // A name near the longest a folder takes leaves no room for its own.
     if (1 + name.size() + suffix.size() > NAME_MAX)
@@ -27,7 +33,84 @@ QByteArray hiddenName(const QByteArray& name)
     return '.' + name + suffix;
 }
 
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// Removes the abandoned copies in the folder open on folderFd and gives the
+// names of the folders in it that are to be swept too.
+std::vector<QByteArray> sweepFolder(int folderFd)
+{
+    std::vector<QByteArray> folders;
+    DIR* dir = ::fdopendir(folderFd);
+    if (!dir) {
+        ::close(folderFd);
+        return folders;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        const bool hidden = name.startsWith('.');
+        if (hidden && !FileReplacement::isNewCopyName(name))
+            continue;
+        // What the entry is itself, from the listing where it says.
+        mode_t type = DTTOIF(entry->d_type);
+        struct stat st {};
+        if (entry->d_type == DT_UNKNOWN) {
+            if (::fstatat(::dirfd(dir), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            type = st.st_mode;
+        }
+        if (hidden && S_ISREG(type))
+            ::unlinkat(::dirfd(dir), name.constData(), 0);
+        else if (!hidden && S_ISDIR(type))
+            folders.push_back(name);
+    }
+    ::closedir(dir);
+    return folders;
+}
+
 } // namespace
+
+bool FileReplacement::isNewCopyName(const QByteArray& name)
+{
+    const qsizetype suffixAt = name.size() - kSuffixDigits - qsizetype(sizeof kSuffix - 1);
+    // "." then NAME then the suffix, or the suffix alone (its own "." first).
+    if (suffixAt < 0 || !name.startsWith('.') || suffixAt == 1)
+        return false;
+    if (name.mid(suffixAt, sizeof kSuffix - 1) != kSuffix)
+        return false;
+    for (qsizetype i = name.size() - kSuffixDigits; i < name.size(); ++i) {
+        if (name[i] == '\0' || !std::strchr(kDigits, name[i]))
+            return false;
+    }
+    return true;
+}
+
+void FileReplacement::removeAbandonedCopies(const QString& root)
+{
+    // The root is the user's choice and may be a link; below it nothing is.
+    // One folder is open at a time: each is reached again from the root,
+    // one name at a time, so no depth of folders runs out of descriptors.
+    const FileDescriptor rootFd(::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!rootFd.IsValid())
+        return;
+    std::vector<std::vector<QByteArray>> pending{{}};
+    while (!pending.empty()) {
+        const std::vector<QByteArray> way = std::move(pending.back());
+        pending.pop_back();
+        FileDescriptor folder(::fcntl(rootFd.Get(), F_DUPFD_CLOEXEC, 0));
+        for (const QByteArray& name : way) {
+            if (!folder.IsValid())
+                break;
+            folder = FileDescriptor(::openat(folder.Get(), name.constData(), kFolderFlags));
+        }
+        if (!folder.IsValid())
+            continue;
+        for (QByteArray& name : sweepFolder(folder.Release())) {
+            std::vector<QByteArray> below = way;
+            below.push_back(std::move(name));
+            pending.push_back(std::move(below));
+        }
+    }
+}
 
 FileReplacement::FileReplacement(int folderFd, const QString& name, mode_t mode)
     : m_folder(folderFd)

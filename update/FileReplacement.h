@@ -18,7 +18,8 @@
 // names that begin with "."), and only commit() renames it over NAME. A
 // replacement dropped without commit() removes its file, so a failure
 // leaves the old copy as it was. Should the program be killed in between,
-// the hidden file stays and the old copy is untouched.
+// the hidden file stays (until a later run's scan removes it,
+// removeAbandonedCopies) and the old copy is untouched.
 //
 // The folder is borrowed as a descriptor (NoFollowFolder) and must stay
 // open. Errors are errno values: the first failure sticks, and commit()
@@ -47,6 +48,17 @@ public:
     // folder standing at NAME is not replaced. False, with error() set and
     // the new copy removed, on any failure.
     bool commit(bool sync);
+
+    // Whether name is one this class gives a new copy: ".NAME.new-" or, for
+    // a name too long to take it, ".new-", then six lower-case letters or
+    // digits.
+    static bool isNewCopyName(const QByteArray& name);
+    // Removes the new copies that runs killed before their commit left below
+    // root: regular files of such a name, in root and every folder below it
+    // that the local scan walks (none whose name begins with "."). Nothing
+    // else is removed, no folder is entered through a link (root itself may
+    // be one), and nothing is reported. Any thread.
+    static void removeAbandonedCopies(const QString& root);
 
 private:
     void discard();

@@ -41,13 +41,19 @@ LibraryDefinition::LibraryDefinition(LibrarySettings settings)
 QList<InstallFailure> LibraryDefinition::build() const
 {
     QList<InstallFailure> failures = copyPlaceholders();
+    InstallFailure incomplete;
+    const std::optional<QByteArray> text = compose(incomplete);
+    if (!text) {
+        failures.append(incomplete);
+        return failures;
+    }
     int error = 0;
     std::optional<NoFollowFolder> product = NoFollowFolder::open(m_settings.productFolder, {}, false, error);
     if (product) {
         FileReplacement libraryFile(product->fd(), QStringLiteral("library.txt"));
         // To the disk before the rename: X-Plane reads it, and nothing
         // checks it the way the scan checks library files.
-        if (libraryFile.write(compose()) && libraryFile.commit(true))
+        if (libraryFile.write(*text) && libraryFile.commit(true))
             return failures;
         error = libraryFile.error();
     }
@@ -94,31 +100,54 @@ QList<InstallFailure> LibraryDefinition::copyPlaceholders() const
     return failures;
 }
 
-QByteArray LibraryDefinition::getPartial(const QString& name) const
+std::optional<QByteArray> LibraryDefinition::readPartial(const QString& name, int& error) const
 {
-    int error = 0;
     const std::optional<NoFollowFolder> partials =
         NoFollowFolder::open(m_settings.productFolder, {QStringLiteral("partials")}, false, error);
     if (!partials)
-        return {};
-    return partials->readFile(name, kMaxPartialSize, error).value_or(QByteArray());
+        return std::nullopt;
+    return partials->readFile(name, kMaxPartialSize, error);
 }
 
-QByteArray LibraryDefinition::compose() const
+QByteArray LibraryDefinition::getPartial(const QString& name) const
 {
-    QByteArray text = getPartial(QStringLiteral("header.txt"));
+    int error = 0;
+    return readPartial(name, error).value_or(QByteArray());
+}
+
+std::optional<QByteArray> LibraryDefinition::compose(InstallFailure& failure) const
+{
+    // The partials every definition takes. Without one (the downloads of a
+    // first install onto a full disk stored none) X-Plane would get a
+    // definition without its header or its exports.
+    const auto required = [&](const QString& name) -> std::optional<QByteArray> {
+        int error = 0;
+        std::optional<QByteArray> partial = readPartial(name, error);
+        if (!partial) {
+            failure = {QStringLiteral("/library.txt"),
+                       StatusMessage::text(MessageKey::kError,
+                                           {QStringLiteral("/partials/") + name + UpdatePrivate::reason(error)})};
+        }
+        return partial;
+    };
+    std::optional<QByteArray> text = required(QStringLiteral("header.txt"));
+    if (!text)
+        return std::nullopt;
     for (const auto& [value, partial] : kSeasonalPartials) {
         if (is(m_settings.seasons, value)) {
-            text += getPartial(QLatin1String(partial));
+            *text += getPartial(QLatin1String(partial));
             break;
         }
     }
-    text += getPartial(QStringLiteral("library.txt"));
+    const std::optional<QByteArray> exports = required(QStringLiteral("library.txt"));
+    if (!exports)
+        return std::nullopt;
+    *text += *exports;
     if (m_settings.backupLibraries && !is(m_settings.backupLibraries, "disabled"))
-        text += getPartial(QStringLiteral("backup_library.txt"));
+        *text += getPartial(QStringLiteral("backup_library.txt"));
     if (m_settings.staticAircraft.value_or(false))
-        text += getPartial(QStringLiteral("extend_static_aircraft.txt"));
+        *text += getPartial(QStringLiteral("extend_static_aircraft.txt"));
     if (m_settings.hdForests.value_or(false))
-        text += getPartial(QStringLiteral("extend_forests.txt"));
+        *text += getPartial(QStringLiteral("extend_forests.txt"));
     return text;
 }

@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // Below the product folder: "partials" holds the partial definition files,
 // "placeholders/visible" and "placeholders/invisible" the two placeholder
 // sets; the placeholders are copied into "quillmandrel" (made when missing)
@@ -20,8 +22,12 @@
 // moment. Nothing is created, changed or deleted outside the product
 // folder, and no symbolic link inside it is followed: a link where a
 // partial or a placeholder should be counts as missing. What cannot be
-// written is returned as failures; a missing partial or placeholder is no
-// failure (the release decides what it holds). Works on the calling thread.
+// written is returned as failures; a missing placeholder, or a missing
+// partial that a setting chooses, is no failure (the release decides what it
+// holds). Without "header.txt" or the partial "library.txt", which every
+// definition takes, no whole definition can be made: the old "library.txt"
+// stays (or none is written) and that is a failure. Works on the calling
+// thread.
 class LibraryDefinition {
 public:
     // The placeholder names in the order they are deleted and copied; the
@@ -49,14 +55,19 @@ public:
     // Seasons names, "library.txt", "backup_library.txt" unless
     // BackupLibraries is absent or "disabled", "extend_static_aircraft.txt"
     // when StaticAircraft is true, "extend_forests.txt" when HDForests is
-    // true; joined as they are, with nothing between them.
-    QByteArray compose() const;
+    // true; joined as they are, with nothing between them. None, with
+    // failure saying which, when "header.txt" or "library.txt" is missing or
+    // cannot be read.
+    std::optional<QByteArray> compose(InstallFailure& failure) const;
 
     // The bytes of the partial called name; empty when it is missing or
     // cannot be read.
     QByteArray getPartial(const QString& name) const;
 
 private:
+    // The bytes of the partial called name, or none with error set.
+    std::optional<QByteArray> readPartial(const QString& name, int& error) const;
+
     LibrarySettings m_settings;
 };
 

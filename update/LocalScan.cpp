@@ -1,6 +1,9 @@
 // LocalScan: the Compare Local To Remote page's worker: the product folder's manifest and the scenery's DSF manifest.
 #include "update/LocalScan.h"
 
+#include "update/FileReplacement.h"
+#include "update/TemporaryFolder.h"
+
 #include <QFile>
 
 #include <cstdio>
@@ -42,6 +45,7 @@ LocalScan::Result LocalScan::scan(const LocalScanInputs& inputs, const std::atom
     options.threads = hashThreads;
     options.cancel = cancel;
 
+    removeLeftovers(inputs);
     preProcessLocalFolderItem(inputs.productFolder);
     result.local.gatherManifestFromLocalFolderItem(inputs.productFolder, options);
     if (inputs.readsScenery())
@@ -73,4 +77,12 @@ void LocalScan::preProcessLocalFolderItem(const QString& folder)
         const QByteArray renamed = parent + '/' + fix.newName;
         ::renameat2(AT_FDCWD, item.constData(), AT_FDCWD, renamed.constData(), RENAME_NOREPLACE);
     }
+}
+
+void LocalScan::removeLeftovers(const LocalScanInputs& inputs)
+{
+    const bool otherRunLive =
+        !inputs.temporaryFolder.isEmpty() && TemporaryFolder::removeStaleFolders(inputs.temporaryFolder);
+    if (!otherRunLive)
+        FileReplacement::removeAbandonedCopies(inputs.productFolder);
 }

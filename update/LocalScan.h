@@ -10,11 +10,14 @@
 #include <atomic>
 
 // Runs on a thread of its own, on a copy of its inputs, and touches nothing
-// the user-interface thread uses: it fixes the letter case of three known
-// names in the product folder, gathers the manifest of every file below it
-// (size and MD5 digest) and, when the stored install type is "minimal", the
-// manifest of the library objects the scenery's DSF files name. Its two
-// manifests are handed over when it has ended. It reports nothing itself.
+// the user-interface thread uses: it removes what runs killed midway left
+// (their temporary folders, and the new copies of files they had not put in
+// place yet, which the gathering would never see), fixes the letter case of
+// three known names in the product folder, gathers the manifest of every
+// file below it (size and MD5 digest) and, when the stored install type is
+// "minimal", the manifest of the library objects the scenery's DSF files
+// name. Its two manifests are handed over when it has ended. It reports
+// nothing itself.
 class LocalScan {
 public:
     struct Result {
@@ -49,6 +52,12 @@ public:
     // fixes end there, the later ones too. A rename never replaces an item
     // already standing under the new name.
     static void preProcessLocalFolderItem(const QString& folder);
+
+    // Removes the stale temporary folders beside the run's own
+    // (TemporaryFolder::removeStaleFolders) and then, unless another run
+    // that still lives may be writing into the product folder, the new
+    // copies killed runs left there (FileReplacement::removeAbandonedCopies).
+    static void removeLeftovers(const LocalScanInputs& inputs);
 
 private:
     std::atomic_bool m_cancel{false};

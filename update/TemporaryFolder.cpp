@@ -3,16 +3,46 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+constexpr char kStem[] = "quillmandrel-installer";
+// The letters mkdtemp puts in place of "XXXXXX".
+constexpr int kUniqueLetters = 6;
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+bool isRunFolderName(const char* name)
+{
+    const std::size_t stem = sizeof kStem - 1;
+    if (std::strncmp(name, kStem, stem) != 0 || name[stem] != '-' || std::strlen(name) != stem + 1 + kUniqueLetters)
+        return false;
+    for (const char* letter = name + stem + 1; *letter; ++letter) {
+        const char c = *letter;
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+// Whether path still names the folder open on fd.
+bool stillNames(int fd, const QByteArray& path)
+{
+    struct stat open {};
+    struct stat named {};
+    return ::fstat(fd, &open) == 0 && ::lstat(path.constData(), &named) == 0 && open.st_dev == named.st_dev
+        && open.st_ino == named.st_ino;
+}
 
 std::optional<QString> makeFolder(const QString& folder, const QString& stem)
 {
@@ -55,8 +85,30 @@ void removeContents(int dirFd)
 
 TemporaryFolder::TemporaryFolder(const QString& base)
 {
-    if (auto folder = makeFolder(base.isEmpty() ? QDir::tempPath() : base, QStringLiteral("quillmandrel-installer")))
-        m_path = *folder;
+    const QString parent = base.isEmpty() ? QDir::tempPath() : base;
+    // Another run's sweep may find the folder between its making and its
+    // locking, take the lock first and remove it; then another is made.
+    for (int attempt = 0; attempt < 8 && m_path.isEmpty(); ++attempt) {
+        const std::optional<QString> folder = makeFolder(parent, QLatin1String(kStem));
+        if (!folder)
+            return;
+        const QByteArray native = QFile::encodeName(*folder);
+        FileDescriptor lock(::open(native.constData(), kFolderFlags));
+        if (!lock.IsValid())
+            continue;
+        if (::flock(lock.Get(), LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EWOULDBLOCK)
+                continue;
+            // A file system without locks: the folder serves unlocked, and
+            // other runs, unable to lock it either, leave it alone.
+            m_path = *folder;
+            return;
+        }
+        if (stillNames(lock.Get(), native)) {
+            m_path = *folder;
+            m_lock = std::move(lock);
+        }
+    }
 }
 
 TemporaryFolder::~TemporaryFolder()
@@ -72,6 +124,38 @@ void TemporaryFolder::removeFolder(const QString& folder)
     if (fd >= 0)
         removeContents(fd);
     ::rmdir(native.constData());
+}
+
+bool TemporaryFolder::removeStaleFolders(const QString& own)
+{
+    const QFileInfo info(own);
+    const QByteArray base = QFile::encodeName(info.path());
+    const QByteArray ownName = QFile::encodeName(info.fileName());
+    DIR* dir = ::opendir(base.constData());
+    if (!dir)
+        return false;
+    bool otherRunLive = false;
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        if (!isRunFolderName(name) || ownName == name)
+            continue;
+        const FileDescriptor folder(::openat(::dirfd(dir), name, kFolderFlags));
+        struct stat st {};
+        if (!folder.IsValid() || ::fstat(folder.Get(), &st) != 0 || st.st_uid != ::geteuid())
+            continue;
+        if (::flock(folder.Get(), LOCK_EX | LOCK_NB) != 0) {
+            otherRunLive = otherRunLive || errno == EWOULDBLOCK;
+            continue;
+        }
+        // Held until it is gone: a run that made it and has not locked it
+        // yet cannot take it now, and makes another.
+        const int contents = ::fcntl(folder.Get(), F_DUPFD_CLOEXEC, 0);
+        if (contents >= 0)
+            removeContents(contents);
+        ::unlinkat(::dirfd(dir), name, AT_REMOVEDIR);
+    }
+    ::closedir(dir);
+    return otherRunLive;
 }
 
 std::optional<QString> TemporaryFolder::newFilePath(const QString& stem)

@@ -2,6 +2,8 @@
 #ifndef UPDATE_TEMPORARYFOLDER_H
 #define UPDATE_TEMPORARYFOLDER_H
 
+#include "zip/platform/FileDescriptor.h"
+
 #include <QString>
 
 #include <optional>
@@ -9,8 +11,11 @@
 // Made in the platform's temporary folder with mode 0700 when the object is
 // made, and removed with everything in it when the object goes (the program
 // quits). Nobody else can read what is downloaded into it or plant anything
-// there. Removal never follows a symbolic link found inside. One per run;
-// user-interface thread.
+// there. Removal never follows a symbolic link found inside. While the
+// object lives the folder is locked (flock), which tells other runs it is in
+// use; the lock goes with the process however it ends, so the folder of a
+// run that was killed is known as stale (removeStaleFolders) whatever
+// process has its number since. One per run; user-interface thread.
 class TemporaryFolder {
 public:
     // base: the folder to make it in; the platform's temporary folder when
@@ -34,8 +39,17 @@ public:
     // through a link.
     void removeFolder(const QString& folder);
 
+    // Removes, beside own (a run's folder, left alone), the folders of runs
+    // that have ended: folders of this class's naming ("quillmandrel-
+    // installer-" and six letters or digits), owned by this user, whose lock
+    // can be taken. A link of such a name is left alone, and nothing is
+    // followed through one. True when a folder another live run holds stands
+    // there. Any thread.
+    static bool removeStaleFolders(const QString& own);
+
 private:
     QString m_path;
+    FileDescriptor m_lock; // the folder, open and locked while the run lives
     unsigned m_counter = 0;
 };
 

@@ -6,11 +6,13 @@
 #include "update/InstallerVersionCheck.h"
 #include "update/LibraryDefinition.h"
 #include "update/ManifestDownload.h"
+#include "update/TemporaryFolder.h"
 
 UpdateEngine::UpdateEngine(WizardReport& wizard, const ServerSettings& servers, const InstallerBuild& build,
                            TemporaryFolder& temporary, QObject* parent)
     : QObject(parent)
     , m_wizard(wizard)
+    , m_temporary(temporary)
     , m_sockVersion(new HttpClient(servers, this))
     , m_sockManifest(new HttpClient(servers, this))
     , m_sockFile(new HttpClient(servers, this))
@@ -56,7 +58,9 @@ void UpdateEngine::startLocalScan(const LocalScanInputs& inputs)
          {StatusLabel::txtLocalScanBodyText2, StatusLabel::txtLocalScanBodyText3, StatusLabel::txtLocalScanBodyText4})
         m_wizard.showMessage(label, StatusMessage::empty());
     m_minimalInstall = inputs.minimalInstall;
-    m_localScan.start(inputs);
+    LocalScanInputs scanInputs = inputs;
+    scanInputs.temporaryFolder = m_temporary.path();
+    m_localScan.start(scanInputs);
     m_tmrLocalScan.start();
 }
 

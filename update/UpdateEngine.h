@@ -27,10 +27,11 @@ class TemporaryFolder;
 // delete) and does each page's work when the wizard asks, reporting only
 // through WizardReport:
 // - checkInstallerVersion: page 2, InstallerVersionCheck;
-// - startLocalScan: page 4. Back and Continue go off; LocalScan gathers the
-//   product folder's manifest (and, for a minimal install, the DSF
-//   manifest) on its worker while tmrLocalScan ticks every 500 ms. The first
-//   tick that finds the scan ended fetches the server's manifest
+// - startLocalScan: page 4. Back and Continue go off; LocalScan removes
+//   what killed runs left and gathers the product folder's manifest (and,
+//   for a minimal install, the DSF manifest) on its worker while
+//   tmrLocalScan ticks every 500 ms. The first tick that finds the scan
+//   ended fetches the server's manifest
 //   (ManifestDownload) or, when an earlier pass of the run fetched it,
 //   compares at once; the comparison (ManifestComparison) runs on a worker
 //   too, which hands its end back through a queued call. With nothing to
@@ -100,6 +101,7 @@ private:
     void comparisonEnded();
 
     WizardReport& m_wizard;
+    TemporaryFolder& m_temporary;
     HttpClient* m_sockVersion;
     HttpClient* m_sockManifest;
     HttpClient* m_sockFile;

@@ -30,6 +30,10 @@ struct LocalScanInputs {
     // Whether the minimal install type is chosen: the comparison then narrows
     // the server's manifest to what the scenery uses.
     bool minimalInstall = false;
+    // The run's own temporary folder (TemporaryFolder), which the update
+    // engine fills in; the scan removes beside it what runs that have ended
+    // left. Empty: no such folder is looked for.
+    QString temporaryFolder;
 
     bool readsScenery() const { return installType.compare(u"minimal", Qt::CaseInsensitive) == 0; }
 };

@@ -286,6 +286,12 @@ private:
 
 void UpdateWizardTest::initTestCase()
 {
+    // The runs' temporary folders go in a folder of the test's own, where
+    // each run's scan removes those of runs that have ended.
+    const QString temporaryBase = m_release.path() + QStringLiteral("/tmp");
+    QVERIFY(QDir().mkpath(temporaryBase));
+    qputenv("TMPDIR", QFile::encodeName(temporaryBase));
+
     // The release: five files, and the server's tree of them.
     m_library = m_release.path() + QStringLiteral("/library");
     writeFile(m_library, QStringLiteral("ReadMe.html"), "read me");
@@ -436,13 +442,15 @@ void UpdateWizardTest::setUpLibrary(Library kind, const QString &library)
         }
         if (kind == Library::UpToDate)
             break;
-        // One changed, one new on the server, two gone from it, and a
-        // placeholder the installer writes itself, which counts as neither.
+        // One changed, one new on the server, two gone from it, and what an
+        // earlier visible setup wrote itself, which counts as neither.
         writeFile(m_product, QStringLiteral("objects/town/house.obj"), "an older house");
         QVERIFY(QFile::remove(m_product + QStringLiteral("/objects/port/crane.obj")));
         writeFile(m_product, QStringLiteral("objects/port/old.obj"), "gone from the release");
         writeFile(m_product, QStringLiteral("objects/port/older.obj"), "gone too");
         writeFile(m_product, QStringLiteral("quillmandrel/placeholder.obj"), "written by the installer");
+        writeFile(m_product, QStringLiteral("quillmandrel/placeholder_decal.png"), "an older decal");
+        writeFile(m_product, QStringLiteral("library.txt"), "an older definition");
         break;
     case Library::MinimalUnusedLocalFile:
         writeFile(m_product, QStringLiteral("objects/port/crane.obj"), "crane");
@@ -598,8 +606,8 @@ void UpdateWizardTest::comparison()
 
 void UpdateWizardTest::anUpToDateLibraryGoesStraightToSummary()
 {
-    publish();
-    setUpLibrary(Library::UpToDate);
+    publish(QStringLiteral("full-tree"));
+    setUpLibrary(Library::UpToDate, m_fullLibrary);
     open(m_site->settings());
     toComparison();
     QTRY_COMPARE_WITH_TIMEOUT(wizard().currentPage(), 6, kTimeout);
@@ -617,6 +625,10 @@ void UpdateWizardTest::anUpToDateLibraryGoesStraightToSummary()
     QCOMPARE(window().pageSummary()->txtInstallBodyText211()->text(), QStringLiteral("Installation Complete"));
     QCOMPARE(window().pageSummary()->txtInstallBodyText21()->text(),
              QStringLiteral("Your Quillmandrel installation is fully up to date and you may now quit this installer."));
+    // Summary's own work is done on this road too.
+    QFile definition(m_product + QStringLiteral("/library.txt"));
+    QVERIFY(definition.open(QIODevice::ReadOnly));
+    QCOMPARE(definition.readAll(), definitionOf({"header.txt", "library.txt"}));
 
     QSignalSpy quit(m_app.get(), &App::quitRequested);
     click(window().btnContinue());
@@ -963,18 +975,24 @@ void UpdateWizardTest::aServerThatGoesDownMidwayIsGivenUpAndSummaryListsWhatIsLe
     for (qsizetype i = 0; i < crane; ++i)
         QVERIFY2(QFileInfo::exists(m_product + pending.at(i)), qPrintable(pending.at(i)));
     const QStringList failures = failureList().split(u'\n');
-    QCOMPARE(failures.size(), pending.size() - crane);
+    QCOMPARE(failures.size(), pending.size() - crane + 1);
     for (qsizetype i = crane; i < pending.size(); ++i) {
         QVERIFY(!QFileInfo::exists(m_product + pending.at(i)));
         const QString &line = failures.at(i - crane);
         QVERIFY2(line.startsWith(pending.at(i) + QStringLiteral(": Error: \"")), qPrintable(line));
     }
+    // The partials came after the crane: no definition can be made, and
+    // none is written.
+    QVERIFY(pending.indexOf(QStringLiteral("/partials/header.txt")) > crane);
+    QCOMPARE(failures.last(),
+             QStringLiteral("/library.txt: Error: \"/partials/header.txt (No such file or directory)\""));
+    QVERIFY(!QFileInfo::exists(m_product + QStringLiteral("/library.txt")));
     // Each file before the crane fetched once.
     QStringList fetched = m_site->requests().filter(QStringLiteral("/repository/"));
     fetched.removeIf([](const QString &line) { return line.contains(QStringLiteral("/repository/objects/port/crane.obj.zip")); });
     QCOMPARE(fetched.size(), int(crane));
     QCOMPARE(summary().first(), QStringLiteral("Installation Incomplete"));
-    QVERIFY(summary().last().contains(QStringLiteral(": %1 files could not").arg(pending.size() - crane)));
+    QVERIFY(summary().last().contains(QStringLiteral(": %1 files could not").arg(pending.size() - crane + 1)));
     QCOMPARE(installLines().last(), QStringLiteral("Downloaded %1 files. Done").arg(crane + InstallStage::kUnansweredFiles));
 }
 
@@ -986,6 +1004,8 @@ void UpdateWizardTest::aProgramStoppedMidwayConvergesWhenRunAgain()
     publish(QStringLiteral("full-tree"));
     m_site->write(QStringLiteral("repository/objects/port/crane.obj.zip.stall"), {});
     setUpLibrary(Library::EmptyFolder);
+    // An earlier run's definition, which X-Plane reads until this one ends.
+    writeFile(m_product, QStringLiteral("library.txt"), "an older definition");
     open(m_site->settings());
     toInstall();
     QTRY_COMPARE_WITH_TIMEOUT(engine().pPendingFiles().first(), QStringLiteral("/objects/port/crane.obj"), kTimeout);
@@ -995,20 +1015,23 @@ void UpdateWizardTest::aProgramStoppedMidwayConvergesWhenRunAgain()
     m_pageWork.reset();
     QVERIFY(!QFileInfo::exists(temporary));
 
-    const QMap<QString, QByteArray> release = fullRelease();
+    QMap<QString, QByteArray> release = fullRelease();
+    release.insert(QStringLiteral("/library.txt"), "an older definition");
     const QStringList left = filesBelow(m_product);
-    QVERIFY(!left.isEmpty());
+    QVERIFY(left.size() > 1);
+    QVERIFY(left.contains(QStringLiteral("/library.txt")));
     for (const QString &file : left) {
         QFile read(m_product + file);
         QVERIFY(read.open(QIODevice::ReadOnly));
         QVERIFY2(read.readAll() == release.value(file), qPrintable(file));
     }
+    release.remove(QStringLiteral("/library.txt"));
 
     // Run again: the rest is fetched, and a third run finds nothing to do.
     QVERIFY(QFile::remove(m_site->path() + QStringLiteral("/repository/objects/port/crane.obj.zip.stall")));
     open(m_site->settings());
     toInstall();
-    QCOMPARE(engine().pPendingFiles().size(), release.size() - left.size());
+    QCOMPARE(engine().pPendingFiles().size(), release.size() - (left.size() - 1));
     waitForSummary();
     QCOMPARE(failureList(), QString());
     QStringList expected = release.keys();
@@ -1016,19 +1039,25 @@ void UpdateWizardTest::aProgramStoppedMidwayConvergesWhenRunAgain()
              << QStringLiteral("/quillmandrel/placeholder_decal.png");
     expected.sort();
     QCOMPARE(filesBelow(m_product), expected);
+    QFile definition(m_product + QStringLiteral("/library.txt"));
+    QVERIFY(definition.open(QIODevice::ReadOnly));
+    QCOMPARE(definition.readAll(), definitionOf({"header.txt", "library.txt"}));
 
+    // A third run finds the library complete: nothing to fetch and nothing
+    // to delete, the files the installer writes itself included, so it goes
+    // straight to Summary, which writes them again.
     m_app.reset();
     m_pageWork.reset();
     open(m_site->settings());
     toComparison();
-    waitForComparison();
-    // Nothing left to fetch. The two files the installer writes itself that
-    // are not on the comparison's list of exclusions (this release does not
-    // publish them) are deleted, and written again on Summary.
+    QTRY_COMPARE_WITH_TIMEOUT(wizard().currentPage(), 6, kTimeout);
+    QVERIFY(!engine().isWorking());
     QCOMPARE(engine().pPendingFiles(), QStringList());
-    QStringList deleted = engine().pDeletedFiles();
-    deleted.sort();
-    QCOMPARE(deleted, (QStringList{QStringLiteral("/library.txt"), QStringLiteral("/quillmandrel/placeholder_decal.png")}));
+    QCOMPARE(engine().pDeletedFiles(), QStringList());
+    QCOMPARE(lines().last(),
+             QStringLiteral("Your Quillmandrel install is completely up to date, you may now quit this installer."));
+    QCOMPARE(summary().first(), QStringLiteral("Installation Complete"));
+    QCOMPARE(filesBelow(m_product), expected);
 }
 
 QTEST_MAIN(UpdateWizardTest)

@@ -1,6 +1,8 @@
 // Tests of the Install page's work against the test server: deletions, downloads one at a time, every failure, and the Summary page's work.
+#include "update/FileReplacement.h"
 #include "update/HttpClient.h"
 #include "update/InstallStage.h"
+#include "update/NoFollowFolder.h"
 #include "update/TemporaryFolder.h"
 #include "update/UpdateEngine.h"
 
@@ -12,6 +14,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <algorithm>
@@ -81,6 +84,14 @@ protected:
         site->write(QStringLiteral("repository") + path + QStringLiteral(".zip"), archive);
     }
 
+    // The partials every "library.txt" takes, which this release does not
+    // publish, as an earlier release left them.
+    void writeDefinitionPartials()
+    {
+        writeFile(product, QStringLiteral("partials/header.txt"), "A\n800\nLIBRARY\n");
+        writeFile(product, QStringLiteral("partials/library.txt"), "EXPORT lib/house.obj objects/town/house.obj\n");
+    }
+
     // The lines the second label was given, by key.
     QStringList line2Keys() const
     {
@@ -128,6 +139,7 @@ TEST_F(InstallStageTest, AFreshInstallFetchesEveryFileOneAtATimeAndMovesToSummar
 
     // The Summary page's work: with nothing failed, the page keeps its own
     // texts; it runs once per run.
+    writeDefinitionPartials();
     LibrarySettings settings;
     settings.productFolder = product;
     engine->buildLibrary(settings);
@@ -193,6 +205,7 @@ TEST_F(InstallStageTest, AFileThatFailsIsSkippedItsOldCopyStaysAndSummaryListsIt
     EXPECT_EQ(wizard.page, 6);
 
     // The Summary page does not announce an up-to-date library.
+    writeDefinitionPartials();
     LibrarySettings settings;
     settings.productFolder = product;
     engine->buildLibrary(settings);
@@ -268,6 +281,10 @@ TEST_F(InstallStageTest, APathThatWouldLeaveTheProductFolderStopsTheStageBeforeI
                 QByteArray::fromStdString(*qmdtest::BuildZip({{.name = "manifest.xml", .data = document.toStdString()}})));
     site->write(QStringLiteral("escaped.obj.zip"),
                 QByteArray::fromStdString(*qmdtest::BuildZip({{.name = "escaped.obj", .data = "escaped"}})));
+    // What an earlier run's Summary page wrote, which X-Plane reads meanwhile.
+    writeFile(product, QStringLiteral("library.txt"), "the definition in use");
+    writeFile(product, QStringLiteral("quillmandrel/placeholder_decal.png"), "a decal");
+    writeFile(product, QStringLiteral("quillmandrel/placeholder.agp"), "a placeholder");
     compareAndInstall();
 
     EXPECT_TRUE(engine->installStage().isStopped());
@@ -279,7 +296,11 @@ TEST_F(InstallStageTest, APathThatWouldLeaveTheProductFolderStopsTheStageBeforeI
     EXPECT_EQ(engine->pPendingFiles().first(), escaping);
     EXPECT_EQ(site->requests().filter(QStringLiteral("escaped")), QStringList());
     EXPECT_EQ(entriesBelow(work.path()).filter(QStringLiteral("escaped")), QStringList());
-    EXPECT_EQ(filesBelow(product).keys(), QStringList{"/objects/town/house.obj"});
+    EXPECT_EQ(filesBelow(product).keys(), (QStringList{"/library.txt", "/objects/town/house.obj",
+                                                       "/quillmandrel/placeholder.agp",
+                                                       "/quillmandrel/placeholder_decal.png"}));
+    EXPECT_EQ(readFile(product + QStringLiteral("/library.txt")), QByteArray("the definition in use"));
+    EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText1), StatusMessage::text(MessageKey::kNoFilesToDelete));
 }
 
 TEST_F(InstallStageTest, AnInstallKilledMidwayLeavesNoFileHalfWrittenAndTheNextRunConverges)
@@ -304,22 +325,52 @@ TEST_F(InstallStageTest, AnInstallKilledMidwayLeavesNoFileHalfWrittenAndTheNextR
     const QString objects = product + QStringLiteral("/objects");
     ASSERT_TRUE(waitUntil([&] { return QDir(objects).entryList(QDir::Files).size() >= 39 || run.state() == QProcess::NotRunning; },
                           60s));
+    // The temporary folders of runs other than this test's engine's.
+    const auto otherRunFolders = [&] {
+        QStringList folders = QDir(work.path()).entryList({QStringLiteral("quillmandrel-installer-*")}, QDir::Dirs);
+        folders.removeOne(QFileInfo(temporary.path()).fileName());
+        return folders;
+    };
+    // While that run lives, nobody else removes its folder.
+    ASSERT_EQ(otherRunFolders().size(), 1);
+    EXPECT_TRUE(TemporaryFolder::removeStaleFolders(temporary.path()));
+    EXPECT_EQ(otherRunFolders().size(), 1);
     run.kill();
     ASSERT_TRUE(run.waitForFinished());
     ASSERT_EQ(run.exitStatus(), QProcess::CrashExit);
+    // Another run killed as it wrote the 40th file: its new copy stays
+    // beside the file's place.
+    KilledRun writing([&] {
+        int error = 0;
+        const std::optional<NoFollowFolder> folder = NoFollowFolder::open(objects, {}, false, error);
+        auto* copy = folder ? new FileReplacement(folder->fd(), QStringLiteral("40.obj")) : nullptr;
+        return copy && copy->write(QByteArray(700, 'h')) ? QByteArray("written") : QByteArray();
+    });
+    ASSERT_EQ(writing.text(), QByteArray("written"));
+    writing.kill();
+    ASSERT_EQ(QDir(objects).entryList({QStringLiteral(".40.obj.new-*")}, QDir::Files | QDir::Hidden).size(), 1);
 
     // Every file there is whole: the release's own.
     const QMap<QString, QByteArray> release = filesBelow(library);
-    const QMap<QString, QByteArray> left = filesBelow(product);
+    QMap<QString, QByteArray> left = filesBelow(product);
+    EXPECT_EQ(left.size(), 40);
+    for (const QString& file : left.keys()) {
+        if (file.startsWith(QStringLiteral("/objects/.40.obj.new-")))
+            left.remove(file);
+    }
     EXPECT_EQ(left.size(), 39);
     for (auto it = left.begin(); it != left.end(); ++it)
         EXPECT_EQ(it.value(), release.value(it.key())) << qPrintable(it.key());
 
-    // Run again: the rest is fetched, and a third pass finds nothing to do.
+    // Run again: what the killed runs left goes, the rest is fetched, and a
+    // third pass finds nothing to do.
     QFile::remove(site->path() + QStringLiteral("/repository/objects/40.obj.zip.drop"));
     compareAndInstall();
     EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText2), StatusMessage::completed(MessageKey::kDownloadedFiles, {"21"}));
+    EXPECT_EQ(filesBelow(product).keys(), release.keys());
     EXPECT_EQ(filesBelow(product), release);
+    EXPECT_EQ(otherRunFolders(), QStringList());
+    EXPECT_TRUE(exists(temporary.path()));
     wizard.page = 4;
     engine->startLocalScan(inputs());
     ASSERT_TRUE(waitUntil([&] { return !engine->isWorking(); }));

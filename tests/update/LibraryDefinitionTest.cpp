@@ -19,7 +19,10 @@ const QStringList kVisibleSet = {
 
 class LibraryDefinitionTest : public testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { writeRelease(); }
+
+    // The partials and placeholder sets, written anew.
+    void writeRelease()
     {
         // Partials whose last lines have no line end, so joins show.
         for (const char* name : {"header.txt", "seasonal_xplane.txt", "seasonal_fourseasons.txt", "seasonal_sam.txt",
@@ -114,11 +117,18 @@ TEST_F(LibraryDefinitionTest, TheSettingsChooseThePartialsAndThePlaceholderSet)
     }
 }
 
+// The definition's failure for a partial that every definition takes.
+InstallFailure partialFailure(const char* name, const char* reason)
+{
+    return {QStringLiteral("/library.txt"),
+            StatusMessage::text(MessageKey::kError, {QStringLiteral("/partials/%1 (%2)").arg(name, reason)})};
+}
+
 TEST_F(LibraryDefinitionTest, MissingPartialsAndPlaceholdersAddNothingAndLeaveNothing)
 {
-    // No "partials" folder: an empty definition replaces the old one; no
-    // "quillmandrel" folder: it is made; a placeholder the release lacks
-    // goes from the object folder.
+    // No "partials" folder: no definition can be made, and the old one
+    // stays; no "quillmandrel" folder: it is made; a placeholder the release
+    // lacks goes from the object folder.
     QDir(root + QStringLiteral("/partials")).removeRecursively();
     QDir(root + QStringLiteral("/quillmandrel")).removeRecursively();
     QFile::remove(root + QStringLiteral("/placeholders/visible/placeholder.str"));
@@ -126,13 +136,69 @@ TEST_F(LibraryDefinitionTest, MissingPartialsAndPlaceholdersAddNothingAndLeaveNo
     writeFile(root, QStringLiteral("quillmandrel/placeholder.str"), "an older placeholder");
     writeFile(root, QStringLiteral("quillmandrel/oak.obj"), "a library object");
 
-    EXPECT_EQ(LibraryDefinition(settings()).build(), QList<InstallFailure>());
-    EXPECT_EQ(readFile(root + QStringLiteral("/library.txt")), QByteArray());
+    EXPECT_EQ(LibraryDefinition(settings()).build(),
+              QList<InstallFailure>{partialFailure("header.txt", "No such file or directory")});
+    EXPECT_EQ(readFile(root + QStringLiteral("/library.txt")), QByteArray("an older definition"));
     EXPECT_FALSE(exists(objects() + QStringLiteral("/placeholder.str")));
     EXPECT_EQ(readFile(objects() + QStringLiteral("/oak.obj")), QByteArray("a library object"));
     EXPECT_EQ(entriesBelow(objects()).size(), 11);
     // Nothing hidden is left beside what was written.
     EXPECT_EQ(entriesBelow(root).filter(QStringLiteral("/.")), QStringList());
+}
+
+struct PartialCase {
+    const char* name;
+    const char* removed;      // the partial taken away, or made a folder
+    bool madeAFolder;
+    bool oldDefinition;       // whether a "library.txt" stands before
+    QList<InstallFailure> failures;
+    QStringList partials;     // what "library.txt" holds after; empty: as before
+};
+
+// "header.txt" and "library.txt" go into every definition; the others only
+// when a setting chooses them, and a release may lack those.
+TEST_F(LibraryDefinitionTest, WithoutAPartialEveryDefinitionTakesTheOldDefinitionStaysAndSummaryListsIt)
+{
+    const PartialCase cases[] = {
+        {"no header", "header.txt", false, true, {partialFailure("header.txt", "No such file or directory")}, {}},
+        {"no header, none before", "header.txt", false, false,
+         {partialFailure("header.txt", "No such file or directory")}, {}},
+        {"no exports", "library.txt", false, true, {partialFailure("library.txt", "No such file or directory")}, {}},
+        {"a header that cannot be read", "header.txt", true, true,
+         {partialFailure("header.txt", "Invalid argument")}, {}},
+        {"no chosen seasonal partial", "seasonal_sam.txt", false, true, {},
+         {"header.txt", "library.txt", "extend_forests.txt"}},
+        {"no chosen forests partial", "extend_forests.txt", false, false, {},
+         {"header.txt", "seasonal_sam.txt", "library.txt"}},
+    };
+    for (const PartialCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeRelease();
+        const QString definition = root + QStringLiteral("/library.txt");
+        QFile::remove(definition);
+        if (c.oldDefinition)
+            writeFile(root, QStringLiteral("library.txt"), "an older definition");
+        const QString partial = root + QStringLiteral("/partials/") + QLatin1String(c.removed);
+        ASSERT_TRUE(QFile::remove(partial));
+        if (c.madeAFolder) {
+            ASSERT_TRUE(QDir().mkpath(partial));
+        }
+        LibrarySettings s = settings();
+        s.seasons = QStringLiteral("sam");
+        s.hdForests = true;
+
+        EXPECT_EQ(LibraryDefinition(s).build(), c.failures);
+        if (!c.partials.isEmpty())
+            EXPECT_EQ(partialsIn(readFile(definition)), c.partials);
+        else if (c.oldDefinition)
+            EXPECT_EQ(readFile(definition), QByteArray("an older definition"));
+        else
+            EXPECT_FALSE(exists(definition));
+        // The placeholders are copied all the same.
+        EXPECT_EQ(entriesBelow(objects()).size(), kVisibleSet.size());
+        EXPECT_EQ(entriesBelow(root).filter(QStringLiteral("/.")), QStringList());
+        QDir(partial).removeRecursively();
+    }
 }
 
 TEST_F(LibraryDefinitionTest, NoLinkInsideTheProductFolderIsFollowed)
@@ -146,18 +212,30 @@ TEST_F(LibraryDefinitionTest, NoLinkInsideTheProductFolderIsFollowed)
     ASSERT_TRUE(QFile::link(secret, root + QStringLiteral("/placeholders/visible/placeholder.obj")));
     ASSERT_TRUE(QFile::link(outside, objects()));
 
+    // A linked header is read as none: no definition is written.
+    const InstallFailure linkedHeader = partialFailure("header.txt", "Too many levels of symbolic links");
     const QList<InstallFailure> failures = LibraryDefinition(settings()).build();
-    ASSERT_EQ(failures.size(), 1);
+    ASSERT_EQ(failures.size(), 2);
     EXPECT_EQ(failures[0].path, QStringLiteral("/quillmandrel"));
     EXPECT_EQ(failures[0].reason.key, QLatin1String(MessageKey::kErrorWritingFile));
+    EXPECT_EQ(failures[1], linkedHeader);
     EXPECT_EQ(entriesBelow(outside), QStringList());
-    EXPECT_FALSE(readFile(root + QStringLiteral("/library.txt")).contains("secret"));
+    EXPECT_FALSE(exists(root + QStringLiteral("/library.txt")));
 
     // With a real folder, the linked placeholder counts as missing.
     QFile::remove(objects());
-    EXPECT_EQ(LibraryDefinition(settings()).build(), QList<InstallFailure>());
+    EXPECT_EQ(LibraryDefinition(settings()).build(), QList<InstallFailure>{linkedHeader});
     EXPECT_FALSE(exists(objects() + QStringLiteral("/placeholder.obj")));
     EXPECT_EQ(readFile(secret), QByteArray("secret"));
+
+    // A definition whose own partial is a link neither.
+    QFile::remove(root + QStringLiteral("/partials/header.txt"));
+    writeFile(root, QStringLiteral("partials/header.txt"), "[header.txt]");
+    QFile::remove(root + QStringLiteral("/partials/library.txt"));
+    ASSERT_TRUE(QFile::link(secret, root + QStringLiteral("/partials/library.txt")));
+    EXPECT_EQ(LibraryDefinition(settings()).build(),
+              QList<InstallFailure>{partialFailure("library.txt", "Too many levels of symbolic links")});
+    EXPECT_FALSE(exists(root + QStringLiteral("/library.txt")));
 }
 
 TEST_F(LibraryDefinitionTest, AProductFolderThatCannotBeWrittenKeepsTheOldDefinitionAndSaysWhy)

@@ -1,9 +1,14 @@
 // Tests of LocalScan: the known-name case fixes, and the worker that gathers the manifests and hands them over.
 #include "update/LocalScan.h"
+#include "update/FileReplacement.h"
+#include "update/NoFollowFolder.h"
+#include "update/TemporaryFolder.h"
 
 #include "UpdateTestSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <unistd.h>
 
@@ -115,6 +120,57 @@ TEST(LocalScan, WorkerHandsOverTheManifestsWhenItHasEnded)
         dsf.sort();
         EXPECT_EQ(dsf, c.dsf);
     }
+}
+
+// A run killed while it writes objects/a.obj: its new copy beside the file,
+// and its temporary folder with a download in it.
+QByteArray runKilledWhileWriting(const QString& product, const QString& temporaryBase)
+{
+    auto* temporary = new TemporaryFolder(temporaryBase);
+    int error = 0;
+    const std::optional<NoFollowFolder> objects =
+        NoFollowFolder::open(product, {QStringLiteral("objects")}, false, error);
+    if (!objects)
+        return {};
+    auto* copy = new FileReplacement(objects->fd(), QStringLiteral("a.obj"));
+    if (!copy->write(QByteArray(100000, 'n')))
+        return {};
+    return QFile::encodeName(temporary->path());
+}
+
+TEST(LocalScan, TheScanFirstRemovesWhatKilledRunsLeftUnlessAnotherRunMayBeWriting)
+{
+    QTemporaryDir work;
+    const QString product = work.path() + QStringLiteral("/Quillmandrel");
+    const QString temporaryBase = work.path() + QStringLiteral("/tmp");
+    writeFile(product, QStringLiteral("objects/a.obj"), "a");
+    QDir().mkpath(temporaryBase);
+    TemporaryFolder own(temporaryBase);
+    KilledRun killed([&] { return runKilledWhileWriting(product, temporaryBase); });
+    killed.kill();
+    const QString killedFolder = QFile::decodeName(killed.text());
+    ASSERT_TRUE(exists(killedFolder));
+    const QStringList withCopy = entriesBelow(product);
+    ASSERT_EQ(withCopy.size(), 3);
+    ASSERT_TRUE(withCopy[1].startsWith(QStringLiteral("/objects/.a.obj.new-"))) << qPrintable(withCopy[1]);
+
+    LocalScanInputs inputs;
+    inputs.productFolder = product;
+    inputs.temporaryFolder = own.path();
+    const QStringList scanned{QStringLiteral("/objects/a.obj")};
+    {
+        // Another run lives: its folder stays, and so does the new copy,
+        // which it may be writing.
+        KilledRun live([&] { return QFile::encodeName((new TemporaryFolder(temporaryBase))->path()); });
+        EXPECT_EQ(LocalScan::scan(inputs).local.pManifest.keys(), scanned);
+        EXPECT_FALSE(exists(killedFolder));
+        EXPECT_TRUE(exists(QFile::decodeName(live.text())));
+        EXPECT_EQ(entriesBelow(product), withCopy);
+    }
+    EXPECT_EQ(LocalScan::scan(inputs).local.pManifest.keys(), scanned);
+    EXPECT_EQ(entriesBelow(product), (QStringList{"/objects/", "/objects/a.obj"}));
+    EXPECT_EQ(QDir(temporaryBase).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{QFileInfo(own.path()).fileName()});
 }
 
 TEST(LocalScan, AScanStillRunningIsStoppedWhenTheScanGoes)

@@ -11,8 +11,10 @@
 #include <QThread>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -102,6 +104,46 @@ bool asUnprivilegedUser(const std::function<bool()>& work)
     }
     int status = 0;
     return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+KilledRun::KilledRun(const std::function<QByteArray()>& work)
+{
+    // Close on exec: a process another thread starts meanwhile must not hold
+    // the pipe open.
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC) != 0)
+        return;
+    m_pid = ::fork();
+    if (m_pid == 0) {
+        ::close(pipe[0]);
+        const QByteArray text = work();
+        if (::write(pipe[1], text.constData(), std::size_t(text.size())) != text.size())
+            ::_exit(1);
+        ::close(pipe[1]);
+        for (;;)
+            ::pause();
+    }
+    ::close(pipe[1]);
+    char buffer[4096];
+    ssize_t got = 0;
+    while (m_pid > 0 && (got = ::read(pipe[0], buffer, sizeof buffer)) > 0)
+        m_text.append(buffer, qsizetype(got));
+    ::close(pipe[0]);
+}
+
+KilledRun::~KilledRun()
+{
+    kill();
+}
+
+void KilledRun::kill()
+{
+    if (m_pid <= 0)
+        return;
+    ::kill(m_pid, SIGKILL);
+    int status = 0;
+    ::waitpid(m_pid, &status, 0);
+    m_pid = -1;
 }
 
 bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)

@@ -48,6 +48,27 @@ QString md5(const QByteArray& bytes);
 // when work gave true.
 bool asUnprivilegedUser(const std::function<bool()>& work);
 
+// A run in a process of its own that is killed (SIGKILL) midway: the child
+// runs work, hands what it gives to the parent as text(), and then waits to
+// be killed, by kill() or when the object goes. Objects that work makes with
+// new and never deletes (a TemporaryFolder, a FileReplacement) live until
+// then, and are left as a killed run leaves them.
+class KilledRun {
+public:
+    explicit KilledRun(const std::function<QByteArray()>& work);
+    ~KilledRun();
+    KilledRun(const KilledRun&) = delete;
+    KilledRun& operator=(const KilledRun&) = delete;
+
+    // What work gave; empty when the child could not be made.
+    const QByteArray& text() const { return m_text; }
+    void kill();
+
+private:
+    int m_pid = -1;
+    QByteArray m_text;
+};
+
 // Runs the event loop until done() holds; false after timeout.
 bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 20s);
 
