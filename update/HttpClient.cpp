@@ -191,11 +191,14 @@ void HttpClient::socketReadyRead()
     m_silence.start();
     m_answerStarted = true;
     const bool wasHead = m_parser.headComplete();
-    if (!m_parser.feed(data, [this](QByteArrayView body) { receiveBody(body); }))
-        return fail(m_parser.error());
-    // receiveBody may have ended the transfer.
+    const bool parsed = m_parser.feed(data, [this](QByteArrayView body) { receiveBody(body); });
+    // receiveBody may have ended the transfer, with its one event; whatever
+    // the parser made of the bytes after that is no longer this request's,
+    // and the next one waits for the event loop.
     if (m_queue.empty() || !m_requestSent)
         return;
+    if (!parsed)
+        return fail(m_parser.error());
     if (!wasHead && m_parser.headComplete() && m_maximumBodySize > 0
         && m_parser.contentLength() > m_maximumBodySize)
         return fail(tooLarge(m_maximumBodySize));

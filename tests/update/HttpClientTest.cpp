@@ -3,14 +3,73 @@
 
 #include "UpdateTestSupport.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 using namespace UpdateTest;
+
+// A TLS server of the test's own on 127.0.0.1, under the test server's
+// certificate, for answers nginx cannot be made to send: each request for
+// a path is answered with the bytes given for it, written at once (so that
+// they arrive in one read), and 404 for any other path.
+class RawServer : public QObject {
+public:
+    RawServer(const TestServer& server, QMap<QByteArray, QByteArray> answers)
+        : m_answers(std::move(answers))
+    {
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.setLocalCertificate(QSslCertificate::fromPath(server.certificateFile).value(0));
+        QFile key(server.keyFile);
+        if (key.open(QIODevice::ReadOnly))
+            configuration.setPrivateKey(QSslKey(&key, QSsl::Ec));
+        configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+        m_listener.setSslConfiguration(configuration);
+        connect(&m_listener, &QSslServer::pendingConnectionAvailable, this, &RawServer::accept);
+        m_listener.listen(QHostAddress::LocalHost);
+    }
+
+    ServerSettings settings(const TestServer& server) const
+    {
+        const QUrl host(QStringLiteral("https://127.0.0.1:%1").arg(m_listener.serverPort()));
+        return ServerSettings{host, host, server.caFile};
+    }
+    // The paths requested, in order.
+    const QStringList& requested() const { return m_requested; }
+
+private:
+    void accept()
+    {
+        while (QTcpSocket* socket = m_listener.nextPendingConnection()) {
+            socket->setParent(this);
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+                QByteArray& buffer = m_buffers[socket];
+                buffer += socket->readAll();
+                for (qsizetype end; (end = buffer.indexOf("\r\n\r\n")) >= 0;) {
+                    const QByteArray path = buffer.left(end).split(' ').value(1);
+                    buffer.remove(0, end + 4);
+                    m_requested.append(QString::fromLatin1(path));
+                    socket->write(m_answers.value(path, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"));
+                }
+            });
+        }
+    }
+
+    QSslServer m_listener;
+    QMap<QByteArray, QByteArray> m_answers;
+    QMap<QTcpSocket*, QByteArray> m_buffers;
+    QStringList m_requested;
+};
 
 class HttpClientTest : public ServerTest {
 protected:
@@ -191,6 +250,58 @@ TEST_F(HttpClientTest, AnExistingFileIsNeverWrittenThrough)
     Outcome outcome = run(client, [&] { client.get(at(u"/file.zip", site->settings()), target); });
     EXPECT_FALSE(outcome.error.isEmpty());
     EXPECT_EQ(readFile(target), "old");
+}
+
+// An answer the client gives up midway ends its own request alone, in one
+// error, however the bytes after the failure read; the request queued
+// behind it is still sent and answered.
+TEST_F(HttpClientTest, EachQueuedRequestEndsInOneEventOfItsOwn)
+{
+    const QByteArray chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nC8\r\n" + QByteArray(200, 'x');
+    QByteArray interim;
+    for (int i = 0; i < 1000; ++i)
+        interim += "HTTP/1.1 100 Continue\r\n\r\n";
+    RawServer raw(*server, {
+                               {"/over-then-broken", chunked + "\r\nnot a chunk size\r\n\r\n"},
+                               {"/over-then-whole", chunked + "\r\n0\r\n\r\n"},
+                               {"/endless-interim", interim},
+                               {"/ok", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"},
+                           });
+    const ServerSettings settings = raw.settings(*server);
+    struct Case {
+        const char* path;
+        const char* reason;
+    };
+    const Case cases[] = {
+        // Over the client's limit, then not HTTP, in the same read.
+        {"/over-then-broken", "larger than 100 bytes"},
+        {"/over-then-whole", "larger than 100 bytes"},
+        {"/endless-interim", "more than 8 interim answers"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        HttpClient client(settings);
+        client.setMaximumBodySize(100);
+        QStringList events;
+        QObject context;
+        QObject::connect(&client, &HttpClient::pageReceived, &context,
+                         [&](const QUrl& address, int status, const QByteArray& body) {
+                             events << QStringLiteral("%1 %2 %3").arg(address.path()).arg(status).arg(QString::fromUtf8(body));
+                         });
+        QObject::connect(&client, &HttpClient::error, &context, [&](const QString& reason) { events << reason; });
+        const qsizetype requestedBefore = raw.requested().size();
+        client.get(at(QString::fromLatin1(c.path), settings));
+        client.get(at(u"/ok", settings));
+        // A third request, made once both have ended: any stray event of the
+        // first two would come before its own.
+        ASSERT_TRUE(waitUntil([&] { return events.size() >= 2; }));
+        client.get(at(u"/ok", settings));
+        ASSERT_TRUE(waitUntil([&] { return client.requestsInFlight() == 0; }));
+        ASSERT_EQ(events.size(), 3) << qPrintable(events.join(u'\n'));
+        EXPECT_TRUE(events[0].contains(QLatin1String(c.reason))) << qPrintable(events[0]);
+        EXPECT_EQ(events.mid(1), (QStringList{"/ok 200 ok", "/ok 200 ok"}));
+        EXPECT_EQ(raw.requested().mid(requestedBefore), (QStringList{c.path, "/ok", "/ok"}));
+    }
 }
 
 } // namespace

@@ -27,6 +27,8 @@ const TestServer* TestServer::find()
         found.port = number("port");
         found.untrustedPort = number("untrusted-port");
         found.closedPort = number("closed-port");
+        found.certificateFile = found.state + QStringLiteral("/server.pem");
+        found.keyFile = found.state + QStringLiteral("/server-key.pem");
         if (found.port == 0)
             return std::nullopt;
         return found;

@@ -22,6 +22,10 @@ public:
     int port = 0;
     int untrustedPort = 0;
     int closedPort = 0;
+    // The server's certificate and key, for a server of a test's own that the
+    // test CA vouches for.
+    QString certificateFile;
+    QString keyFile;
 
     QString accessLog() const;
 };
