@@ -1,6 +1,7 @@
 // HttpClient: one HTTPS client of the installer: a GET into memory or into a file, with the answer's events.
 #include "update/HttpClient.h"
 
+#include "update/HttpProxy.h"
 #include "update/ServerSettings.h"
 
 #include <QFile>
@@ -153,6 +154,12 @@ void HttpClient::connectTo(const QUrl& address)
     m_socketPort = address.port(kHttpsPort);
     m_socketReused = false;
     m_socketEncrypted = false;
+    // Qt's socket sends the proxy's user and password itself when the
+    // proxy asks for them, once; proxyAuthenticationRequired, which comes
+    // when they were refused or none were given, is left unanswered, so the
+    // connection fails rather than offering refused credentials again.
+    m_socketProxy = HttpProxy::forAddress(address);
+    m_socket->setProxy(m_socketProxy);
     connect(m_socket, &QSslSocket::encrypted, this, [this] {
         m_socketEncrypted = true;
         m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -191,11 +198,14 @@ void HttpClient::socketReadyRead()
     m_silence.start();
     m_answerStarted = true;
     const bool wasHead = m_parser.headComplete();
-    if (!m_parser.feed(data, [this](QByteArrayView body) { receiveBody(body); }))
-        return fail(m_parser.error());
-    // receiveBody may have ended the transfer.
+    const bool parsed = m_parser.feed(data, [this](QByteArrayView body) { receiveBody(body); });
+    // receiveBody may have ended the transfer, with its one event; whatever
+    // the parser made of the bytes after that is no longer this request's,
+    // and the next one waits for the event loop.
     if (m_queue.empty() || !m_requestSent)
         return;
+    if (!parsed)
+        return fail(m_parser.error());
     if (!wasHead && m_parser.headComplete() && m_maximumBodySize > 0
         && m_parser.contentLength() > m_maximumBodySize)
         return fail(tooLarge(m_maximumBodySize));
@@ -227,7 +237,7 @@ void HttpClient::socketEnded()
     const QAbstractSocket::SocketError code = m_socket->error();
     const QString reason = code == QAbstractSocket::RemoteHostClosedError || code == QAbstractSocket::UnknownSocketError
         ? QString()
-        : m_socket->errorString();
+        : connectionFailure(code, m_socket->errorString());
     const bool reused = m_socketReused;
     const bool wasEncrypted = m_socketEncrypted;
     dropConnection();
@@ -238,8 +248,11 @@ void HttpClient::socketEnded()
         // a certificate that does not validate); or a kept-alive one closed
         // while the next request waited for the event loop, which opens a
         // new one.
-        if (!wasEncrypted)
-            fail(reason.isEmpty() ? QStringLiteral("The connection was closed before it was made secure") : reason);
+        if (!wasEncrypted) {
+            fail(reason.isEmpty()
+                     ? connectionFailure(code, QStringLiteral("The connection was closed before it was made secure"))
+                     : reason);
+        }
         return;
     }
     Transfer& t = *m_queue.front();
@@ -254,6 +267,20 @@ void HttpClient::socketEnded()
     if (m_parser.closed())
         return answerComplete();
     fail(reason.isEmpty() ? m_parser.error() : reason);
+}
+
+QString HttpClient::connectionFailure(QAbstractSocket::SocketError code, const QString& text) const
+{
+    if (m_socketProxy.type() == QNetworkProxy::NoProxy)
+        return text;
+    // The proxy's host and port only: its user and password are never shown.
+    const QString proxy = m_socketProxy.hostName() + u':' + QString::number(m_socketProxy.port());
+    if (code == QAbstractSocket::ProxyAuthenticationRequiredError) {
+        return m_socketProxy.user().isEmpty()
+            ? QStringLiteral("The proxy %1 asks for a user name and password").arg(proxy)
+            : QStringLiteral("The proxy %1 refused the user name and password given for it").arg(proxy);
+    }
+    return text + QStringLiteral(" (through the proxy %1)").arg(proxy);
 }
 
 void HttpClient::answerComplete()

@@ -4,8 +4,10 @@
 
 #include "update/HttpResponseParser.h"
 
+#include <QAbstractSocket>
 #include <QByteArray>
 #include <QList>
+#include <QNetworkProxy>
 #include <QObject>
 #include <QPair>
 #include <QSslConfiguration>
@@ -25,6 +27,14 @@ struct ServerSettings;
 // one (ServerSettings); a certificate that does not validate ends the
 // request in error(), and no error is ever ignored.
 //
+// Each connection goes through the proxy that HttpProxy gives for its
+// address, decided when the connection is made: an HTTP proxy tunnels it
+// with CONNECT, and a proxy that asks for credentials gets the user and
+// password given with it, once; refused ones end the request in error(),
+// whose reason names the proxy's host and port (the credentials are never
+// shown or logged). The certificate is still the address's own server's,
+// validated against the address's host name through the tunnel.
+//
 // HTTP/1.1 over one QSslSocket on the client's own thread, kept alive from
 // one request to the next while the server allows it (a connection the
 // server closed while idle is opened again, and a request sent on it that
@@ -40,10 +50,11 @@ struct ServerSettings;
 //   with its HTTP status, whatever the status;
 // - receiveProgress: bytes of a body arrived (so far, total or -1 when the
 //   server did not say, and the bytes themselves);
-// - error: no answer (no connection, a certificate that does not validate,
-//   a transfer cut short or silent for longer than the transfer timeout, a
-//   body over the size limit, a file that cannot be written), with a reason
-//   text. A file of a failed request is removed.
+// - error: no answer (no connection, a proxy that cannot be reached or
+//   refuses the credentials, a certificate that does not validate, a
+//   transfer cut short or silent for longer than the transfer timeout, an
+//   answer that is not HTTP, a body over the size limit, a file that cannot
+//   be written), with a reason text. A file of a failed request is removed.
 // Several requests may be queued; each ends in exactly one of pageReceived,
 // fileReceived and error, in the order they were made.
 class HttpClient : public QObject {
@@ -88,6 +99,8 @@ private:
     // The connection ended or failed (error and disconnection both come
     // here, once).
     void socketEnded();
+    // The reason a connection failed, text, with the proxy it went through.
+    QString connectionFailure(QAbstractSocket::SocketError code, const QString& text) const;
     void receiveBody(QByteArrayView data);
     void answerComplete();
     void fail(const QString& reason);
@@ -100,6 +113,7 @@ private:
     qint64 m_maximumBodySize = 0;
     std::deque<std::unique_ptr<Transfer>> m_queue; // the first is on the wire
     QSslSocket* m_socket = nullptr;
+    QNetworkProxy m_socketProxy; // the connection's, or NoProxy
     QString m_socketHost;
     int m_socketPort = 0;
     bool m_socketEncrypted = false;

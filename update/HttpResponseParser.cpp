@@ -82,6 +82,53 @@ bool HttpResponseParser::takeLine(QByteArrayView& bytes, qsizetype limit, QByteA
     return true;
 }
 
+bool HttpResponseParser::takeHead(QByteArrayView& bytes, QByteArray& head, bool& found)
+{
+    // Never more than the largest head is looked at or held: a server cannot
+    // make the client keep an endless header section.
+    const qsizetype held = m_line.size();
+    const QByteArrayView window = bytes.first(std::min(kMaxHeadBytes + 4 - held, bytes.size()));
+    // The blank line may begin in the last bytes held from an earlier feed.
+    const qsizetype seamStart = held - std::min<qsizetype>(3, held);
+    const QByteArray seam =
+        m_line.sliced(seamStart) + window.first(std::min<qsizetype>(3, window.size())).toByteArray();
+    // Where pattern first begins in what is held followed by window; -1 when
+    // nowhere.
+    const auto first = [&](QByteArrayView pattern) -> qsizetype {
+        const qsizetype inSeam = QByteArrayView(seam).indexOf(pattern);
+        if (inSeam >= 0)
+            return seamStart + inSeam;
+        const qsizetype inWindow = window.indexOf(pattern);
+        return inWindow >= 0 ? held + inWindow : -1;
+    };
+    qsizetype end = first("\r\n\r\n");
+    qsizetype length = 4;
+    const qsizetype bare = first("\n\n");
+    if (bare >= 0 && (end < 0 || bare < end)) {
+        end = bare;
+        length = 2;
+    }
+    if (end < 0 || end > kMaxHeadBytes) {
+        if (end >= 0 || window.size() < bytes.size() || held + window.size() > kMaxHeadBytes + 3)
+            return fail(QStringLiteral("The server's answer has headers larger than %1 bytes").arg(kMaxHeadBytes));
+        m_line.append(window);
+        bytes = {};
+        found = false;
+        return true;
+    }
+    // Only the head's own bytes are copied; what follows it stays where it
+    // lies, in bytes.
+    if (end < held)
+        m_line.truncate(end);
+    else
+        m_line.append(window.first(end - held));
+    bytes = bytes.sliced(end + length - held);
+    head = std::move(m_line);
+    m_line.clear();
+    found = true;
+    return true;
+}
+
 bool HttpResponseParser::parseHeader(QByteArrayView line, bool& transferEncoding, bool& lengthSeen)
 {
     const qsizetype colon = line.indexOf(':');
@@ -181,44 +228,27 @@ void HttpResponseParser::startBody()
 
 bool HttpResponseParser::feed(QByteArrayView bytes, const BodySink& body)
 {
-    // What follows a head in the bytes fed, copied while the head is parsed.
-    QByteArray rest;
     QByteArray line;
     bool found = false;
     while (!bytes.isEmpty()) {
         switch (m_state) {
         case State::Head: {
-            // Never more than the largest head is held: a server cannot
-            // make the client keep an endless header section.
-            const qsizetype searchFrom = std::max<qsizetype>(0, m_line.size() - 3);
-            const qsizetype take = std::min(kMaxHeadBytes + 4 - m_line.size(), bytes.size());
-            m_line.append(bytes.first(take));
-            const QByteArrayView unread = bytes.sliced(take);
-            bytes = {};
-            qsizetype end = m_line.indexOf("\r\n\r\n", searchFrom);
-            qsizetype length = 4;
-            const qsizetype bare = m_line.indexOf("\n\n", searchFrom);
-            if (bare >= 0 && (end < 0 || bare < end)) {
-                end = bare;
-                length = 2;
-            }
-            if (end < 0 || end > kMaxHeadBytes) {
-                if (end >= 0 || !unread.isEmpty() || m_line.size() > kMaxHeadBytes + 3)
-                    return fail(QStringLiteral("The server's answer has headers larger than %1 bytes").arg(kMaxHeadBytes));
+            QByteArray head;
+            if (!takeHead(bytes, head, found))
+                return false;
+            if (!found)
                 return true;
-            }
-            rest = m_line.sliced(end + length) + unread.toByteArray();
-            m_line.truncate(end);
-            const QByteArray head = std::move(m_line);
-            m_line.clear();
             if (!parseHead(head))
                 return false;
-            bytes = rest;
             if (m_status == 101)
                 return fail(QStringLiteral("The server switched protocols"));
-            if (m_status >= 200)
+            if (m_status >= 200) {
                 startBody();
-            // An interim answer (100 Continue): the real one follows.
+            } else if (++m_interimAnswers > kMaxInterimAnswers) {
+                // Interim answers (100 Continue, 103 Early Hints) precede the
+                // real one; a server that sends nothing else never ends.
+                return fail(QStringLiteral("The server sent more than %1 interim answers").arg(kMaxInterimAnswers));
+            }
             break;
         }
         case State::Body:

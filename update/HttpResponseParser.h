@@ -11,17 +11,20 @@
 // Pure: bytes in, events out, no network. The body is framed as RFC 9112
 // (section 6.3) says: none for 1xx, 204 and 304; chunked when the last
 // transfer coding is "chunked"; else Content-Length; else everything up to
-// the connection's close. Interim 1xx answers are passed over.
+// the connection's close. Interim 1xx answers are passed over, at most
+// kMaxInterimAnswers before the answer itself.
 //
 // Hostile input: the status line and headers may hold at most kMaxHeadBytes
 // (the trailers of a chunked body too), a chunk-size line kMaxLineBytes;
 // Content-Length and chunk sizes are checked for overflow; conflicting
 // lengths, folded header lines and anything that is not HTTP/1.x are
-// errors. Nothing is allocated from a size the server states.
+// errors. Nothing is allocated from a size the server states, and the bytes
+// fed are read where they lie: only a head or a line not yet whole is kept.
 class HttpResponseParser {
 public:
     static constexpr qsizetype kMaxHeadBytes = 64 * 1024;
     static constexpr qsizetype kMaxLineBytes = 4096;
+    static constexpr int kMaxInterimAnswers = 8;
 
     using BodySink = std::function<void(QByteArrayView)>;
 
@@ -55,6 +58,9 @@ private:
     bool fail(const QString& reason);
     bool parseHead(QByteArrayView head);
     bool parseHeader(QByteArrayView line, bool& transferEncoding, bool& lengthSeen);
+    // The head, from m_line and bytes up to its blank line, which is passed
+    // over; found false (every byte kept in m_line) while it is not whole.
+    bool takeHead(QByteArrayView& bytes, QByteArray& head, bool& found);
     void startBody();
     // A line of the current section, taken from m_line and bytes; none yet.
     bool takeLine(QByteArrayView& bytes, qsizetype limit, QByteArray& line, bool& found);
@@ -69,6 +75,7 @@ private:
     qint64 m_contentLength = -1;
     qint64 m_remaining = 0; // of the body or the current chunk
     qsizetype m_trailerBytes = 0;
+    int m_interimAnswers = 0;
     qsizetype m_leftover = 0;
     QByteArray m_location;
 };

@@ -224,6 +224,7 @@ private slots:
     void install();
     void aServerThatGoesDownMidwayIsGivenUpAndSummaryListsWhatIsLeft();
     void aProgramStoppedMidwayConvergesWhenRunAgain();
+    void aUserBehindAProxyInstallsThroughIt();
 
 private:
     void publish(const QString &tree = QStringLiteral("tree"));
@@ -286,6 +287,10 @@ private:
 
 void UpdateWizardTest::initTestCase()
 {
+    // The tests choose their proxies: none unless a test names one.
+    for (const char *name : {"https_proxy", "HTTPS_PROXY", "http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY", "no_proxy",
+                             "NO_PROXY"})
+        qunsetenv(name);
     // The runs' temporary folders go in a folder of the test's own, where
     // each run's scan removes those of runs that have ended.
     const QString temporaryBase = m_release.path() + QStringLiteral("/tmp");
@@ -1058,6 +1063,39 @@ void UpdateWizardTest::aProgramStoppedMidwayConvergesWhenRunAgain()
              QStringLiteral("Your Quillmandrel install is completely up to date, you may now quit this installer."));
     QCOMPARE(summary().first(), QStringLiteral("Installation Complete"));
     QCOMPARE(filesBelow(m_product), expected);
+}
+
+// A user whose network lets nothing out but through a company's proxy,
+// which asks for a user name and password: the server's name resolves
+// nowhere, so every request of the run goes through the proxy that
+// https_proxy names, with its credentials, and the release is installed.
+void UpdateWizardTest::aUserBehindAProxyInstallsThroughIt()
+{
+    publish(QStringLiteral("full-tree"));
+    setUpLibrary(Library::EmptyFolder);
+    const QByteArray credentials =
+        QUrl::toPercentEncoding(m_server->proxyUser) + ':' + QUrl::toPercentEncoding(m_server->proxyPassword);
+    qputenv("https_proxy", "http://" + credentials + "@127.0.0.1:" + QByteArray::number(m_server->authProxyPort));
+    const auto noProxy = qScopeGuard([] { qunsetenv("https_proxy"); });
+    const qsizetype before = m_server->proxyLog().size();
+    open(m_site->proxiedSettings());
+    toInstall();
+    QCOMPARE(versionPage()->txtInstallerVersionBodyText2()->text(),
+             QStringLiteral("The installer is the most up to date version, please click Continue to proceed."));
+    waitForSummary();
+
+    const QMap<QString, QByteArray> release = fullRelease();
+    for (auto it = release.cbegin(); it != release.cend(); ++it) {
+        QFile file(m_product + it.key());
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(it.key()));
+        QCOMPARE(file.readAll(), it.value());
+    }
+    QCOMPARE(failureList(), QString());
+    const QString tunnel = QStringLiteral("%1 CONNECT %2:%3 200")
+                               .arg(m_server->authProxyPort)
+                               .arg(QLatin1String(Site::kProxiedHost))
+                               .arg(m_server->port);
+    QVERIFY(m_server->proxyLog().mid(before).contains(tunnel));
 }
 
 QTEST_MAIN(UpdateWizardTest)

@@ -3,14 +3,105 @@
 
 #include "UpdateTestSupport.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
 
 #include <algorithm>
+#include <initializer_list>
+#include <utility>
 
 namespace {
 
 using namespace UpdateTest;
+
+// The proxy variables as a test sets them, every other one unset; as they
+// were before, once the object goes.
+class ProxyEnvironment {
+public:
+    ProxyEnvironment(std::initializer_list<std::pair<const char*, QString>> values)
+    {
+        for (const char* name : kNames) {
+            m_saved.append({name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
+            qunsetenv(name);
+        }
+        for (const auto& [name, value] : values)
+            qputenv(name, value.toUtf8());
+    }
+    ~ProxyEnvironment()
+    {
+        for (const auto& [name, value] : m_saved) {
+            if (value)
+                qputenv(name, *value);
+            else
+                qunsetenv(name);
+        }
+    }
+    ProxyEnvironment(const ProxyEnvironment&) = delete;
+    ProxyEnvironment& operator=(const ProxyEnvironment&) = delete;
+
+private:
+    static constexpr const char* kNames[] = {"https_proxy", "HTTPS_PROXY", "http_proxy", "HTTP_PROXY",
+                                             "all_proxy",   "ALL_PROXY",   "no_proxy",   "NO_PROXY"};
+    QList<std::pair<const char*, std::optional<QByteArray>>> m_saved;
+};
+
+// A TLS server of the test's own on 127.0.0.1, under the test server's
+// certificate, for answers nginx cannot be made to send: each request for
+// a path is answered with the bytes given for it, written at once (so that
+// they arrive in one read), and 404 for any other path.
+class RawServer : public QObject {
+public:
+    RawServer(const TestServer& server, QMap<QByteArray, QByteArray> answers)
+        : m_answers(std::move(answers))
+    {
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.setLocalCertificate(QSslCertificate::fromPath(server.certificateFile).value(0));
+        QFile key(server.keyFile);
+        if (key.open(QIODevice::ReadOnly))
+            configuration.setPrivateKey(QSslKey(&key, QSsl::Ec));
+        configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+        m_listener.setSslConfiguration(configuration);
+        connect(&m_listener, &QSslServer::pendingConnectionAvailable, this, &RawServer::accept);
+        m_listener.listen(QHostAddress::LocalHost);
+    }
+
+    ServerSettings settings(const TestServer& server) const
+    {
+        const QUrl host(QStringLiteral("https://127.0.0.1:%1").arg(m_listener.serverPort()));
+        return ServerSettings{host, host, server.caFile};
+    }
+    // The paths requested, in order.
+    const QStringList& requested() const { return m_requested; }
+
+private:
+    void accept()
+    {
+        while (QTcpSocket* socket = m_listener.nextPendingConnection()) {
+            socket->setParent(this);
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+                QByteArray& buffer = m_buffers[socket];
+                buffer += socket->readAll();
+                for (qsizetype end; (end = buffer.indexOf("\r\n\r\n")) >= 0;) {
+                    const QByteArray path = buffer.left(end).split(' ').value(1);
+                    buffer.remove(0, end + 4);
+                    m_requested.append(QString::fromLatin1(path));
+                    socket->write(m_answers.value(path, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"));
+                }
+            });
+        }
+    }
+
+    QSslServer m_listener;
+    QMap<QByteArray, QByteArray> m_answers;
+    QMap<QTcpSocket*, QByteArray> m_buffers;
+    QStringList m_requested;
+};
 
 class HttpClientTest : public ServerTest {
 protected:
@@ -56,6 +147,34 @@ protected:
     QUrl at(QStringView path, const ServerSettings& settings) const
     {
         return ServerSettings::address(settings.downloadHost, path);
+    }
+
+    // The same settings under another host name.
+    static ServerSettings onHost(ServerSettings settings, const QString& host)
+    {
+        settings.webHost.setHost(host);
+        settings.downloadHost.setHost(host);
+        return settings;
+    }
+
+    QString proxyAt(int port, const QString& credentials = {}) const
+    {
+        return QStringLiteral("http://") + (credentials.isEmpty() ? QString() : credentials + u'@')
+            + QStringLiteral("127.0.0.1:%1").arg(port);
+    }
+
+    // The user and password of the proxy that asks for them, as an address
+    // holds them.
+    QString rightCredentials() const
+    {
+        return QString::fromUtf8(QUrl::toPercentEncoding(server->proxyUser) + ':'
+                                 + QUrl::toPercentEncoding(server->proxyPassword));
+    }
+
+    // The proxy's log lines since before, for the test server's port.
+    QStringList newProxyLines(const QStringList& before) const
+    {
+        return server->proxyLog().mid(before.size()).filter(QStringLiteral(":%1 ").arg(server->port));
     }
 
     QTemporaryDir downloads;
@@ -191,6 +310,157 @@ TEST_F(HttpClientTest, AnExistingFileIsNeverWrittenThrough)
     Outcome outcome = run(client, [&] { client.get(at(u"/file.zip", site->settings()), target); });
     EXPECT_FALSE(outcome.error.isEmpty());
     EXPECT_EQ(readFile(target), "old");
+}
+
+// The proxy's address comes from the environment as curl and Qt's own
+// network access read it. The server's address does not resolve, so an
+// answer shows the request went through the proxy; a no_proxy that names
+// the host sends it past a proxy that is down, so an answer shows it went
+// direct.
+TEST_F(HttpClientTest, EveryRequestGoesThroughTheProxyTheEnvironmentNames)
+{
+    site->write(QStringLiteral("versioninfo/a.txt"), "2.7.1\n");
+    const ServerSettings proxied = site->proxiedSettings();
+    const QString down = proxyAt(server->closedPort);
+    struct Case {
+        const char* name;
+        std::initializer_list<std::pair<const char*, QString>> environment;
+        ServerSettings settings;
+        bool throughProxy;
+    };
+    const Case cases[] = {
+        {"https_proxy", {{"https_proxy", proxyAt(server->proxyPort)}}, proxied, true},
+        {"HTTPS_PROXY", {{"HTTPS_PROXY", proxyAt(server->proxyPort)}}, proxied, true},
+        {"http_proxy alone", {{"http_proxy", proxyAt(server->proxyPort)}}, proxied, true},
+        {"all_proxy alone", {{"all_proxy", proxyAt(server->proxyPort)}}, proxied, true},
+        {"ALL_PROXY alone", {{"ALL_PROXY", proxyAt(server->proxyPort)}}, proxied, true},
+        {"https_proxy before all_proxy", {{"https_proxy", proxyAt(server->proxyPort)}, {"all_proxy", down}}, proxied,
+         true},
+        {"without http://", {{"https_proxy", QStringLiteral("127.0.0.1:%1").arg(server->proxyPort)}}, proxied, true},
+        {"credentials with the proxy",
+         {{"https_proxy", proxyAt(server->authProxyPort, rightCredentials())}},
+         proxied,
+         true},
+        {"no_proxy names the host", {{"https_proxy", down}, {"no_proxy", QStringLiteral("localhost,127.0.0.1")}},
+         site->settings(), false},
+        {"NO_PROXY names the host's range", {{"https_proxy", down}, {"NO_PROXY", QStringLiteral("127.0.0.0/8")}},
+         site->settings(), false},
+        {"no_proxy names every host", {{"https_proxy", down}, {"all_proxy", down}, {"no_proxy", QStringLiteral("*")}},
+         site->settings(), false},
+        {"no proxy at all", {}, site->settings(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProxyEnvironment environment(c.environment);
+        const QStringList before = server->proxyLog();
+        HttpClient client(c.settings);
+        Outcome outcome = run(client, [&] { client.get(at(u"/versioninfo/a.txt", c.settings)); });
+        EXPECT_EQ(outcome.error, QString());
+        EXPECT_EQ(outcome.statuses, QList<int>{200});
+        EXPECT_EQ(outcome.body, "2.7.1\n");
+        if (c.throughProxy) {
+            EXPECT_FALSE(newProxyLines(before).filter(QStringLiteral(" 200")).isEmpty());
+        }
+    }
+}
+
+// A proxy that cannot carry the request ends it in a clear error, at once,
+// and the credentials it was given are not in it.
+TEST_F(HttpClientTest, AProxyThatFailsIsAClearError)
+{
+    site->write(QStringLiteral("file.zip"), "x");
+    const ServerSettings proxied = site->proxiedSettings();
+    ServerSettings unreachable = site->closedSettings();
+    unreachable.downloadHost.setHost(QString::fromLatin1(Site::kProxiedHost));
+    struct Case {
+        const char* name;
+        QString proxy;
+        ServerSettings settings;
+        const char* reason; // a part of the reason text
+    };
+    const Case cases[] = {
+        {"wrong password", proxyAt(server->authProxyPort, QStringLiteral("installer:not%20it")), proxied,
+         "refused the user name and password"},
+        {"no credentials for a proxy that asks", proxyAt(server->authProxyPort), proxied,
+         "asks for a user name and password"},
+        {"proxy down", proxyAt(server->closedPort), proxied, "refused"},
+        {"server unreachable from the proxy", proxyAt(server->proxyPort), unreachable, "proxy"},
+        // The certificate is checked against the name asked for, through
+        // the tunnel as without it.
+        {"certificate for another name", proxyAt(server->proxyPort), onHost(proxied, QStringLiteral("other.invalid")),
+         "host name"},
+        {"certificate from another CA", proxyAt(server->proxyPort),
+         onHost(site->untrustedSettings(), QString::fromLatin1(Site::kProxiedHost)), "certificate"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProxyEnvironment environment({{"https_proxy", c.proxy}});
+        const QStringList before = server->proxyLog();
+        HttpClient client(c.settings);
+        const QString target = downloads.filePath(QString::fromLatin1(c.name));
+        Outcome outcome = run(client, [&] { client.get(at(u"/file.zip", c.settings), target); });
+        EXPECT_EQ(outcome.statuses, QList<int>());
+        EXPECT_TRUE(outcome.error.contains(QLatin1String(c.reason), Qt::CaseInsensitive)) << qPrintable(outcome.error);
+        EXPECT_TRUE(outcome.error.contains(QStringLiteral("proxy 127.0.0.1:"))) << qPrintable(outcome.error);
+        EXPECT_FALSE(outcome.error.contains(QLatin1String("installer"))) << qPrintable(outcome.error);
+        EXPECT_FALSE(outcome.error.contains(QLatin1String("not it"))) << qPrintable(outcome.error);
+        EXPECT_FALSE(exists(target));
+        // Refused credentials are not offered again and again: one try
+        // without them, one with them.
+        EXPECT_LE(newProxyLines(before).filter(QStringLiteral(" 407")).size(), 2);
+    }
+}
+
+// An answer the client gives up midway ends its own request alone, in one
+// error, however the bytes after the failure read; the request queued
+// behind it is still sent and answered.
+TEST_F(HttpClientTest, EachQueuedRequestEndsInOneEventOfItsOwn)
+{
+    const QByteArray chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nC8\r\n" + QByteArray(200, 'x');
+    QByteArray interim;
+    for (int i = 0; i < 1000; ++i)
+        interim += "HTTP/1.1 100 Continue\r\n\r\n";
+    RawServer raw(*server, {
+                               {"/over-then-broken", chunked + "\r\nnot a chunk size\r\n\r\n"},
+                               {"/over-then-whole", chunked + "\r\n0\r\n\r\n"},
+                               {"/endless-interim", interim},
+                               {"/ok", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"},
+                           });
+    const ServerSettings settings = raw.settings(*server);
+    struct Case {
+        const char* path;
+        const char* reason;
+    };
+    const Case cases[] = {
+        // Over the client's limit, then not HTTP, in the same read.
+        {"/over-then-broken", "larger than 100 bytes"},
+        {"/over-then-whole", "larger than 100 bytes"},
+        {"/endless-interim", "more than 8 interim answers"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        HttpClient client(settings);
+        client.setMaximumBodySize(100);
+        QStringList events;
+        QObject context;
+        QObject::connect(&client, &HttpClient::pageReceived, &context,
+                         [&](const QUrl& address, int status, const QByteArray& body) {
+                             events << QStringLiteral("%1 %2 %3").arg(address.path()).arg(status).arg(QString::fromUtf8(body));
+                         });
+        QObject::connect(&client, &HttpClient::error, &context, [&](const QString& reason) { events << reason; });
+        const qsizetype requestedBefore = raw.requested().size();
+        client.get(at(QString::fromLatin1(c.path), settings));
+        client.get(at(u"/ok", settings));
+        // A third request, made once both have ended: any stray event of the
+        // first two would come before its own.
+        ASSERT_TRUE(waitUntil([&] { return events.size() >= 2; }));
+        client.get(at(u"/ok", settings));
+        ASSERT_TRUE(waitUntil([&] { return client.requestsInFlight() == 0; }));
+        ASSERT_EQ(events.size(), 3) << qPrintable(events.join(u'\n'));
+        EXPECT_TRUE(events[0].contains(QLatin1String(c.reason))) << qPrintable(events[0]);
+        EXPECT_EQ(events.mid(1), (QStringList{"/ok 200 ok", "/ok 200 ok"}));
+        EXPECT_EQ(raw.requested().mid(requestedBefore), (QStringList{c.path, "/ok", "/ok"}));
+    }
 }
 
 } // namespace

@@ -35,6 +35,15 @@ Parsed parse(const QByteArray& answer, qsizetype step, bool close = false)
     return out;
 }
 
+// count interim answers, of both kinds a server may send before its answer.
+QByteArray interimAnswers(int count)
+{
+    QByteArray answers;
+    for (int i = 0; i < count; ++i)
+        answers += i % 2 ? "HTTP/1.1 103 Early Hints\r\nLink: </a.css>; rel=preload\r\n\r\n" : "HTTP/1.1 100 Continue\r\n\r\n";
+    return answers;
+}
+
 struct GoodCase {
     const char* name;
     QByteArray answer;
@@ -58,6 +67,9 @@ TEST(HttpResponseParser, FramesTheBodyAsTheAnswerSaysHoweverTheBytesArrive)
         {"no body for 204 and 304", "HTTP/1.1 304 Not Modified\r\nContent-Length: 99\r\n\r\n", false, 304, "", true},
         {"an interim answer first", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\nx", false, 200, "x",
          true},
+        {"as many interim answers as allowed",
+         interimAnswers(HttpResponseParser::kMaxInterimAnswers) + "HTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\nx", false,
+         200, "x", true},
         {"connection close", "HTTP/1.1 200 OK\r\nContent-Length: 1\r\nConnection: Close\r\n\r\nx", false, 200, "x", false},
         {"HTTP/1.0", "HTTP/1.0 200 OK\r\nContent-Length: 1\r\n\r\nx", false, 200, "x", false},
         {"HTTP/1.0 kept alive", "HTTP/1.0 200 OK\r\nContent-Length: 1\r\nConnection: keep-alive\r\n\r\nx", false, 200, "x",
@@ -112,6 +124,9 @@ TEST(HttpResponseParser, RefusesWhatIsNotHttpOrCouldNotBeFramedSafely)
         {"chunk size line endless", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1" + QByteArray(5000, '0'), false,
          "longer than 4096"},
         {"chunk data running on", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1\r\nxy\r\n0\r\n\r\n", false, "malformed chunk"},
+        {"one interim answer too many",
+         interimAnswers(HttpResponseParser::kMaxInterimAnswers + 1) + "HTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\nx",
+         false, "more than 8 interim answers"},
         {"switching protocols", "HTTP/1.1 101 Switching Protocols\r\nUpgrade: h2c\r\n\r\n", false, "switched protocols"},
         {"cut before the end of the length", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nhello", true, "closed before"},
         {"cut inside a chunk", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhe", true, "closed before"},
@@ -127,6 +142,22 @@ TEST(HttpResponseParser, RefusesWhatIsNotHttpOrCouldNotBeFramedSafely)
             EXPECT_TRUE(p.error.contains(QLatin1String(c.error))) << qPrintable(p.error);
         }
     }
+}
+
+// Megabytes of interim answers arriving at once are refused as soon as the
+// allowed number has passed; what follows them is never copied or parsed.
+TEST(HttpResponseParser, EndlessInterimAnswersAreRefusedAtOnce)
+{
+    const QByteArray flood = interimAnswers(200000);
+    ASSERT_GT(flood.size(), 4 * 1024 * 1024);
+    HttpResponseParser parser;
+    qsizetype bodyBytes = 0;
+    EXPECT_FALSE(parser.feed(flood, [&](QByteArrayView data) { bodyBytes += data.size(); }));
+    EXPECT_TRUE(parser.error().contains(QLatin1String("more than 8 interim answers"))) << qPrintable(parser.error());
+    EXPECT_FALSE(parser.complete());
+    EXPECT_EQ(bodyBytes, 0);
+    // A refused answer stays refused.
+    EXPECT_FALSE(parser.feed("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", [](QByteArrayView) {}));
 }
 
 } // namespace

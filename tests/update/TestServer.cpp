@@ -27,6 +27,16 @@ const TestServer* TestServer::find()
         found.port = number("port");
         found.untrustedPort = number("untrusted-port");
         found.closedPort = number("closed-port");
+        found.proxyPort = number("proxy-port");
+        found.authProxyPort = number("auth-proxy-port");
+        QFile credentials(found.state + QStringLiteral("/proxy-credentials"));
+        if (credentials.open(QIODevice::ReadOnly)) {
+            const QString text = QString::fromUtf8(credentials.readAll().trimmed());
+            found.proxyUser = text.section(u':', 0, 0);
+            found.proxyPassword = text.section(u':', 1);
+        }
+        found.certificateFile = found.state + QStringLiteral("/server.pem");
+        found.keyFile = found.state + QStringLiteral("/server-key.pem");
         if (found.port == 0)
             return std::nullopt;
         return found;
@@ -38,6 +48,14 @@ QString TestServer::accessLog() const
 {
     QFile file(state + QStringLiteral("/access.log"));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+QStringList TestServer::proxyLog() const
+{
+    QFile file(state + QStringLiteral("/proxy.log"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
 }
 
 Site::Site(const TestServer& server)
@@ -68,10 +86,11 @@ QStringList Site::requests() const
     return lines;
 }
 
-ServerSettings Site::settingsOn(int port) const
+ServerSettings Site::settingsOn(int port, const char* host) const
 {
-    const QUrl host(QStringLiteral("https://127.0.0.1:%1/%2").arg(port).arg(QFileInfo(m_path).fileName()));
-    return ServerSettings{host, host, m_server.caFile};
+    const QUrl address(
+        QStringLiteral("https://%1:%2/%3").arg(QLatin1String(host)).arg(port).arg(QFileInfo(m_path).fileName()));
+    return ServerSettings{address, address, m_server.caFile};
 }
 
 QString runMakeServerTree(const QString& library, const QString& out, const QStringList& arguments)

@@ -22,8 +22,21 @@ public:
     int port = 0;
     int untrustedPort = 0;
     int closedPort = 0;
+    // The HTTP proxy beside the server: any client, and one that asks for
+    // proxyUser and proxyPassword.
+    int proxyPort = 0;
+    int authProxyPort = 0;
+    QString proxyUser;
+    QString proxyPassword;
+    // The server's certificate and key, for a server of a test's own that the
+    // test CA vouches for.
+    QString certificateFile;
+    QString keyFile;
 
     QString accessLog() const;
+    // One line for each CONNECT the proxy was asked for: "PROXY-PORT CONNECT
+    // HOST:PORT STATUS".
+    QStringList proxyLog() const;
 };
 
 // A folder of the served tree for one test, with the settings that point
@@ -39,6 +52,11 @@ public:
     ServerSettings untrustedSettings() const { return settingsOn(m_server.untrustedPort); }
     // A server that is down.
     ServerSettings closedSettings() const { return settingsOn(m_server.closedPort); }
+    // The same site under a name that resolves nowhere but through the
+    // test server's proxy (kProxiedHost).
+    ServerSettings proxiedSettings() const { return settingsOn(m_server.port, kProxiedHost); }
+
+    static constexpr const char* kProxiedHost = "quillmandrel.invalid";
 
     // Writes bytes to relative below the site, making the folders on the way;
     // the file's path.
@@ -47,7 +65,7 @@ public:
     QStringList requests() const;
 
 private:
-    ServerSettings settingsOn(int port) const;
+    ServerSettings settingsOn(int port, const char* host = "127.0.0.1") const;
 
     const TestServer& m_server;
     QTemporaryDir m_dir;
