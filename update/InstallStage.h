@@ -25,7 +25,10 @@ class TemporaryFolder;
 // 1. Deleting: Back and Continue go off; every path of pDeletedFiles is
 //    deleted from the product folder, a slice at a time between events,
 //    each announced in the first line ("wndMain.kDeletingFiles"), then
-//    "wndMain.kDeletedFiles" + Done (or "wndMain.kNoFilesToDelete").
+//    "wndMain.kDeletedFiles" + Done with the number of files removed (or
+//    "wndMain.kNoFilesToDelete"). A path reaches the file the scan found
+//    under it, also where a ":" in a name made the path differ from the
+//    file's own (FolderManifest::pDiskPaths).
 // 2. Downloading: the first pending path's archive is requested (the
 //    stand-in for the download worker thrUpdateFolderStructure and its
 //    downloadNextFile); its answer takes the path off pPendingFiles, the
@@ -37,8 +40,8 @@ class TemporaryFolder;
 //    progress events; tmrUpdateFolderStructure ticks every 500 ms with the
 //    second line ("wndMain.kDownloadingFiles") and the overall bar.
 // 3. Completed: the first tick after the last file has been handled shows
-//    "wndMain.kDownloadedFiles" + Done with the number handled, completes
-//    the page and selects Summary (Continue on, Back off).
+//    "wndMain.kDownloadedFiles" + Done with the number of files put in
+//    place, completes the page and selects Summary (Continue on, Back off).
 // Stopped: a pending path that cannot be placed inside the product folder
 // (an empty, ".", ".." or NUL component after ":" has become "/", or a
 // symbolic link on its way) stops the stage before its request, with
@@ -53,7 +56,8 @@ class TemporaryFolder;
 // in a row without an answer the server is taken for unreachable: the paths
 // still pending are not requested in this run and count as failures with
 // the last reason. A deletion that fails (the file already gone aside) is
-// a failure too ("wndMain.kErrorDeletingFile").
+// a failure too ("wndMain.kErrorDeletingFile"); a file already gone is
+// neither a failure nor counted as deleted.
 class InstallStage : public QObject {
     Q_OBJECT
 public:
@@ -98,8 +102,9 @@ private:
     static StatusMessage percentage(double part, double whole);
 
     void deleteSlice();
-    // Removes the file at a local path, or lists why it could not.
-    void deleteFile(const QString& path);
+    // Removes the file the scan found at a local path: 0, or the errno of
+    // the failure (ENOENT when it is gone already).
+    int deleteFile(const QString& path) const;
     void startDownloads();
     void downloadNextFile();
     void sockFile_FileReceived(const QUrl& address, int status, const QString& file);
@@ -130,6 +135,9 @@ private:
     // maximum).
     int m_total = 0;
     qsizetype m_nextDeletion = 0;
+    // The files the deletions removed, and the files put in place.
+    qsizetype m_filesDeleted = 0;
+    int m_filesPlaced = 0;
     // The download worker's life: from the end of the deletions until no
     // path is pending, the server is given up, or the stage stops.
     bool m_workerRunning = false;

@@ -105,6 +105,8 @@ void InstallStage::filePlaced(const LibraryFileArchive::Outcome& outcome)
     }
     if (outcome.kind == LibraryFileArchive::Outcome::Kind::Failed)
         fileFailed(m_request.path, outcome.message);
+    else
+        ++m_filesPlaced;
     fileHandled();
 }
 

@@ -1,6 +1,7 @@
 // Tests of the Install page's work against the test server: deletions, downloads one at a time, every failure, and the Summary page's work.
 #include "update/HttpClient.h"
 #include "update/InstallStage.h"
+#include "update/ManifestComparison.h"
 #include "update/TemporaryFolder.h"
 #include "update/UpdateEngine.h"
 
@@ -146,12 +147,15 @@ TEST_F(InstallStageTest, AnUpdateDeletesWhatTheReleaseDropsReplacesWhatChangedAn
     writeFile(product, QStringLiteral("objects/port/crane.obj"), QByteArray(70000, 'c'));
     writeFile(product, QStringLiteral("objects/port/gone.obj"), "gone from the release");
     writeFile(product, QStringLiteral("objects/gone too.obj"), "gone too");
+    // Its path is /objects/town/gone.obj.
+    writeFile(product, QStringLiteral("objects/town:gone.obj"), "gone as well");
     compareAndInstall();
     EXPECT_EQ(filesBelow(product), filesBelow(library));
     EXPECT_EQ(wizard.history(StatusLabel::txtInstallBodyText1),
-              (QList<StatusMessage>{StatusMessage::text(MessageKey::kDeletingFiles, {"/objects/port/gone.obj", "1", "2"}),
-                                    StatusMessage::text(MessageKey::kDeletingFiles, {"/objects/gone too.obj", "2", "2"}),
-                                    StatusMessage::completed(MessageKey::kDeletedFiles, {"2"})}));
+              (QList<StatusMessage>{StatusMessage::text(MessageKey::kDeletingFiles, {"/objects/town/gone.obj", "1", "3"}),
+                                    StatusMessage::text(MessageKey::kDeletingFiles, {"/objects/port/gone.obj", "2", "3"}),
+                                    StatusMessage::text(MessageKey::kDeletingFiles, {"/objects/gone too.obj", "3", "3"}),
+                                    StatusMessage::completed(MessageKey::kDeletedFiles, {"3"})}));
     EXPECT_TRUE(wizard.wheel(ProgressWheel::prgwInstall1));
     EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText2), StatusMessage::completed(MessageKey::kDownloadedFiles, {"2"}));
     // Folders the deletions empty stay.
@@ -188,8 +192,8 @@ TEST_F(InstallStageTest, AFileThatFailsIsSkippedItsOldCopyStaysAndSummaryListsIt
     EXPECT_EQ(readFile(product + house), QByteArray("an older house"));
     EXPECT_EQ(readFile(product + crane), QByteArray("an older crane"));
     EXPECT_EQ(readFile(product + QStringLiteral("/doc/A320 easyJet é.html")), QByteArray("read me"));
-    // Every file was handled.
-    EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText2), StatusMessage::completed(MessageKey::kDownloadedFiles, {"3"}));
+    // Every file was handled; one was put in place.
+    EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText2), StatusMessage::completed(MessageKey::kDownloadedFiles, {"1"}));
     EXPECT_EQ(wizard.page, 6);
 
     // The Summary page does not announce an up-to-date library.
@@ -228,7 +232,7 @@ TEST_F(InstallStageTest, LargeFilesArePutInPlaceOnAWorkerAndCheckedAsAnyOther)
                                       StatusMessage::text(MessageKey::kExtractionFailed,
                                                           {"crane.png", "The file's MD5 digest is not the one the list "
                                                                         "of files gives"})}}));
-    EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText2), StatusMessage::completed(MessageKey::kDownloadedFiles, {"5"}));
+    EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText2), StatusMessage::completed(MessageKey::kDownloadedFiles, {"4"}));
     EXPECT_EQ(wizard.page, 6);
     for (const QString& entry : entriesBelow(product))
         EXPECT_FALSE(entry.contains(QStringLiteral(".new-"))) << qPrintable(entry);
@@ -251,7 +255,7 @@ TEST_F(InstallStageTest, ATransferCutShortIsTriedAgainAFewTimesThenFailsWithTheR
     EXPECT_TRUE(wizard.history(StatusLabel::txtInstallBodyText2)
                     .contains(StatusMessage::text(MessageKey::kDownloadingFiles, {crane, "2", "3"})));
     EXPECT_TRUE(wizard.progressShown.contains(ProgressBar::prgBarOverall));
-    EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText2), StatusMessage::completed(MessageKey::kDownloadedFiles, {"3"}));
+    EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText2), StatusMessage::completed(MessageKey::kDownloadedFiles, {"2"}));
 }
 
 TEST_F(InstallStageTest, APathThatWouldLeaveTheProductFolderStopsTheStageBeforeItsRequest)
@@ -361,12 +365,31 @@ TEST(InstallStageUnreachable, AServerThatCannotBeReachedIsGivenUpAfterAFewFiles)
         EXPECT_TRUE(failure.reason.values.value(0).contains(QStringLiteral("refused"), Qt::CaseInsensitive))
             << qPrintable(failure.reason.values.value(0));
     }
-    EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText2), StatusMessage::completed(MessageKey::kDownloadedFiles, {"3"}));
+    // None was downloaded.
+    EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText2), StatusMessage::completed(MessageKey::kDownloadedFiles, {"0"}));
     EXPECT_EQ(wizard.selected, QList<int>{6});
     EXPECT_EQ(entriesBelow(product), QStringList());
 }
 
-// A deletion that would pass through a link is refused and counted as a
+// The install stage with nothing to fetch, run to its end: the deletions
+// of local's paths, then Summary. Gives what failed.
+QList<InstallFailure> deleteOnly(const QString& work, const QStringList& deleted, const FolderManifest& local,
+                                 RecordingWizard& wizard)
+{
+    TemporaryFolder temporary(work);
+    wizard.page = 5;
+    // Nothing is requested; the address is closed anyway.
+    const ServerSettings servers{QUrl(QStringLiteral("https://127.0.0.1:1")), QUrl(QStringLiteral("https://127.0.0.1:1")), {}};
+    HttpClient sockFile(servers);
+    InstallStage stage(wizard, sockFile, servers, temporary);
+    QStringList pending;
+    const FolderManifest server;
+    stage.start(pending, deleted, local, server);
+    EXPECT_TRUE(waitUntil([&] { return !stage.isWorking(); }));
+    return stage.failures();
+}
+
+// A deletion that would pass through a link is refused and listed as a
 // failure: the file outside stays, and the Summary page will list it.
 TEST(InstallStageDeletions, ADeletionThroughALinkFailsAndLeavesTheFileOutside)
 {
@@ -376,28 +399,75 @@ TEST(InstallStageDeletions, ADeletionThroughALinkFailsAndLeavesTheFileOutside)
     writeFile(outside, QStringLiteral("gone.obj"), "not the library's");
     writeFile(product, QStringLiteral("objects/old.obj"), "gone from the release");
     ASSERT_TRUE(QFile::link(outside, product + QStringLiteral("/linked")));
-    TemporaryFolder temporary(work.path());
     RecordingWizard wizard;
-    wizard.page = 5;
-    const ServerSettings servers{QUrl(QStringLiteral("https://127.0.0.1:1")), QUrl(QStringLiteral("https://127.0.0.1:1")), {}};
-    HttpClient sockFile(servers);
-    InstallStage stage(wizard, sockFile, servers, temporary);
     FolderManifest local;
     local.pRootFolderItem = product;
-    const FolderManifest server;
-    QStringList pending;
-    const QStringList deleted = {QStringLiteral("/linked/gone.obj"), QStringLiteral("/objects/old.obj")};
-    stage.start(pending, deleted, local, server);
-    ASSERT_TRUE(waitUntil([&] { return !stage.isWorking(); }));
+    const QList<InstallFailure> failures =
+        deleteOnly(work.path(), {QStringLiteral("/linked/gone.obj"), QStringLiteral("/objects/old.obj")}, local, wizard);
 
-    ASSERT_EQ(stage.failures().size(), 1);
-    EXPECT_EQ(stage.failures()[0].path, QStringLiteral("/linked/gone.obj"));
-    EXPECT_EQ(stage.failures()[0].reason.key, QLatin1String(MessageKey::kErrorDeletingFile));
-    EXPECT_FALSE(stage.failures()[0].reason.suffix.isEmpty());
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_EQ(failures[0].path, QStringLiteral("/linked/gone.obj"));
+    EXPECT_EQ(failures[0].reason.key, QLatin1String(MessageKey::kErrorDeletingFile));
+    EXPECT_FALSE(failures[0].reason.suffix.isEmpty());
     EXPECT_EQ(readFile(outside + QStringLiteral("/gone.obj")), QByteArray("not the library's"));
     EXPECT_FALSE(exists(product + QStringLiteral("/objects/old.obj")));
-    EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText1), StatusMessage::completed(MessageKey::kDeletedFiles, {"2"}));
+    // Only the file removed counts.
+    EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText1), StatusMessage::completed(MessageKey::kDeletedFiles, {"1"}));
     EXPECT_EQ(wizard.selected, QList<int>{6});
+}
+
+// A deletion removes the very file the scan found under its path, also
+// where a ":" in a name made the path differ from the file's own; nothing
+// outside the product folder is touched, and the first line counts the
+// files removed.
+TEST(InstallStageDeletions, ADeletionRemovesTheFileTheScanFoundUnderItsPath)
+{
+    using Files = QList<QPair<QString, QByteArray>>;
+    struct Case {
+        const char* name;
+        Files local;      // below the product folder
+        bool linked;      // "linked" is a link to a folder outside
+        QStringList left; // the files and links below it afterwards
+        int deleted;
+    };
+    const Files kept = {{"objects/kept.obj", "kept"}};
+    const Case cases[] = {
+        {"a name with \":\"", kept + Files{{"x:y.png", "colon"}}, false, {"/objects/kept.obj"}, 1},
+        {"a folder's name with \":\"", kept + Files{{"a:b/c.obj", "c"}}, false, {"/objects/kept.obj"}, 1},
+        {"a name whose first part names a link out", kept + Files{{"linked:gone.obj", "gone"}}, true,
+         {"/linked", "/objects/kept.obj"}, 1},
+        {"in a folder that takes the release's spelling first", {{"Objects/kept.obj", "kept"}, {"Objects/x:y.png", "colon"}},
+         false, {"/objects/kept.obj"}, 1},
+        // Both have the path /x/y.png; the manifest holds the one met first,
+        // "x:y.png", and the deletion removes that one alone.
+        {"two files under one path", kept + Files{{"x:y.png", "colon"}, {"x/y.png", "real"}}, false,
+         {"/objects/kept.obj", "/x/y.png"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir work;
+        const QString product = work.path() + QStringLiteral("/Quillmandrel");
+        const QString outside = work.path() + QStringLiteral("/outside");
+        writeFile(outside, QStringLiteral("gone.obj"), "not the library's");
+        for (const auto& [path, content] : c.local)
+            writeFile(product, path, content);
+        if (c.linked) {
+            ASSERT_TRUE(QFile::link(outside, product + QStringLiteral("/linked")));
+        }
+        const FolderManifest server = manifestOf({{QStringLiteral("/objects/kept.obj"), "kept"}});
+        const ManifestComparison::Result result =
+            ManifestComparison::compare(gathered(product), FolderManifest(), server, false);
+        ASSERT_EQ(result.pending, QStringList());
+        RecordingWizard wizard;
+        EXPECT_EQ(deleteOnly(work.path(), result.deleted, result.local, wizard), QList<InstallFailure>());
+        EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText1),
+                  StatusMessage::completed(MessageKey::kDeletedFiles, {QString::number(c.deleted)}));
+        QStringList left = entriesBelow(product);
+        left.removeIf([](const QString& entry) { return entry.endsWith(u'/'); });
+        EXPECT_EQ(left, c.left);
+        EXPECT_EQ(entriesBelow(outside), QStringList{"/gone.obj"});
+        EXPECT_EQ(wizard.selected, QList<int>{6});
+    }
 }
 
 } // namespace
