@@ -18,6 +18,11 @@ constexpr qint64 kDeletionSliceMs = 8;
 
 } // namespace
 
+bool InstallStage::failsForEveryFile(int error)
+{
+    return error == EROFS || error == ENOSPC || error == EDQUOT || error == EACCES;
+}
+
 StatusMessage InstallStage::percentage(double part, double whole)
 {
     return StatusMessage::literal(QString::number(qRound(part * 100 / whole)) + u'%');
@@ -90,8 +95,14 @@ void InstallStage::deleteSlice()
             continue;
         }
         // A file that is already gone is what the deletion was for.
-        if (error != ENOENT)
-            m_failures.append({path, StatusMessage::withSuffix(MessageKey::kErrorDeletingFile, UpdatePrivate::reason(error))});
+        if (error == ENOENT)
+            continue;
+        const StatusMessage reason = StatusMessage::withSuffix(MessageKey::kErrorDeletingFile, UpdatePrivate::reason(error));
+        if (failsForEveryFile(error)) {
+            stop(reason);
+            return;
+        }
+        m_failures.append({path, reason});
     }
     if (m_nextDeletion < m_deleted->size())
         return;
@@ -155,11 +166,12 @@ void InstallStage::tmrUpdateFolderStructure_Action()
     m_wizard.enableBack(0);
 }
 
-void InstallStage::stop()
+void InstallStage::stop(const StatusMessage& reason)
 {
+    m_deletionSlice.stop();
     m_tmrUpdateFolderStructure.stop();
     m_retry.stop();
-    m_wizard.showMessage(StatusLabel::txtInstallBodyText2, StatusMessage::text(MessageKey::kErrorWritingFile));
+    m_wizard.showMessage(StatusLabel::txtInstallBodyText2, reason);
     m_workerRunning = false;
     m_sockFileWorking = false;
     m_state = State::Stopped;

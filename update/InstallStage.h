@@ -42,10 +42,18 @@ class TemporaryFolder;
 // 3. Completed: the first tick after the last file has been handled shows
 //    "wndMain.kDownloadedFiles" + Done with the number of files put in
 //    place, completes the page and selects Summary (Continue on, Back off).
-// Stopped: a pending path that cannot be placed inside the product folder
-// (an empty, ".", ".." or NUL component after ":" has become "/", or a
-// symbolic link on its way) stops the stage before its request, with
-// "wndMain.kErrorWritingFile"; the page stays with both buttons off.
+// Stopped: the page stays with both buttons off, the reason in the second
+// line, and nothing more is requested, when
+// - a pending path cannot be placed inside the product folder (an empty,
+//   ".", ".." or NUL component after ":" has become "/", or a symbolic link
+//   on its way): before its request, with "wndMain.kErrorWritingFile";
+// - writing or deleting in the product folder fails for a reason that
+//   holds for every file (failsForEveryFile: a read-only file system, no
+//   space left, permission denied on a folder): at the first such failure,
+//   with its message and the system's reason;
+// - a request ends without an answer and a file of the download's size
+//   cannot be stored in the temporary folder any more, for such a reason:
+//   "wndMain.kErrorWritingFile" with the folder and the system's reason.
 //
 // Failures of one file show in the second line until the next tick and are
 // kept for the Summary page (failures()): a status other than 200
@@ -100,6 +108,12 @@ private:
 
     // A share as the percentage labels show it: whole percent and "%".
     static StatusMessage percentage(double part, double whole);
+    // Whether a write or deletion that failed with errno error would fail
+    // for every other file too: a read-only file system, no space left (or
+    // the quota reached), permission denied on a folder. A failure of one
+    // file alone (a link or a folder in its way, a name the file system
+    // refuses) is not.
+    static bool failsForEveryFile(int error);
 
     void deleteSlice();
     // Removes the file the scan found at a local path: 0, or the errno of
@@ -118,7 +132,7 @@ private:
     void sockFile_ReceiveProgress(qint64 received, qint64 total);
     void tmrUpdateFolderStructure_Action();
     void fileFailed(const QString& path, const StatusMessage& reason);
-    void stop();
+    void stop(const StatusMessage& reason = StatusMessage::text(MessageKey::kErrorWritingFile));
 
     WizardReport& m_wizard;
     HttpClient& m_sockFile;
@@ -144,6 +158,10 @@ private:
     // pSockFileWorking: a request is in flight and its answer not handled.
     bool m_sockFileWorking = false;
     Request m_request;
+    // The current body's bytes received so far, and its announced length
+    // (-1: not said).
+    qint64 m_received = 0;
+    qint64 m_announced = -1;
     int m_attempt = 0;
     int m_filesUnanswered = 0;
     QList<InstallFailure> m_failures;

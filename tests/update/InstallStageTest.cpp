@@ -10,12 +10,26 @@
 #include "../zip/read/ZipBuilder.h"
 #include "UpdateTestSupport.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
 
 #include <algorithm>
+#include <iostream>
+#include <vector>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -328,6 +342,169 @@ TEST_F(InstallStageTest, AnInstallKilledMidwayLeavesNoFileHalfWrittenAndTheNextR
     engine->startLocalScan(inputs());
     ASSERT_TRUE(waitUntil([&] { return !engine->isWorking(); }));
     EXPECT_EQ(wizard.label(StatusLabel::txtLocalScanBodyText4), StatusMessage::text(MessageKey::kInstallUpToDate));
+}
+
+// How a run of the install driver is set up in a process of its own.
+struct WriteFailureRun {
+    const char* name;
+    QStringList localFiles; // below the product folder beforehand
+    QString folderInPlace;  // a folder where a file of the release goes
+    // In a mount namespace of the run's own: a small file system over the
+    // product folder or over the temporary folders' base ("size=64k"), or
+    // the product folder bound read-only.
+    const char* productSize = nullptr;
+    const char* temporarySize = nullptr;
+    bool readOnly = false;
+    // The product folder not writable; the run as the user nobody when the
+    // tests run as root.
+    bool notWritable = false;
+    int exitCode = 0;
+    // As the driver writes it, the run's temporary folder written as
+    // "TEMPORARY".
+    QString line2;
+    int requests = 0;
+};
+
+// The driver's exit code and standard output; none when the run's set-up
+// cannot be made here (a mount namespace needs the privilege to make one).
+std::optional<QPair<int, QByteArray>> runDriver(const WriteFailureRun& run, const QString& host, const QString& caFile,
+                                                const QString& product, const QString& temporary, const QString& output)
+{
+    constexpr int kCannot = 77;
+    // Everything the child needs is made before the fork; after it, the
+    // child makes only system calls.
+    QList<QByteArray> args{QByteArray(QMD_INSTALL_DRIVER), host.toUtf8(), QFile::encodeName(caFile),
+                           QFile::encodeName(product)};
+    QList<QByteArray> environment{"LC_ALL=C", "PATH=/usr/bin:/bin", "TMPDIR=" + QFile::encodeName(temporary),
+                                  "HOME=" + QFile::encodeName(temporary)};
+    std::vector<char*> argv;
+    for (QByteArray& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (QByteArray& variable : environment)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    const QByteArray productPath = QFile::encodeName(product);
+    const QByteArray temporaryPath = QFile::encodeName(temporary);
+    const QByteArray outputPath = QFile::encodeName(output);
+    const bool mounts = run.productSize || run.temporarySize || run.readOnly;
+    const bool nobody = run.notWritable && ::geteuid() == 0;
+
+    const pid_t child = ::fork();
+    if (child < 0)
+        return std::nullopt;
+    if (child == 0) {
+        const int out = ::open(outputPath.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (out < 0 || ::dup2(out, STDOUT_FILENO) < 0)
+            ::_exit(kCannot);
+        if (mounts
+            && (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0))
+            ::_exit(kCannot);
+        if (run.productSize && ::mount("tmpfs", productPath.constData(), "tmpfs", 0, run.productSize) != 0)
+            ::_exit(kCannot);
+        if (run.temporarySize && ::mount("tmpfs", temporaryPath.constData(), "tmpfs", 0, run.temporarySize) != 0)
+            ::_exit(kCannot);
+        if (run.readOnly
+            && (::mount(productPath.constData(), productPath.constData(), nullptr, MS_BIND, nullptr) != 0
+                || ::mount(nullptr, productPath.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0))
+            ::_exit(kCannot);
+        if (nobody && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(kCannot);
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(kCannot);
+    }
+    int status = 0;
+    QDeadlineTimer deadline(60s);
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (deadline.hasExpired()) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return QPair<int, QByteArray>{-1, QByteArray("the run did not end")};
+        }
+        QThread::msleep(20);
+    }
+    if (!WIFEXITED(status))
+        return QPair<int, QByteArray>{-1, QByteArray("the run did not end normally")};
+    if (WEXITSTATUS(status) == kCannot)
+        return std::nullopt;
+    return QPair<int, QByteArray>{WEXITSTATUS(status), readFile(output).trimmed()};
+}
+
+// Writing into the product folder that fails for a reason every other file
+// would meet too stops the stage at the first failure, with the reason,
+// and nothing more is requested; a failure of one file alone does not.
+TEST_F(InstallStageTest, AWriteFailureThatHoldsForEveryFileStopsTheStageAtOnce)
+{
+    // A release of four files of 100,000 bytes that do not compress.
+    QDir(library).removeRecursively();
+    QDir(site->path()).removeRecursively();
+    QDir().mkpath(site->path());
+    quint32 state = 1;
+    for (int i = 1; i <= 4; ++i) {
+        QByteArray content(100000, Qt::Uninitialized);
+        for (char& byte : content) {
+            state = state * 1664525u + 1013904223u;
+            byte = char(state >> 24);
+        }
+        writeFile(library, QStringLiteral("objects/%1.obj").arg(i), content);
+    }
+    makeServerTree(library, site->path());
+
+    const WriteFailureRun runs[] = {
+        {.name = "a folder in one file's place", .folderInPlace = "objects/2.obj", .exitCode = 0,
+         .line2 = "wndMain.kDownloadedFiles 3", .requests = 4},
+        {.name = "no space left in the product folder", .productSize = "size=160k", .exitCode = 1,
+         .line2 = "wndMain.kErrorWritingFile (No space left on device)", .requests = 2},
+        {.name = "no space left in the temporary folder", .temporarySize = "size=64k", .exitCode = 1,
+         .line2 = "wndMain.kErrorWritingFile (TEMPORARY: No space left on device)", .requests = 1},
+        {.name = "a read-only product folder", .readOnly = true, .exitCode = 1,
+         .line2 = "wndMain.kErrorWritingFile (Read-only file system)", .requests = 1},
+        {.name = "a read-only product folder with a file to delete", .localFiles = {"objects/gone.obj"},
+         .readOnly = true, .exitCode = 1, .line2 = "wndMain.kErrorDeletingFile (Read-only file system)", .requests = 0},
+        {.name = "permission denied on the product folder", .notWritable = true, .exitCode = 1,
+         .line2 = "wndMain.kErrorWritingFile (Permission denied)", .requests = 1},
+    };
+    for (const WriteFailureRun& run : runs) {
+        SCOPED_TRACE(run.name);
+        // Everything of the run below a folder the user nobody can reach.
+        QTemporaryDir scratch;
+        ::chmod(QFile::encodeName(scratch.path()).constData(), 0755);
+        const QString runProduct = scratch.path() + QStringLiteral("/Quillmandrel");
+        const QString runTemporary = scratch.path() + QStringLiteral("/tmp");
+        QDir().mkpath(runProduct);
+        QDir().mkpath(runTemporary);
+        ::chmod(QFile::encodeName(runTemporary).constData(), 0777);
+        const QString caFile = scratch.path() + QStringLiteral("/ca.pem");
+        ASSERT_TRUE(QFile::copy(site->settings().extraCaFile, caFile));
+        ::chmod(QFile::encodeName(caFile).constData(), 0644);
+        for (const QString& file : run.localFiles)
+            writeFile(runProduct, file, "a file the release dropped");
+        if (!run.folderInPlace.isEmpty())
+            QDir().mkpath(runProduct + u'/' + run.folderInPlace);
+        if (run.notWritable)
+            ::chmod(QFile::encodeName(runProduct).constData(), 0555);
+        const QStringList before = entriesBelow(runProduct);
+        const qsizetype requested = site->requests().filter(QStringLiteral("/repository/")).size();
+
+        const std::optional<QPair<int, QByteArray>> result =
+            runDriver(run, site->settings().downloadHost.toString(), caFile, runProduct, runTemporary,
+                      scratch.path() + QStringLiteral("/output"));
+        ::chmod(QFile::encodeName(runProduct).constData(), 0755);
+        if (!result) {
+            std::cout << "[ SKIPPED  ] " << run.name << ": its mounts or its user cannot be set up here\n";
+            continue;
+        }
+        EXPECT_EQ(result->first, run.exitCode) << result->second.toStdString();
+        const QRegularExpression temporary(QRegularExpression::escape(runTemporary)
+                                           + QStringLiteral("/quillmandrel-installer-[^/:]+"));
+        EXPECT_EQ(QString::fromUtf8(result->second).replace(temporary, QStringLiteral("TEMPORARY")), run.line2);
+        EXPECT_EQ(site->requests().filter(QStringLiteral("/repository/")).size() - requested, run.requests);
+        // What the run could not change is as it was.
+        if (run.readOnly || run.notWritable) {
+            EXPECT_EQ(entriesBelow(runProduct), before);
+        }
+    }
 }
 
 TEST(InstallStageUnreachable, AServerThatCannotBeReachedIsGivenUpAfterAFewFiles)
