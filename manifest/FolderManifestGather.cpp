@@ -6,6 +6,7 @@
 #include "manifest/Utilities.h"
 
 #include <QFile>
+#include <QSet>
 
 #include <algorithm>
 #include <memory>
@@ -51,6 +52,7 @@ bool FolderManifest::gatherManifestFromLocalFolderItem(const QString& folder, co
 {
     pManifest.clear();
     pCaseVariants.clear();
+    pDiskPaths.clear();
     pRootFolderItem = folder;
     return doGatherManifestFromFolderItem(folder, options);
 }
@@ -77,18 +79,28 @@ bool FolderManifest::doGatherManifestFromFolderItem(const QString& folder, const
     if (!walked || (options.cancel && options.cancel->load())) {
         pManifest.clear();
         pCaseVariants.clear();
+        pDiskPaths.clear();
         return false;
     }
 
     static const QString kSize = QStringLiteral("size");
     static const QString kDigest = QStringLiteral("digest");
+    // Every exact spelling met so far: a spelling leads to the first file
+    // gathered under it.
+    QSet<QString> spellings;
     for (FileJob& job : jobs) {
         if (!job.digest)
             continue; // unreadable: treated as missing, so fetched again
         auto entry = Dictionary::create();
         entry->setValue(kSize, Value(qint64(job.digest->size)));
         entry->setValue(kDigest, Utilities::binToHex(QByteArrayView(job.digest->digest.data(), 16), u""));
-        const QString key = u'/' + Utilities::normaliseFilePath(QFile::decodeName(job.relativePath));
+        const QString path = u'/' + QFile::decodeName(job.relativePath);
+        const QString key = Utilities::normaliseFilePath(path);
+        if (!spellings.contains(key)) {
+            spellings.insert(key);
+            if (key != path)
+                pDiskPaths.insert(key, path);
+        }
         // Storing under a present key would keep its spelling with this
         // file's digest: one file's name with another's content.
         if (pManifest.hasKey(key))

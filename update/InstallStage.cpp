@@ -18,6 +18,11 @@ constexpr qint64 kDeletionSliceMs = 8;
 
 } // namespace
 
+bool InstallStage::failsForEveryFile(int error)
+{
+    return error == EROFS || error == ENOSPC || error == EDQUOT || error == EACCES;
+}
+
 StatusMessage InstallStage::percentage(double part, double whole)
 {
     return StatusMessage::literal(QString::number(qRound(part * 100 / whole)) + u'%');
@@ -84,20 +89,34 @@ void InstallStage::deleteSlice()
         ++m_nextDeletion;
         m_wizard.showMessage(StatusLabel::txtInstallBodyText1,
                              StatusMessage::text(MessageKey::kDeletingFiles, {path, QString::number(m_nextDeletion), count}));
-        deleteFile(path);
+        const int error = deleteFile(path);
+        if (error == 0) {
+            ++m_filesDeleted;
+            continue;
+        }
+        // A file that is already gone is what the deletion was for.
+        if (error == ENOENT)
+            continue;
+        const StatusMessage reason = StatusMessage::withSuffix(MessageKey::kErrorDeletingFile, UpdatePrivate::reason(error));
+        if (failsForEveryFile(error)) {
+            stop(reason);
+            return;
+        }
+        m_failures.append({path, reason});
     }
     if (m_nextDeletion < m_deleted->size())
         return;
     m_deletionSlice.stop();
-    m_wizard.showMessage(StatusLabel::txtInstallBodyText1, StatusMessage::completed(MessageKey::kDeletedFiles, {count}));
+    m_wizard.showMessage(StatusLabel::txtInstallBodyText1,
+                         StatusMessage::completed(MessageKey::kDeletedFiles, {QString::number(m_filesDeleted)}));
     startDownloads();
 }
 
-void InstallStage::deleteFile(const QString& path)
+int InstallStage::deleteFile(const QString& path) const
 {
-    // Taken apart as the local scan put it together; nothing on the way is
-    // created, and a link on the way is never passed through.
-    QStringList parts = path.split(u'/');
+    // The file's own path below the root, taken apart at "/" alone; nothing
+    // on the way is created, and a link on the way is never passed through.
+    QStringList parts = m_local->pDiskPaths.value(path, path).split(u'/');
     int error = EINVAL;
     if (parts.size() >= 2 && parts.first().isEmpty() && m_local->pRootFolderItem) {
         parts.removeFirst();
@@ -107,9 +126,7 @@ void InstallStage::deleteFile(const QString& path)
             error = folder->removeFile(name);
         }
     }
-    // A file that is already gone is what the deletion was for.
-    if (error != 0 && error != ENOENT)
-        m_failures.append({path, StatusMessage::withSuffix(MessageKey::kErrorDeletingFile, UpdatePrivate::reason(error))});
+    return error;
 }
 
 void InstallStage::startDownloads()
@@ -140,7 +157,7 @@ void InstallStage::tmrUpdateFolderStructure_Action()
     m_tmrUpdateFolderStructure.stop();
     m_state = State::Completed;
     m_wizard.showMessage(StatusLabel::txtInstallBodyText2,
-                         StatusMessage::completed(MessageKey::kDownloadedFiles, {QString::number(m_total - left)}));
+                         StatusMessage::completed(MessageKey::kDownloadedFiles, {QString::number(m_filesPlaced)}));
     m_wizard.setPanelCompleted(m_wizard.currentPage(), true);
     m_wizard.showProgress(ProgressBar::prgBarOverall, false);
     m_wizard.showProgress(ProgressBar::prgBarFile, false);
@@ -149,11 +166,12 @@ void InstallStage::tmrUpdateFolderStructure_Action()
     m_wizard.enableBack(0);
 }
 
-void InstallStage::stop()
+void InstallStage::stop(const StatusMessage& reason)
 {
+    m_deletionSlice.stop();
     m_tmrUpdateFolderStructure.stop();
     m_retry.stop();
-    m_wizard.showMessage(StatusLabel::txtInstallBodyText2, StatusMessage::text(MessageKey::kErrorWritingFile));
+    m_wizard.showMessage(StatusLabel::txtInstallBodyText2, reason);
     m_workerRunning = false;
     m_sockFileWorking = false;
     m_state = State::Stopped;

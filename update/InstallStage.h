@@ -25,7 +25,10 @@ class TemporaryFolder;
 // 1. Deleting: Back and Continue go off; every path of pDeletedFiles is
 //    deleted from the product folder, a slice at a time between events,
 //    each announced in the first line ("wndMain.kDeletingFiles"), then
-//    "wndMain.kDeletedFiles" + Done (or "wndMain.kNoFilesToDelete").
+//    "wndMain.kDeletedFiles" + Done with the number of files removed (or
+//    "wndMain.kNoFilesToDelete"). A path reaches the file the scan found
+//    under it, also where a ":" in a name made the path differ from the
+//    file's own (FolderManifest::pDiskPaths).
 // 2. Downloading: the first pending path's archive is requested (the
 //    stand-in for the download worker thrUpdateFolderStructure and its
 //    downloadNextFile); its answer takes the path off pPendingFiles, the
@@ -37,12 +40,20 @@ class TemporaryFolder;
 //    progress events; tmrUpdateFolderStructure ticks every 500 ms with the
 //    second line ("wndMain.kDownloadingFiles") and the overall bar.
 // 3. Completed: the first tick after the last file has been handled shows
-//    "wndMain.kDownloadedFiles" + Done with the number handled, completes
-//    the page and selects Summary (Continue on, Back off).
-// Stopped: a pending path that cannot be placed inside the product folder
-// (an empty, ".", ".." or NUL component after ":" has become "/", or a
-// symbolic link on its way) stops the stage before its request, with
-// "wndMain.kErrorWritingFile"; the page stays with both buttons off.
+//    "wndMain.kDownloadedFiles" + Done with the number of files put in
+//    place, completes the page and selects Summary (Continue on, Back off).
+// Stopped: the page stays with both buttons off, the reason in the second
+// line, and nothing more is requested, when
+// - a pending path cannot be placed inside the product folder (an empty,
+//   ".", ".." or NUL component after ":" has become "/", or a symbolic link
+//   on its way): before its request, with "wndMain.kErrorWritingFile";
+// - writing or deleting in the product folder fails for a reason that
+//   holds for every file (failsForEveryFile: a read-only file system, no
+//   space left, permission denied on a folder): at the first such failure,
+//   with its message and the system's reason;
+// - a request ends without an answer and a file of the download's size
+//   cannot be stored in the temporary folder any more, for such a reason:
+//   "wndMain.kErrorWritingFile" with the folder and the system's reason.
 //
 // Failures of one file show in the second line until the next tick and are
 // kept for the Summary page (failures()): a status other than 200
@@ -53,7 +64,8 @@ class TemporaryFolder;
 // in a row without an answer the server is taken for unreachable: the paths
 // still pending are not requested in this run and count as failures with
 // the last reason. A deletion that fails (the file already gone aside) is
-// a failure too ("wndMain.kErrorDeletingFile").
+// a failure too ("wndMain.kErrorDeletingFile"); a file already gone is
+// neither a failure nor counted as deleted.
 class InstallStage : public QObject {
     Q_OBJECT
 public:
@@ -96,10 +108,17 @@ private:
 
     // A share as the percentage labels show it: whole percent and "%".
     static StatusMessage percentage(double part, double whole);
+    // Whether a write or deletion that failed with errno error would fail
+    // for every other file too: a read-only file system, no space left (or
+    // the quota reached), permission denied on a folder. A failure of one
+    // file alone (a link or a folder in its way, a name the file system
+    // refuses) is not.
+    static bool failsForEveryFile(int error);
 
     void deleteSlice();
-    // Removes the file at a local path, or lists why it could not.
-    void deleteFile(const QString& path);
+    // Removes the file the scan found at a local path: 0, or the errno of
+    // the failure (ENOENT when it is gone already).
+    int deleteFile(const QString& path) const;
     void startDownloads();
     void downloadNextFile();
     void sockFile_FileReceived(const QUrl& address, int status, const QString& file);
@@ -113,7 +132,7 @@ private:
     void sockFile_ReceiveProgress(qint64 received, qint64 total);
     void tmrUpdateFolderStructure_Action();
     void fileFailed(const QString& path, const StatusMessage& reason);
-    void stop();
+    void stop(const StatusMessage& reason = StatusMessage::text(MessageKey::kErrorWritingFile));
 
     WizardReport& m_wizard;
     HttpClient& m_sockFile;
@@ -130,12 +149,19 @@ private:
     // maximum).
     int m_total = 0;
     qsizetype m_nextDeletion = 0;
+    // The files the deletions removed, and the files put in place.
+    qsizetype m_filesDeleted = 0;
+    int m_filesPlaced = 0;
     // The download worker's life: from the end of the deletions until no
     // path is pending, the server is given up, or the stage stops.
     bool m_workerRunning = false;
     // pSockFileWorking: a request is in flight and its answer not handled.
     bool m_sockFileWorking = false;
     Request m_request;
+    // The current body's bytes received so far, and its announced length
+    // (-1: not said).
+    qint64 m_received = 0;
+    qint64 m_announced = -1;
     int m_attempt = 0;
     int m_filesUnanswered = 0;
     QList<InstallFailure> m_failures;

@@ -6,11 +6,18 @@
 #include "update/TemporaryFolder.h"
 
 #include "manifest/FolderManifest.h"
+#include "zip/platform/FileDescriptor.h"
 
 #include <QFile>
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <limits>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -23,6 +30,19 @@ qint64 archiveLimit(quint64 size)
     constexpr quint64 kHeaders = quint64(1) << 20;
     const quint64 limit = size + size / 64 + kHeaders;
     return limit > quint64(std::numeric_limits<qint64>::max()) ? 0 : qint64(limit);
+}
+
+// Whether a file of bytes can be stored at path, which nothing holds: 0, or
+// the errno why not. The file is made, given its room and removed again.
+int roomFor(const QString& path, qint64 bytes)
+{
+    const QByteArray name = QFile::encodeName(path);
+    FileDescriptor file(::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!file.IsValid())
+        return errno;
+    const int error = ::posix_fallocate(file.Get(), 0, std::max<qint64>(bytes, 1));
+    ::unlink(name.constData());
+    return error;
 }
 
 } // namespace
@@ -55,6 +75,8 @@ void InstallStage::downloadNextFile()
             return;
         }
         m_request = {path, *expected, *file};
+        m_received = 0;
+        m_announced = -1;
         m_sockFile.setMaximumBodySize(archiveLimit(expected->size));
         m_sockFile.get(LibraryFilePath::archiveAddress(m_servers.downloadHost, *components), *file);
         m_sockFileWorking = true;
@@ -103,8 +125,15 @@ void InstallStage::filePlaced(const LibraryFileArchive::Outcome& outcome)
         stop();
         return;
     }
+    if (outcome.kind == LibraryFileArchive::Outcome::Kind::Failed && failsForEveryFile(outcome.error)) {
+        QFile::remove(m_request.file);
+        stop(outcome.message);
+        return;
+    }
     if (outcome.kind == LibraryFileArchive::Outcome::Kind::Failed)
         fileFailed(m_request.path, outcome.message);
+    else
+        ++m_filesPlaced;
     fileHandled();
 }
 
@@ -120,6 +149,21 @@ void InstallStage::sockFile_Error(const QString& reason)
     if (!m_sockFileWorking)
         return;
     m_sockFileWorking = false;
+    // The download is written to the temporary folder as it comes, and the
+    // client's reason does not tell why a write there failed: so it is
+    // asked whether a file of the download's size still fits there (the
+    // body's announced length, or what came with a block more). A folder
+    // that is full or read-only fails every other download too, and trying
+    // again would only fail the same way.
+    if (const std::optional<QString> probe = m_temporary.newFilePath(QStringLiteral("room"))) {
+        const int error = roomFor(*probe, std::max(m_announced, m_received + (qint64(1) << 16)));
+        if (failsForEveryFile(error)) {
+            const QString why = QString::fromLocal8Bit(std::strerror(error));
+            stop(StatusMessage::withSuffix(MessageKey::kErrorWritingFile,
+                                           QStringLiteral(" (%1: %2)").arg(m_temporary.path(), why)));
+            return;
+        }
+    }
     if (++m_attempt < kAttempts) {
         m_retry.start();
         return;
@@ -140,6 +184,8 @@ void InstallStage::sockFile_Error(const QString& reason)
 
 void InstallStage::sockFile_ReceiveProgress(qint64 received, qint64 total)
 {
+    m_received = received;
+    m_announced = total;
     if (total <= 0) {
         // The server did not say how much is coming.
         m_wizard.setProgress(ProgressBar::prgBarFile, 0, 0);

@@ -21,9 +21,9 @@ using Outcome = LibraryFileArchive::Outcome;
 
 namespace {
 
-Outcome failed(StatusMessage message)
+Outcome failed(StatusMessage message, int error = 0)
 {
-    return {Outcome::Kind::Failed, std::move(message)};
+    return {Outcome::Kind::Failed, std::move(message), error};
 }
 
 Outcome archiveError(const QString& message)
@@ -44,7 +44,7 @@ Outcome wrongSize(const QString& rawPath, quint64 size, const ExpectedFile& expe
 
 Outcome cannotWrite(int error)
 {
-    return failed(StatusMessage::withSuffix(MessageKey::kErrorWritingFile, UpdatePrivate::reason(error)));
+    return failed(StatusMessage::withSuffix(MessageKey::kErrorWritingFile, UpdatePrivate::reason(error)), error);
 }
 
 int hexDigit(QChar c)

@@ -55,6 +55,9 @@ public:
         };
         Kind kind = Kind::Installed;
         StatusMessage message;
+        // The system's errno when writing into the product folder failed
+        // ("wndMain.kErrorWritingFile"); 0 otherwise.
+        int error = 0;
     };
 
     // local: the product folder's manifest (its root and the way paths are

@@ -917,8 +917,9 @@ void UpdateWizardTest::install()
         QVERIFY2(actual.value(it.key()) == it.value(), qPrintable(it.key()));
 
     // The Install page, as its last tick left it: completed, its bars and
-    // percentages hidden, the captions alone.
-    QCOMPARE(installLines(), (QStringList{line1, QStringLiteral("Downloaded %1 files. Done").arg(pending)}));
+    // percentages hidden, the captions alone; the files put in place counted.
+    const int placed = failure.isEmpty() ? pending : pending - 1;
+    QCOMPARE(installLines(), (QStringList{line1, QStringLiteral("Downloaded %1 files. Done").arg(placed)}));
     const PageInstall *page = window().pageInstall();
     QVERIFY(wizard().pPanelCompleted().value(5));
     for (const QWidget *hidden : {static_cast<const QWidget *>(page->prgBarFile()), static_cast<const QWidget *>(page->prgBarOverall()),
@@ -998,7 +999,8 @@ void UpdateWizardTest::aServerThatGoesDownMidwayIsGivenUpAndSummaryListsWhatIsLe
     QCOMPARE(fetched.size(), int(crane));
     QCOMPARE(summary().first(), QStringLiteral("Installation Incomplete"));
     QVERIFY(summary().last().contains(QStringLiteral(": %1 files could not").arg(pending.size() - crane + 1)));
-    QCOMPARE(installLines().last(), QStringLiteral("Downloaded %1 files. Done").arg(crane + InstallStage::kUnansweredFiles));
+    // Only the files put in place count.
+    QCOMPARE(installLines().last(), QStringLiteral("Downloaded %1 files. Done").arg(crane));
 }
 
 // The program quits while a file is being fetched (the user closed it, or

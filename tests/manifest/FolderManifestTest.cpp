@@ -82,6 +82,8 @@ TEST(FolderManifestGather, RecordsEveryVisibleFileWithSizeAndDigestAsMd5sumGives
     EXPECT_EQ(sizeAt(manifest, "/objects/big.dat"), big.size());
     for (const QString& key : keys)
         EXPECT_EQ(manifest.pManifest.value(key)->dictionary()->keys(), (QStringList{"size", "digest"}));
+    // The one file whose key is not its own path keeps its path.
+    EXPECT_EQ(manifest.pDiskPaths, (QHash<QString, QString>{{"/x/y.png", "/x:y.png"}}));
 
     const QStringList files{root + QString::fromUtf8("/Ünïcode/名前.obj"), root + "/x:y.png",
                             root + "/objects/trees/oak.obj", root + "/objects/big.dat", root + "/library.txt",

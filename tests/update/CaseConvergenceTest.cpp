@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -142,6 +143,43 @@ TEST(CaseConvergence, AChangedFileIsFetchedUnderTheServersSpellingWhenItCannotBe
     EXPECT_EQ(result.pending, QStringList{"/objects/a.obj"});
     EXPECT_EQ(result.deleted, QStringList());
     EXPECT_EQ(readFile(product.path() + QStringLiteral("/objects/A.obj")), "old");
+}
+
+// A file whose path is not its own (a ":" in a name) is not renamed by its
+// path, which names other items; a folder renamed for other files carries
+// it along, and its path leads to it still.
+TEST(CaseConvergence, AFileWhosePathIsNotItsOwnStaysWhereItIsAndIsFoundThere)
+{
+    const struct {
+        const char* name;
+        Files local;
+        Files server;
+        QStringList after;
+        QHash<QString, QString> diskPaths;
+    } cases[] = {
+        {"the server spells its path otherwise",
+         {{"Objects:a.obj", "a"}},
+         {{"/objects/a.obj", "a"}},
+         {"/Objects:a.obj"},
+         {{"/Objects/a.obj", "/Objects:a.obj"}}},
+        {"in a folder renamed for another file",
+         {{"Objects/b.obj", "b"}, {"Objects/x:y.png", "x"}},
+         {{"/objects/b.obj", "b"}, {"/objects/x/y.png", "x"}},
+         {"/objects/", "/objects/b.obj", "/objects/x:y.png"},
+         {{"/objects/x/y.png", "/objects/x:y.png"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir product;
+        for (const auto& [path, content] : c.local)
+            writeFile(product.path(), path, content);
+        const ManifestComparison::Result result =
+            ManifestComparison::compare(gathered(product.path()), FolderManifest(), manifestOf(c.server), false);
+        EXPECT_EQ(result.pending, QStringList());
+        EXPECT_EQ(result.deleted, QStringList());
+        EXPECT_EQ(entriesBelow(product.path()), c.after);
+        EXPECT_EQ(result.local.pDiskPaths, c.diskPaths);
+    }
 }
 
 TEST(CaseConvergence, LocatingAPathTakesTheServersSpellingForAFolderStandingUnderAnother)

@@ -3,7 +3,10 @@
 // Usage: update_install_driver DOWNLOAD_HOST_URL CA_FILE PRODUCT_FOLDER
 // Compares the product folder with the server's release, installs, and
 // writes the library definition; exits 0 once the Summary page's work is
-// done, 1 when the run stops short.
+// done, 1 when the run stops short. Writes the Install page's last second
+// line to standard output: its key, each value after a blank, and its
+// suffix ("wndMain.kDownloadedFiles 3", "wndMain.kErrorWritingFile (No
+// space left on device)").
 #include "update/TemporaryFolder.h"
 #include "update/UpdateEngine.h"
 #include "update/WizardReport.h"
@@ -11,6 +14,7 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <iostream>
 
 namespace {
 
@@ -18,21 +22,17 @@ namespace {
 class HeadlessWizard : public WizardReport {
 public:
     int page = 4;
+    StatusMessage line2;
 
-    void showMessage(StatusLabel, const StatusMessage& message) override
+    void showMessage(StatusLabel label, const StatusMessage& message) override
     {
-        // The stage stopped: nothing more will happen.
-        if (message.key == QLatin1String(MessageKey::kErrorWritingFile) && message.suffix.isEmpty())
-            QCoreApplication::quit();
+        if (label == StatusLabel::txtInstallBodyText2)
+            line2 = message;
     }
     void enableBack(int) override {}
     void enableContinue(int) override {}
     void setPanelCompleted(int, bool) override {}
-    void selectPanel(int which) override
-    {
-        page = which;
-        QCoreApplication::quit();
-    }
+    void selectPanel(int which) override { page = which; }
     int currentPage() const override { return page; }
     void showWheel(ProgressWheel, bool) override {}
     void setProgress(ProgressBar, int, int) override {}
@@ -63,8 +63,14 @@ int main(int argc, char** argv)
     if (wizard.page == 4) {
         wizard.page = 5;
         engine.startInstall();
-        QCoreApplication::exec();
+        // Until Summary, or the stage stopped: nothing more will happen.
+        while (engine.isInstalling())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
+    QString line2 = wizard.line2.key;
+    for (const QString& value : std::as_const(wizard.line2.values))
+        line2 += u' ' + value;
+    std::cout << (line2 + wizard.line2.suffix).toStdString() << std::endl;
     if (wizard.page != WizardPage::kSummary)
         return 1;
     LibrarySettings settings;

@@ -2,6 +2,7 @@
 #include "update/FileReplacement.h"
 #include "update/HttpClient.h"
 #include "update/InstallStage.h"
+#include "update/ManifestComparison.h"
 #include "update/NoFollowFolder.h"
 #include "update/TemporaryFolder.h"
 #include "update/UpdateEngine.h"
@@ -11,13 +12,27 @@
 #include "../zip/read/ZipBuilder.h"
 #include "UpdateTestSupport.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
 
 #include <algorithm>
+#include <iostream>
+#include <vector>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -158,12 +173,15 @@ TEST_F(InstallStageTest, AnUpdateDeletesWhatTheReleaseDropsReplacesWhatChangedAn
     writeFile(product, QStringLiteral("objects/port/crane.obj"), QByteArray(70000, 'c'));
     writeFile(product, QStringLiteral("objects/port/gone.obj"), "gone from the release");
     writeFile(product, QStringLiteral("objects/gone too.obj"), "gone too");
+    // Its path is /objects/town/gone.obj.
+    writeFile(product, QStringLiteral("objects/town:gone.obj"), "gone as well");
     compareAndInstall();
     EXPECT_EQ(filesBelow(product), filesBelow(library));
     EXPECT_EQ(wizard.history(StatusLabel::txtInstallBodyText1),
-              (QList<StatusMessage>{StatusMessage::text(MessageKey::kDeletingFiles, {"/objects/port/gone.obj", "1", "2"}),
-                                    StatusMessage::text(MessageKey::kDeletingFiles, {"/objects/gone too.obj", "2", "2"}),
-                                    StatusMessage::completed(MessageKey::kDeletedFiles, {"2"})}));
+              (QList<StatusMessage>{StatusMessage::text(MessageKey::kDeletingFiles, {"/objects/town/gone.obj", "1", "3"}),
+                                    StatusMessage::text(MessageKey::kDeletingFiles, {"/objects/port/gone.obj", "2", "3"}),
+                                    StatusMessage::text(MessageKey::kDeletingFiles, {"/objects/gone too.obj", "3", "3"}),
+                                    StatusMessage::completed(MessageKey::kDeletedFiles, {"3"})}));
     EXPECT_TRUE(wizard.wheel(ProgressWheel::prgwInstall1));
     EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText2), StatusMessage::completed(MessageKey::kDownloadedFiles, {"2"}));
     // Folders the deletions empty stay.
@@ -200,8 +218,8 @@ TEST_F(InstallStageTest, AFileThatFailsIsSkippedItsOldCopyStaysAndSummaryListsIt
     EXPECT_EQ(readFile(product + house), QByteArray("an older house"));
     EXPECT_EQ(readFile(product + crane), QByteArray("an older crane"));
     EXPECT_EQ(readFile(product + QStringLiteral("/doc/A320 easyJet é.html")), QByteArray("read me"));
-    // Every file was handled.
-    EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText2), StatusMessage::completed(MessageKey::kDownloadedFiles, {"3"}));
+    // Every file was handled; one was put in place.
+    EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText2), StatusMessage::completed(MessageKey::kDownloadedFiles, {"1"}));
     EXPECT_EQ(wizard.page, 6);
 
     // The Summary page does not announce an up-to-date library.
@@ -241,7 +259,7 @@ TEST_F(InstallStageTest, LargeFilesArePutInPlaceOnAWorkerAndCheckedAsAnyOther)
                                       StatusMessage::text(MessageKey::kExtractionFailed,
                                                           {"crane.png", "The file's MD5 digest is not the one the list "
                                                                         "of files gives"})}}));
-    EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText2), StatusMessage::completed(MessageKey::kDownloadedFiles, {"5"}));
+    EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText2), StatusMessage::completed(MessageKey::kDownloadedFiles, {"4"}));
     EXPECT_EQ(wizard.page, 6);
     for (const QString& entry : entriesBelow(product))
         EXPECT_FALSE(entry.contains(QStringLiteral(".new-"))) << qPrintable(entry);
@@ -264,7 +282,7 @@ TEST_F(InstallStageTest, ATransferCutShortIsTriedAgainAFewTimesThenFailsWithTheR
     EXPECT_TRUE(wizard.history(StatusLabel::txtInstallBodyText2)
                     .contains(StatusMessage::text(MessageKey::kDownloadingFiles, {crane, "2", "3"})));
     EXPECT_TRUE(wizard.progressShown.contains(ProgressBar::prgBarOverall));
-    EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText2), StatusMessage::completed(MessageKey::kDownloadedFiles, {"3"}));
+    EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText2), StatusMessage::completed(MessageKey::kDownloadedFiles, {"2"}));
 }
 
 TEST_F(InstallStageTest, APathThatWouldLeaveTheProductFolderStopsTheStageBeforeItsRequest)
@@ -377,6 +395,169 @@ TEST_F(InstallStageTest, AnInstallKilledMidwayLeavesNoFileHalfWrittenAndTheNextR
     EXPECT_EQ(wizard.label(StatusLabel::txtLocalScanBodyText4), StatusMessage::text(MessageKey::kInstallUpToDate));
 }
 
+// How a run of the install driver is set up in a process of its own.
+struct WriteFailureRun {
+    const char* name;
+    QStringList localFiles; // below the product folder beforehand
+    QString folderInPlace;  // a folder where a file of the release goes
+    // In a mount namespace of the run's own: a small file system over the
+    // product folder or over the temporary folders' base ("size=64k"), or
+    // the product folder bound read-only.
+    const char* productSize = nullptr;
+    const char* temporarySize = nullptr;
+    bool readOnly = false;
+    // The product folder not writable; the run as the user nobody when the
+    // tests run as root.
+    bool notWritable = false;
+    int exitCode = 0;
+    // As the driver writes it, the run's temporary folder written as
+    // "TEMPORARY".
+    QString line2;
+    int requests = 0;
+};
+
+// The driver's exit code and standard output; none when the run's set-up
+// cannot be made here (a mount namespace needs the privilege to make one).
+std::optional<QPair<int, QByteArray>> runDriver(const WriteFailureRun& run, const QString& host, const QString& caFile,
+                                                const QString& product, const QString& temporary, const QString& output)
+{
+    constexpr int kCannot = 77;
+    // Everything the child needs is made before the fork; after it, the
+    // child makes only system calls.
+    QList<QByteArray> args{QByteArray(QMD_INSTALL_DRIVER), host.toUtf8(), QFile::encodeName(caFile),
+                           QFile::encodeName(product)};
+    QList<QByteArray> environment{"LC_ALL=C", "PATH=/usr/bin:/bin", "TMPDIR=" + QFile::encodeName(temporary),
+                                  "HOME=" + QFile::encodeName(temporary)};
+    std::vector<char*> argv;
+    for (QByteArray& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (QByteArray& variable : environment)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    const QByteArray productPath = QFile::encodeName(product);
+    const QByteArray temporaryPath = QFile::encodeName(temporary);
+    const QByteArray outputPath = QFile::encodeName(output);
+    const bool mounts = run.productSize || run.temporarySize || run.readOnly;
+    const bool nobody = run.notWritable && ::geteuid() == 0;
+
+    const pid_t child = ::fork();
+    if (child < 0)
+        return std::nullopt;
+    if (child == 0) {
+        const int out = ::open(outputPath.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (out < 0 || ::dup2(out, STDOUT_FILENO) < 0)
+            ::_exit(kCannot);
+        if (mounts
+            && (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0))
+            ::_exit(kCannot);
+        if (run.productSize && ::mount("tmpfs", productPath.constData(), "tmpfs", 0, run.productSize) != 0)
+            ::_exit(kCannot);
+        if (run.temporarySize && ::mount("tmpfs", temporaryPath.constData(), "tmpfs", 0, run.temporarySize) != 0)
+            ::_exit(kCannot);
+        if (run.readOnly
+            && (::mount(productPath.constData(), productPath.constData(), nullptr, MS_BIND, nullptr) != 0
+                || ::mount(nullptr, productPath.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0))
+            ::_exit(kCannot);
+        if (nobody && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(kCannot);
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(kCannot);
+    }
+    int status = 0;
+    QDeadlineTimer deadline(60s);
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (deadline.hasExpired()) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return QPair<int, QByteArray>{-1, QByteArray("the run did not end")};
+        }
+        QThread::msleep(20);
+    }
+    if (!WIFEXITED(status))
+        return QPair<int, QByteArray>{-1, QByteArray("the run did not end normally")};
+    if (WEXITSTATUS(status) == kCannot)
+        return std::nullopt;
+    return QPair<int, QByteArray>{WEXITSTATUS(status), readFile(output).trimmed()};
+}
+
+// Writing into the product folder that fails for a reason every other file
+// would meet too stops the stage at the first failure, with the reason,
+// and nothing more is requested; a failure of one file alone does not.
+TEST_F(InstallStageTest, AWriteFailureThatHoldsForEveryFileStopsTheStageAtOnce)
+{
+    // A release of four files of 100,000 bytes that do not compress.
+    QDir(library).removeRecursively();
+    QDir(site->path()).removeRecursively();
+    QDir().mkpath(site->path());
+    quint32 state = 1;
+    for (int i = 1; i <= 4; ++i) {
+        QByteArray content(100000, Qt::Uninitialized);
+        for (char& byte : content) {
+            state = state * 1664525u + 1013904223u;
+            byte = char(state >> 24);
+        }
+        writeFile(library, QStringLiteral("objects/%1.obj").arg(i), content);
+    }
+    makeServerTree(library, site->path());
+
+    const WriteFailureRun runs[] = {
+        {.name = "a folder in one file's place", .folderInPlace = "objects/2.obj", .exitCode = 0,
+         .line2 = "wndMain.kDownloadedFiles 3", .requests = 4},
+        {.name = "no space left in the product folder", .productSize = "size=160k", .exitCode = 1,
+         .line2 = "wndMain.kErrorWritingFile (No space left on device)", .requests = 2},
+        {.name = "no space left in the temporary folder", .temporarySize = "size=64k", .exitCode = 1,
+         .line2 = "wndMain.kErrorWritingFile (TEMPORARY: No space left on device)", .requests = 1},
+        {.name = "a read-only product folder", .readOnly = true, .exitCode = 1,
+         .line2 = "wndMain.kErrorWritingFile (Read-only file system)", .requests = 1},
+        {.name = "a read-only product folder with a file to delete", .localFiles = {"objects/gone.obj"},
+         .readOnly = true, .exitCode = 1, .line2 = "wndMain.kErrorDeletingFile (Read-only file system)", .requests = 0},
+        {.name = "permission denied on the product folder", .notWritable = true, .exitCode = 1,
+         .line2 = "wndMain.kErrorWritingFile (Permission denied)", .requests = 1},
+    };
+    for (const WriteFailureRun& run : runs) {
+        SCOPED_TRACE(run.name);
+        // Everything of the run below a folder the user nobody can reach.
+        QTemporaryDir scratch;
+        ::chmod(QFile::encodeName(scratch.path()).constData(), 0755);
+        const QString runProduct = scratch.path() + QStringLiteral("/Quillmandrel");
+        const QString runTemporary = scratch.path() + QStringLiteral("/tmp");
+        QDir().mkpath(runProduct);
+        QDir().mkpath(runTemporary);
+        ::chmod(QFile::encodeName(runTemporary).constData(), 0777);
+        const QString caFile = scratch.path() + QStringLiteral("/ca.pem");
+        ASSERT_TRUE(QFile::copy(site->settings().extraCaFile, caFile));
+        ::chmod(QFile::encodeName(caFile).constData(), 0644);
+        for (const QString& file : run.localFiles)
+            writeFile(runProduct, file, "a file the release dropped");
+        if (!run.folderInPlace.isEmpty())
+            QDir().mkpath(runProduct + u'/' + run.folderInPlace);
+        if (run.notWritable)
+            ::chmod(QFile::encodeName(runProduct).constData(), 0555);
+        const QStringList before = entriesBelow(runProduct);
+        const qsizetype requested = site->requests().filter(QStringLiteral("/repository/")).size();
+
+        const std::optional<QPair<int, QByteArray>> result =
+            runDriver(run, site->settings().downloadHost.toString(), caFile, runProduct, runTemporary,
+                      scratch.path() + QStringLiteral("/output"));
+        ::chmod(QFile::encodeName(runProduct).constData(), 0755);
+        if (!result) {
+            std::cout << "[ SKIPPED  ] " << run.name << ": its mounts or its user cannot be set up here\n";
+            continue;
+        }
+        EXPECT_EQ(result->first, run.exitCode) << result->second.toStdString();
+        const QRegularExpression temporary(QRegularExpression::escape(runTemporary)
+                                           + QStringLiteral("/quillmandrel-installer-[^/:]+"));
+        EXPECT_EQ(QString::fromUtf8(result->second).replace(temporary, QStringLiteral("TEMPORARY")), run.line2);
+        EXPECT_EQ(site->requests().filter(QStringLiteral("/repository/")).size() - requested, run.requests);
+        // What the run could not change is as it was.
+        if (run.readOnly || run.notWritable) {
+            EXPECT_EQ(entriesBelow(runProduct), before);
+        }
+    }
+}
+
 TEST(InstallStageUnreachable, AServerThatCannotBeReachedIsGivenUpAfterAFewFiles)
 {
     const TestServer* server = TestServer::find();
@@ -412,12 +593,31 @@ TEST(InstallStageUnreachable, AServerThatCannotBeReachedIsGivenUpAfterAFewFiles)
         EXPECT_TRUE(failure.reason.values.value(0).contains(QStringLiteral("refused"), Qt::CaseInsensitive))
             << qPrintable(failure.reason.values.value(0));
     }
-    EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText2), StatusMessage::completed(MessageKey::kDownloadedFiles, {"3"}));
+    // None was downloaded.
+    EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText2), StatusMessage::completed(MessageKey::kDownloadedFiles, {"0"}));
     EXPECT_EQ(wizard.selected, QList<int>{6});
     EXPECT_EQ(entriesBelow(product), QStringList());
 }
 
-// A deletion that would pass through a link is refused and counted as a
+// The install stage with nothing to fetch, run to its end: the deletions
+// of local's paths, then Summary. Gives what failed.
+QList<InstallFailure> deleteOnly(const QString& work, const QStringList& deleted, const FolderManifest& local,
+                                 RecordingWizard& wizard)
+{
+    TemporaryFolder temporary(work);
+    wizard.page = 5;
+    // Nothing is requested; the address is closed anyway.
+    const ServerSettings servers{QUrl(QStringLiteral("https://127.0.0.1:1")), QUrl(QStringLiteral("https://127.0.0.1:1")), {}};
+    HttpClient sockFile(servers);
+    InstallStage stage(wizard, sockFile, servers, temporary);
+    QStringList pending;
+    const FolderManifest server;
+    stage.start(pending, deleted, local, server);
+    EXPECT_TRUE(waitUntil([&] { return !stage.isWorking(); }));
+    return stage.failures();
+}
+
+// A deletion that would pass through a link is refused and listed as a
 // failure: the file outside stays, and the Summary page will list it.
 TEST(InstallStageDeletions, ADeletionThroughALinkFailsAndLeavesTheFileOutside)
 {
@@ -427,28 +627,75 @@ TEST(InstallStageDeletions, ADeletionThroughALinkFailsAndLeavesTheFileOutside)
     writeFile(outside, QStringLiteral("gone.obj"), "not the library's");
     writeFile(product, QStringLiteral("objects/old.obj"), "gone from the release");
     ASSERT_TRUE(QFile::link(outside, product + QStringLiteral("/linked")));
-    TemporaryFolder temporary(work.path());
     RecordingWizard wizard;
-    wizard.page = 5;
-    const ServerSettings servers{QUrl(QStringLiteral("https://127.0.0.1:1")), QUrl(QStringLiteral("https://127.0.0.1:1")), {}};
-    HttpClient sockFile(servers);
-    InstallStage stage(wizard, sockFile, servers, temporary);
     FolderManifest local;
     local.pRootFolderItem = product;
-    const FolderManifest server;
-    QStringList pending;
-    const QStringList deleted = {QStringLiteral("/linked/gone.obj"), QStringLiteral("/objects/old.obj")};
-    stage.start(pending, deleted, local, server);
-    ASSERT_TRUE(waitUntil([&] { return !stage.isWorking(); }));
+    const QList<InstallFailure> failures =
+        deleteOnly(work.path(), {QStringLiteral("/linked/gone.obj"), QStringLiteral("/objects/old.obj")}, local, wizard);
 
-    ASSERT_EQ(stage.failures().size(), 1);
-    EXPECT_EQ(stage.failures()[0].path, QStringLiteral("/linked/gone.obj"));
-    EXPECT_EQ(stage.failures()[0].reason.key, QLatin1String(MessageKey::kErrorDeletingFile));
-    EXPECT_FALSE(stage.failures()[0].reason.suffix.isEmpty());
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_EQ(failures[0].path, QStringLiteral("/linked/gone.obj"));
+    EXPECT_EQ(failures[0].reason.key, QLatin1String(MessageKey::kErrorDeletingFile));
+    EXPECT_FALSE(failures[0].reason.suffix.isEmpty());
     EXPECT_EQ(readFile(outside + QStringLiteral("/gone.obj")), QByteArray("not the library's"));
     EXPECT_FALSE(exists(product + QStringLiteral("/objects/old.obj")));
-    EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText1), StatusMessage::completed(MessageKey::kDeletedFiles, {"2"}));
+    // Only the file removed counts.
+    EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText1), StatusMessage::completed(MessageKey::kDeletedFiles, {"1"}));
     EXPECT_EQ(wizard.selected, QList<int>{6});
+}
+
+// A deletion removes the very file the scan found under its path, also
+// where a ":" in a name made the path differ from the file's own; nothing
+// outside the product folder is touched, and the first line counts the
+// files removed.
+TEST(InstallStageDeletions, ADeletionRemovesTheFileTheScanFoundUnderItsPath)
+{
+    using Files = QList<QPair<QString, QByteArray>>;
+    struct Case {
+        const char* name;
+        Files local;      // below the product folder
+        bool linked;      // "linked" is a link to a folder outside
+        QStringList left; // the files and links below it afterwards
+        int deleted;
+    };
+    const Files kept = {{"objects/kept.obj", "kept"}};
+    const Case cases[] = {
+        {"a name with \":\"", kept + Files{{"x:y.png", "colon"}}, false, {"/objects/kept.obj"}, 1},
+        {"a folder's name with \":\"", kept + Files{{"a:b/c.obj", "c"}}, false, {"/objects/kept.obj"}, 1},
+        {"a name whose first part names a link out", kept + Files{{"linked:gone.obj", "gone"}}, true,
+         {"/linked", "/objects/kept.obj"}, 1},
+        {"in a folder that takes the release's spelling first", {{"Objects/kept.obj", "kept"}, {"Objects/x:y.png", "colon"}},
+         false, {"/objects/kept.obj"}, 1},
+        // Both have the path /x/y.png; the manifest holds the one met first,
+        // "x:y.png", and the deletion removes that one alone.
+        {"two files under one path", kept + Files{{"x:y.png", "colon"}, {"x/y.png", "real"}}, false,
+         {"/objects/kept.obj", "/x/y.png"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir work;
+        const QString product = work.path() + QStringLiteral("/Quillmandrel");
+        const QString outside = work.path() + QStringLiteral("/outside");
+        writeFile(outside, QStringLiteral("gone.obj"), "not the library's");
+        for (const auto& [path, content] : c.local)
+            writeFile(product, path, content);
+        if (c.linked) {
+            ASSERT_TRUE(QFile::link(outside, product + QStringLiteral("/linked")));
+        }
+        const FolderManifest server = manifestOf({{QStringLiteral("/objects/kept.obj"), "kept"}});
+        const ManifestComparison::Result result =
+            ManifestComparison::compare(gathered(product), FolderManifest(), server, false);
+        ASSERT_EQ(result.pending, QStringList());
+        RecordingWizard wizard;
+        EXPECT_EQ(deleteOnly(work.path(), result.deleted, result.local, wizard), QList<InstallFailure>());
+        EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText1),
+                  StatusMessage::completed(MessageKey::kDeletedFiles, {QString::number(c.deleted)}));
+        QStringList left = entriesBelow(product);
+        left.removeIf([](const QString& entry) { return entry.endsWith(u'/'); });
+        EXPECT_EQ(left, c.left);
+        EXPECT_EQ(entriesBelow(outside), QStringList{"/gone.obj"});
+        EXPECT_EQ(wizard.selected, QList<int>{6});
+    }
 }
 
 } // namespace
