@@ -8,6 +8,11 @@
 #include <QSslCertificate>
 #include <QSslSocket>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
 struct HttpClient::Transfer {
     QUrl address;
     std::unique_ptr<QFile> file; // none: the body stays in memory
@@ -22,6 +27,29 @@ struct HttpClient::Transfer {
 namespace {
 
 constexpr int kHttpsPort = 443;
+
+QString writeFailure(int error)
+{
+    return QStringLiteral("Writing the download failed: ") + QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Writes all of data to fd: 0, or the errno why not.
+int writeAll(int fd, QByteArrayView data)
+{
+    const char* next = data.data();
+    qsizetype left = data.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, next, std::size_t(left));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        next += written;
+        left -= written;
+    }
+    return 0;
+}
 
 QString tooLarge(qint64 limit)
 {
@@ -106,9 +134,21 @@ void HttpClient::get(const QUrl& address, const QString& file)
     transfer->address = address;
     transfer->file = std::make_unique<QFile>(file);
     // NewOnly: created here, never an existing file or a link planted there.
-    if (!transfer->file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        const QString reason = QStringLiteral("Creating the download file failed: ") + transfer->file->errorString();
-        QMetaObject::invokeMethod(this, [this, reason] { emit error(reason); }, Qt::QueuedConnection);
+    // Unbuffered: the body is written straight to the descriptor, so a
+    // failed write keeps the system's reason.
+    errno = 0;
+    if (!transfer->file->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+        const int why = errno != 0 ? errno : EIO;
+        const QString reason =
+            QStringLiteral("Creating the download file failed: ") + QString::fromLocal8Bit(std::strerror(why));
+        QMetaObject::invokeMethod(
+            this,
+            [this, reason, why] {
+                m_writeError = why;
+                emit error(reason);
+                m_writeError = 0;
+            },
+            Qt::QueuedConnection);
         return;
     }
     enqueue(std::move(transfer));
@@ -222,8 +262,8 @@ void HttpClient::receiveBody(QByteArrayView data)
         return fail(tooLarge(m_maximumBodySize));
     t.received += data.size();
     if (t.file) {
-        if (t.file->write(data.data(), data.size()) != data.size())
-            return fail(QStringLiteral("Writing the download failed: ") + t.file->errorString());
+        if (const int why = writeAll(t.file->handle(), data))
+            return failWriting(why);
     } else {
         t.body += data;
     }
@@ -299,8 +339,9 @@ void HttpClient::answerComplete()
             current.address = next;
             current.body.clear();
             current.received = 0;
-            if (current.file && !(current.file->seek(0) && current.file->resize(0)))
-                return fail(QStringLiteral("Writing the download failed: ") + current.file->errorString());
+            if (current.file
+                && (::ftruncate(current.file->handle(), 0) != 0 || ::lseek(current.file->handle(), 0, SEEK_SET) != 0))
+                return failWriting(errno);
             startNext();
             return;
         }
@@ -319,6 +360,13 @@ void HttpClient::answerComplete()
     } else {
         emit pageReceived(t->address, status, t->body);
     }
+}
+
+void HttpClient::failWriting(int why)
+{
+    m_writeError = why;
+    fail(writeFailure(why));
+    m_writeError = 0;
 }
 
 void HttpClient::fail(const QString& reason)

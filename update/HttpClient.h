@@ -80,6 +80,11 @@ public:
 
     int requestsInFlight() const { return int(m_queue.size()); }
 
+    // While error() is emitted because a download's file could not be
+    // created or written: the system's errno why (a full disk, a read-only
+    // file system, ...); 0 for every other error.
+    int writeError() const { return m_writeError; }
+
 signals:
     void pageReceived(const QUrl& address, int status, const QByteArray& body);
     void fileReceived(const QUrl& address, int status, const QString& file);
@@ -104,6 +109,9 @@ private:
     void receiveBody(QByteArrayView data);
     void answerComplete();
     void fail(const QString& reason);
+    // fail() for a download's file that could not be written, with the
+    // system's errno, which writeError() gives while error() is emitted.
+    void failWriting(int why);
     // Drops the connection, which is never used again.
     void dropConnection();
     std::unique_ptr<Transfer> takeCurrent();
@@ -111,6 +119,7 @@ private:
     QSslConfiguration m_ssl;
     QList<QPair<QByteArray, QByteArray>> m_headers;
     qint64 m_maximumBodySize = 0;
+    int m_writeError = 0;
     std::deque<std::unique_ptr<Transfer>> m_queue; // the first is on the wire
     QSslSocket* m_socket = nullptr;
     QNetworkProxy m_socketProxy; // the connection's, or NoProxy

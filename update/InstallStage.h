@@ -51,9 +51,9 @@ class TemporaryFolder;
 //   holds for every file (failsForEveryFile: a read-only file system, no
 //   space left, permission denied on a folder): at the first such failure,
 //   with its message and the system's reason;
-// - a request ends without an answer and a file of the download's size
-//   cannot be stored in the temporary folder any more, for such a reason:
-//   "wndMain.kErrorWritingFile" with the folder and the system's reason.
+// - a download cannot be created or written in the temporary folder for
+//   such a reason (HttpClient::writeError): "wndMain.kErrorWritingFile"
+//   with the folder and the system's reason.
 //
 // Failures of one file show in the second line until the next tick and are
 // kept for the Summary page (failures()): a status other than 200
@@ -158,10 +158,6 @@ private:
     // pSockFileWorking: a request is in flight and its answer not handled.
     bool m_sockFileWorking = false;
     Request m_request;
-    // The current body's bytes received so far, and its announced length
-    // (-1: not said).
-    qint64 m_received = 0;
-    qint64 m_announced = -1;
     int m_attempt = 0;
     int m_filesUnanswered = 0;
     QList<InstallFailure> m_failures;

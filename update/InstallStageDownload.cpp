@@ -6,18 +6,12 @@
 #include "update/TemporaryFolder.h"
 
 #include "manifest/FolderManifest.h"
-#include "zip/platform/FileDescriptor.h"
 
 #include <QFile>
 
-#include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <limits>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -30,19 +24,6 @@ qint64 archiveLimit(quint64 size)
     constexpr quint64 kHeaders = quint64(1) << 20;
     const quint64 limit = size + size / 64 + kHeaders;
     return limit > quint64(std::numeric_limits<qint64>::max()) ? 0 : qint64(limit);
-}
-
-// Whether a file of bytes can be stored at path, which nothing holds: 0, or
-// the errno why not. The file is made, given its room and removed again.
-int roomFor(const QString& path, qint64 bytes)
-{
-    const QByteArray name = QFile::encodeName(path);
-    FileDescriptor file(::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!file.IsValid())
-        return errno;
-    const int error = ::posix_fallocate(file.Get(), 0, std::max<qint64>(bytes, 1));
-    ::unlink(name.constData());
-    return error;
 }
 
 } // namespace
@@ -75,8 +56,6 @@ void InstallStage::downloadNextFile()
             return;
         }
         m_request = {path, *expected, *file};
-        m_received = 0;
-        m_announced = -1;
         m_sockFile.setMaximumBodySize(archiveLimit(expected->size));
         m_sockFile.get(LibraryFilePath::archiveAddress(m_servers.downloadHost, *components), *file);
         m_sockFileWorking = true;
@@ -149,20 +128,13 @@ void InstallStage::sockFile_Error(const QString& reason)
     if (!m_sockFileWorking)
         return;
     m_sockFileWorking = false;
-    // The download is written to the temporary folder as it comes, and the
-    // client's reason does not tell why a write there failed: so it is
-    // asked whether a file of the download's size still fits there (the
-    // body's announced length, or what came with a block more). A folder
+    // The download is written to the temporary folder as it comes: a folder
     // that is full or read-only fails every other download too, and trying
     // again would only fail the same way.
-    if (const std::optional<QString> probe = m_temporary.newFilePath(QStringLiteral("room"))) {
-        const int error = roomFor(*probe, std::max(m_announced, m_received + (qint64(1) << 16)));
-        if (failsForEveryFile(error)) {
-            const QString why = QString::fromLocal8Bit(std::strerror(error));
-            stop(StatusMessage::withSuffix(MessageKey::kErrorWritingFile,
-                                           QStringLiteral(" (%1: %2)").arg(m_temporary.path(), why)));
-            return;
-        }
+    if (const int error = m_sockFile.writeError(); failsForEveryFile(error)) {
+        const QString why = QString::fromLocal8Bit(std::strerror(error));
+        stop(StatusMessage::withSuffix(MessageKey::kErrorWritingFile, QStringLiteral(" (%1: %2)").arg(m_temporary.path(), why)));
+        return;
     }
     if (++m_attempt < kAttempts) {
         m_retry.start();
@@ -184,8 +156,6 @@ void InstallStage::sockFile_Error(const QString& reason)
 
 void InstallStage::sockFile_ReceiveProgress(qint64 received, qint64 total)
 {
-    m_received = received;
-    m_announced = total;
     if (total <= 0) {
         // The server did not say how much is coming.
         m_wizard.setProgress(ProgressBar::prgBarFile, 0, 0);
