@@ -81,9 +81,9 @@ SettingsPage::SettingsPage(WizardEngine &wizard)
 void SettingsPage::enter(int page)
 {
     if (XPlaneFolder::isValid(m_app.pXPlaneFolder())) {
-        const bool ready = m_app.setupQMDFolder();
+        // The path shows before the set-up, whose message box may name it.
         m_page.txtXplaneFolder()->setText(m_app.pXPlaneFolder());
-        if (ready)
+        if (m_app.setupQMDFolder())
             m_wizard.setPanelCompleted(page, true);
     } else {
         // A fixed text, not localized.
@@ -207,12 +207,12 @@ void SettingsPage::btnUseSteam_Action()
 
 void SettingsPage::acceptXPlaneFolder()
 {
+    m_page.txtXplaneFolder()->setText(m_app.pXPlaneFolder());
     const bool ready = m_app.setupQMDFolder();
     const int page = m_wizard.currentPage();
     m_wizard.setPanelCompleted(page, ready);
     // The comparison and the install run again for the new folder.
     for (int later = page + 1; later < m_window.ppnlMain()->count(); ++later)
         m_wizard.setPanelCompleted(later, false);
-    m_page.txtXplaneFolder()->setText(m_app.pXPlaneFolder());
     m_wizard.enableContinue(-1);
 }

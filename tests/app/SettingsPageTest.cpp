@@ -282,11 +282,18 @@ void SettingsPageTest::aLibraryLinkedToNothingIsToldAndKeepsThePageOpen()
     QVERIFY(QDir().mkpath(older));
     Preferences::setText(m_store.contents, Preferences::kXPlanePath, folder);
     makeApp();
+    // What the page shows behind each message box.
+    QStringList shownBehind;
+    Dialogs::setMessageBoxShower([this, &shownBehind](QWidget *, const QString &text) {
+        m_messages << text;
+        shownBehind << page().txtXplaneFolder()->text();
+    });
     enterSettings();
 
     const QString message =
         App::processParameterizedString(Text::App::kErrorLibraryFolderUnreachable(), {product, disk});
     QCOMPARE(m_messages, QStringList{message});
+    QCOMPARE(shownBehind, QStringList{folder});
     QCOMPARE(page().txtXplaneFolder()->text(), folder);
     QCOMPARE(m_app->pQmdFolderItem(), product);
     QVERIFY(!wizard().pPanelCompleted()[3]);
@@ -301,6 +308,7 @@ void SettingsPageTest::aLibraryLinkedToNothingIsToldAndKeepsThePageOpen()
     m_answers = {folder};
     QTest::mouseClick(page().btnSetXPlaneFolder(), Qt::LeftButton);
     QCOMPARE(m_messages, (QStringList{message, message}));
+    QCOMPARE(shownBehind, (QStringList{folder, folder}));
     QCOMPARE(wizard().pPanelCompleted(), (QList<bool>{true, false, false, false, false, false, false}));
     QVERIFY(!window().btnContinue()->isEnabled());
 
