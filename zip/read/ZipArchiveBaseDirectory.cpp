@@ -97,13 +97,9 @@ bool HasZip64Records(const EndRecord& end, std::uint64_t size, std::uint64_t off
 // size and offset in the end record: such an archive reads by those like any
 // other. It needs its Zip64 records when the end record leaves the size or
 // the offset to them, or when no directory record stands at the offset it
-// gives.
-bool NeedsZip64Records(BinaryStream& stream, const EndRecord& end)
+// gives. size and offset: the end record's directory fields.
+bool NeedsZip64Records(BinaryStream& stream, const EndRecord& end, std::uint32_t size, std::uint32_t offset)
 {
-    std::string fields = end.bytes.substr(0, kEndRecordSize);
-    fields.resize(kEndRecordSize, '\0');
-    const std::uint32_t size = ByteOrder::LoadLE32(fields.data() + kEndDirectorySize);
-    const std::uint32_t offset = ByteOrder::LoadLE32(fields.data() + kEndDirectoryOffset);
     const bool inZip64 = size == kInZip64Record || offset == kInZip64Record;
     if (!HasZip64Records(end, size, offset, inZip64))
         return false;
@@ -152,15 +148,16 @@ void ZipArchiveBase::z_readDirectory(bool scan, bool mergeDitto, bool& abort)
         centralDirCorrupted = true;
         return;
     }
-    // This reader takes the end record's 16- and 32-bit fields as they stand
-    // and does not read Zip64 records.
-    if (NeedsZip64Records(stream, *endRecord)) {
-        errmsg = "This is a Zip64 archive, which is not supported by the ZipArchive class";
-        return;
-    }
     const std::string_view record(endRecord->bytes);
     MemoryBlock end(record.substr(0, kEndRecordSize));
     end.SetSize(kEndRecordSize);
+    // This reader takes the end record's 16- and 32-bit fields as they stand
+    // and does not read Zip64 records.
+    if (NeedsZip64Records(stream, *endRecord, end.UInt32Value(kEndDirectorySize),
+                          end.UInt32Value(kEndDirectoryOffset))) {
+        errmsg = "This is a Zip64 archive, which is not supported by the ZipArchive class";
+        return;
+    }
     if (record.size() > kEndRecordSize)
         comment_ = record.substr(kEndRecordSize, end.UInt16Value(kEndCommentLength));
 

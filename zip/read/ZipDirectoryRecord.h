@@ -2,6 +2,8 @@
 #ifndef ZIP_READ_ZIPDIRECTORYRECORD_H
 #define ZIP_READ_ZIPDIRECTORYRECORD_H
 
+#include "zip/streams/ZipConfig.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -18,7 +20,7 @@
 // by the recovery scan) has an image of its own record alone (Make).
 class ZipDirectoryRecord {
 public:
-    static constexpr std::size_t kHeaderSize = 46;
+    static constexpr std::size_t kHeaderSize = ZipConfig::LongFileHeader::kSize;
 
     ZipDirectoryRecord() = default;
     // offset: where the record begins in the image. A directory's image

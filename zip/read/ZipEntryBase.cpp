@@ -26,12 +26,10 @@ ZipEntryBase::ZipEntryBase(std::shared_ptr<ZipArchiveData> data, std::optional<M
 {
     if (!d)
         throw NilObjectException("An archive entry needs its archive's state");
-    if (!extra) {
-        extra = std::make_shared<ZipExtraField>(d, std::string_view());
-        extra->Lock();
-    }
+    // Without an extra field object, the record's empty field is the entry's
+    // until one is asked for (ExtraFieldInCentralDir).
     record = ZipDirectoryRecord::Make(headerBlock ? headerBlock->View() : std::string_view(), rawName,
-                                      extra->AsData(), rawComment);
+                                      extra ? std::string_view(extra->AsData()) : std::string_view(), rawComment);
     z_setNames();
 }
 

@@ -25,6 +25,7 @@ namespace {
 
 constexpr std::uint16_t kTypeMask = 0xF000;
 constexpr std::uint16_t kTypeSymlink = 0xA000;
+constexpr std::uint16_t kTypeFolder = 0x4000;
 constexpr std::uint16_t kPermissionMask = 07777;
 
 // Applies mode to the item at path itself, never through a symbolic link,
@@ -96,6 +97,11 @@ bool WexFolderItem::IsSymlink() const
 {
     RefreshIfStale();
     return mIsSymlink;
+}
+
+bool WexFolderItem::IsRealFolder() const
+{
+    return (UnixStatMode() & kTypeMask) == kTypeFolder;
 }
 
 std::uint16_t WexFolderItem::UnixStatMode() const

@@ -28,6 +28,9 @@ public:
     bool Exists() const override;
     bool IsMacAlias() const;
     bool IsSymlink() const;
+    // Whether lstat finds a folder: a symbolic link to a folder is a link,
+    // never entered or stored as a folder.
+    bool IsRealFolder() const;
     // lstat's st_mode: type and permission bits; 0 before any successful
     // refresh.
     std::uint16_t UnixStatMode() const;

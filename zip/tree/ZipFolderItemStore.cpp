@@ -9,20 +9,12 @@
 #include "zip/streams/WexFolderItem.h"
 
 #include <ctime>
-#include <sys/stat.h>
 
 namespace {
 
 Date Now()
 {
     return Date::FromUnixSeconds(static_cast<std::int64_t>(std::time(nullptr)));
-}
-
-// A folder as the writer sees it, by the item's own lstat view: a symbolic
-// link to a folder is a link, stored as one.
-bool IsFolder(const WexFolderItem& item)
-{
-    return S_ISDIR(item.UnixStatMode());
 }
 
 } // namespace
@@ -57,7 +49,7 @@ std::shared_ptr<ZipFolderItem> ZipFolderItem::StoreFile(const FolderItem* item, 
     resetError();
     if (item == nullptr)
         throw NilObjectException("No file given to store");
-    if (IsFolder(WexFolderItem(*item)))
+    if (WexFolderItem(*item).IsRealFolder())
         throw RuntimeException();
     std::string cleaned = name.empty() ? item->Name() : std::string(name);
     std::string rawPath;
@@ -124,7 +116,7 @@ std::shared_ptr<ZipFolderItem> ZipFolderItem::StoreFolderItem(const FolderItem* 
     resetError();
     if (item == nullptr)
         throw NilObjectException("No item given to store");
-    if (!IsFolder(WexFolderItem(*item)))
+    if (!WexFolderItem(*item).IsRealFolder())
         return StoreFile(item, "", macLevel, compress);
     std::shared_ptr<ZipFolderItem> folderNode = CreateEmptyFolder(item->Name());
     if (!folderNode || item->Children().empty())

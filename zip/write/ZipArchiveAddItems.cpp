@@ -68,7 +68,7 @@ std::int64_t ZipArchiveBase::z_addItem(const WexFolderItem* item, std::string ra
         std::unique_ptr<SeqDataInputStream> rsrcReader;
         std::uint64_t dataLength = 0;
         std::uint64_t rsrcLength = 0;
-        if (!IsFolderItem(*item)) {
+        if (!item->IsRealFolder()) {
             if (!dryRun) {
                 if (item->IsSymlink())
                     dataReader = std::make_unique<SymlinkReader>(*item);
@@ -127,7 +127,7 @@ std::int64_t ZipArchive::AddItemToRoot(const FolderItem* item, std::int64_t macL
         return z_addItem(nullptr, std::string(), macLevel, false, compress);
     const WexFolderItem wex(*item);
     std::string rawPath = d->cleanName(wex.Name());
-    if (IsFolderItem(wex))
+    if (wex.IsRealFolder())
         rawPath += '/';
     return z_addItem(&wex, std::move(rawPath), macLevel, false, compress);
 }

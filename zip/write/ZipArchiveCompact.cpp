@@ -6,6 +6,7 @@
 #include "zip/platform/BinaryStream.h"
 #include "zip/platform/CooperativeYield.h"
 #include "zip/platform/Exceptions.h"
+#include "zip/platform/FileDescriptor.h"
 #include "zip/platform/FolderItem.h"
 #include "zip/read/ZipArchiveData.h"
 #include "zip/read/ZipEntry.h"
@@ -49,6 +50,29 @@ IOException WriteFailure(const BinaryStream& stream)
     return IOException("Writing to the archive failed: " + std::string(std::strerror(stream.LastErrorCode())));
 }
 
+// Copies count bytes of source, from `from` on, to `to` in target: forward,
+// a chunk at a time, so within one stream it also moves bytes down over
+// themselves.
+void CopyBytes(BinaryStream& source, std::uint64_t from, BinaryStream& target, std::uint64_t to, std::uint64_t count,
+               std::int64_t chunkSize)
+{
+    const auto chunk = static_cast<std::uint64_t>(std::max<std::int64_t>(chunkSize, 1));
+    while (count > 0) {
+        const std::uint64_t n = std::min(count, chunk);
+        source.SetPosition(from);
+        const std::string bytes = source.Read(static_cast<std::int64_t>(n));
+        if (bytes.size() != n)
+            throw IOException("The archive ends inside a member");
+        target.SetPosition(to);
+        if (!target.Write(bytes))
+            throw WriteFailure(target);
+        from += n;
+        to += n;
+        count -= n;
+        CooperativeYield();
+    }
+}
+
 // A name for the new file in the archive's folder, hidden, never used before.
 std::string NewFilePath(const std::string& archivePath, std::mt19937& random)
 {
@@ -68,11 +92,9 @@ void SyncFolderOf(const std::string& path)
 {
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    (void)::fsync(fd);
-    ::close(fd);
+    const FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.IsValid())
+        (void)::fsync(fd.Get());
 }
 
 } // namespace
@@ -90,25 +112,11 @@ struct ZipArchive::CompactMember {
 
 void ZipArchiveBase::z_copy(std::int64_t from, std::int64_t to, std::int64_t count)
 {
-    if (from == to)
+    if (from == to || count < 1)
         return;
     BinaryStream& stream = *d->zipStream;
-    const std::int64_t chunk = std::max<std::int64_t>(d->copyChunkSize, 1);
-    // Forward, chunk by chunk: right for moving down, also over itself.
-    while (count >= 1) {
-        const std::int64_t n = std::min(count, chunk);
-        stream.SetPosition(static_cast<std::uint64_t>(from));
-        const std::string bytes = stream.Read(n);
-        if (static_cast<std::int64_t>(bytes.size()) != n)
-            throw IOException("The archive ends inside a member");
-        stream.SetPosition(static_cast<std::uint64_t>(to));
-        if (!stream.Write(bytes))
-            throw WriteFailure(stream);
-        from += n;
-        to += n;
-        count -= n;
-        CooperativeYield();
-    }
+    CopyBytes(stream, static_cast<std::uint64_t>(from), stream, static_cast<std::uint64_t>(to),
+              static_cast<std::uint64_t>(count), d->copyChunkSize);
 }
 
 // The records of the archive, in the order their members lie in the file.
@@ -116,7 +124,7 @@ std::vector<ZipArchive::CompactMember> ZipArchive::CompactMembers() const
 {
     std::vector<CompactMember> members;
     for (const std::shared_ptr<ZipEntry>& entry : d->recordEntries()) {
-        members.push_back({entry, entry->z_Header().UInt32Value(kHdrLocalHeaderOffset)});
+        members.push_back({entry, entry->HeaderUInt32(kHdrLocalHeaderOffset)});
         CooperativeYield();
     }
     std::stable_sort(members.begin(), members.end(),
@@ -138,7 +146,8 @@ bool ZipArchive::PlanMember(CompactMember& member, std::uint64_t write)
         errmsg = kBadLocalHeader;
         return false;
     }
-    const MemoryBlock& central = member.entry->z_Header();
+    // Read from a copy: planning leaves the entry as it is.
+    const MemoryBlock central = member.entry->z_HeaderCopy();
     ZipConfig::LongFileHeader record;
     record.SetStringValue(true, central.View());
     const std::uint16_t flags = local.flags;
@@ -250,15 +259,19 @@ bool ZipArchive::CompactIntoNewFile(std::vector<CompactMember>& members)
     }
     output->SetLittleEndian(true);
 
+    // The entries' offsets: where their members go, or back where they were.
+    // An entry whose member stays where it is keeps its header untouched.
+    auto setOffsets = [&](bool moved) {
+        for (const CompactMember& member : members)
+            if (member.target != member.offset)
+                member.entry->z_Header().SetUInt32Value(
+                    kHdrLocalHeaderOffset, static_cast<std::uint32_t>(moved ? member.target : member.offset));
+    };
     // Until the new file has the archive's name, a failure takes back what
     // was done: the entries' offsets, the directory's place, the new file.
     const std::int64_t oldStart = startOfDirInArchive;
-    bool committed = false;
     auto undo = [&] {
-        if (committed)
-            return;
-        for (const CompactMember& member : members)
-            member.entry->z_Header().SetUInt32Value(kHdrLocalHeaderOffset, static_cast<std::uint32_t>(member.offset));
+        setOffsets(false);
         startOfDirInArchive = oldStart;
         output->Close();
         ::unlink(path.c_str());
@@ -269,7 +282,7 @@ bool ZipArchive::CompactIntoNewFile(std::vector<CompactMember>& members)
             ownership && !output->SetFileOwnership(*ownership))
             throw IOException("Giving the compacted archive the archive's permissions failed: "
                               + std::string(std::strerror(output->LastErrorCode())));
-        const std::int64_t chunk = std::max<std::int64_t>(d->copyChunkSize, 1);
+        constexpr std::uint64_t kHeader = ZipConfig::ShortFileHeader::kSize;
         for (const CompactMember& member : members) {
             CooperativeYield();
             if (member.shared)
@@ -277,19 +290,10 @@ bool ZipArchive::CompactIntoNewFile(std::vector<CompactMember>& members)
             output->SetPosition(member.target);
             if (!output->Write(member.local.StringValue(true)))
                 throw WriteFailure(*output);
-            input.SetPosition(member.offset + ZipConfig::ShortFileHeader::kSize);
-            for (std::uint64_t left = member.size - ZipConfig::ShortFileHeader::kSize; left > 0;) {
-                const std::string bytes = input.Read(std::min<std::int64_t>(static_cast<std::int64_t>(left), chunk));
-                if (bytes.empty())
-                    throw IOException("The archive ends inside a member");
-                if (!output->Write(bytes))
-                    throw WriteFailure(*output);
-                left -= bytes.size();
-                CooperativeYield();
-            }
+            CopyBytes(input, member.offset + kHeader, *output, member.target + kHeader, member.size - kHeader,
+                      d->copyChunkSize);
         }
-        for (const CompactMember& member : members)
-            member.entry->z_Header().SetUInt32Value(kHdrLocalHeaderOffset, static_cast<std::uint32_t>(member.target));
+        setOffsets(true);
         startOfDirInArchive = static_cast<std::int64_t>(end);
         std::string directory;
         if (!z_buildDirectory(d->recordEntries(), directory)) {
@@ -302,7 +306,6 @@ bool ZipArchive::CompactIntoNewFile(std::vector<CompactMember>& members)
         if (::rename(path.c_str(), archivePath.c_str()) != 0)
             throw IOException("Giving the compacted archive the archive's name failed: "
                               + std::string(std::strerror(errno)));
-        committed = true;
     } catch (const EndException&) {
         undo();
         throw;

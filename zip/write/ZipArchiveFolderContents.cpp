@@ -125,7 +125,7 @@ void ZipArchiveBase::z_getAffectedFolderContents(const WexFolderItem& folder, st
             }
         }
         if (candidate)
-            (IsFolderItem(*candidate) ? folders : files).push_back(std::move(*candidate));
+            (candidate->IsRealFolder() ? folders : files).push_back(std::move(*candidate));
     }
 }
 

@@ -1,11 +1,10 @@
-// Shared helpers of the archive writer: DOS dates, MacBinary padding, folder tests and the record-count limit.
+// Shared helpers of the archive writer: DOS dates, MacBinary padding and the record-count limit.
 #ifndef ZIP_WRITE_ZIPWRITEPRIVATE_H
 #define ZIP_WRITE_ZIPWRITEPRIVATE_H
 
 #include "zip/platform/Date.h"
 #include "zip/read/ZipArchiveBase.h"
 #include "zip/read/ZipArchiveData.h"
-#include "zip/streams/WexFolderItem.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -39,15 +38,6 @@ inline bool IsPlainAscii(std::string_view bytes)
 constexpr std::uint64_t Pad128(std::uint64_t length)
 {
     return (length + 127) & ~std::uint64_t{127};
-}
-
-// A folder of the walk, by the item's lstat view: a symbolic link to a
-// folder is a link, never entered or stored as a folder.
-inline bool IsFolderItem(const WexFolderItem& item)
-{
-    constexpr std::uint16_t kTypeMask = 0170000;
-    constexpr std::uint16_t kFolder = 0040000;
-    return (item.UnixStatMode() & kTypeMask) == kFolder;
 }
 
 // Whether the directory can take one more record. Pairing's partners only
