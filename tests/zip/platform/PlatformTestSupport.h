@@ -1,4 +1,4 @@
-// Helpers shared by the zip component's tests: a temporary folder, whole-file I/O, peer tools, unprivileged work and checks in a child.
+// Helpers shared by the zip component's tests (and the update engine's): a temporary folder, whole-file I/O, peer tools, unprivileged work and checks in a child.
 #ifndef TESTS_ZIP_PLATFORM_PLATFORMTESTSUPPORT_H
 #define TESTS_ZIP_PLATFORM_PLATFORMTESTSUPPORT_H
 
@@ -166,6 +166,14 @@ inline void GiveToUnprivilegedUser(const std::string& root)
         16, FTW_PHYS);
 }
 
+// In a child process of root's: becomes user and group "nobody" for good;
+// false when it cannot.
+inline bool BecomeUnprivilegedUser()
+{
+    return ::setgroups(0, nullptr) == 0 && ::setresgid(kUnprivilegedId, kUnprivilegedId, kUnprivilegedId) == 0
+           && ::setresuid(kUnprivilegedId, kUnprivilegedId, kUnprivilegedId) == 0;
+}
+
 // Gives folder (and what is in it) to that user, then runs work in a child
 // process as that user and answers its exit status (work's result, or 128 +
 // the signal that ended it); nothing when the child could not become that
@@ -181,9 +189,7 @@ inline std::optional<int> RunUnprivileged(const std::string& folder, const std::
     if (child < 0)
         return std::nullopt;
     if (child == 0) {
-        if (::geteuid() == 0
-            && (::setgroups(0, nullptr) != 0 || ::setresgid(kUnprivilegedId, kUnprivilegedId, kUnprivilegedId) != 0
-                || ::setresuid(kUnprivilegedId, kUnprivilegedId, kUnprivilegedId) != 0))
+        if (::geteuid() == 0 && !BecomeUnprivilegedUser())
             ::_exit(kCannotDrop);
         if (::access(folder.c_str(), R_OK | W_OK | X_OK) != 0)
             ::_exit(kCannotDrop);
@@ -230,15 +236,19 @@ inline int RunInChild(const std::function<bool()>& prepare, const std::function<
     return WEXITSTATUS(status) == kCannot ? -1 : WEXITSTATUS(status);
 }
 
+// In a child process: a mount namespace of its own, so that nothing outside
+// sees what it mounts; false without the privilege to make one.
+inline bool EnterPrivateMountNamespace()
+{
+    return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
 // The check with a small tmpfs ("size=64k") mounted at folder, in a mount
 // namespace of its own, so nothing outside sees it.
 inline int RunOnSmallFileSystem(const std::string& folder, const char* size, const std::function<int()>& check)
 {
     return RunInChild(
-        [&] {
-            return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
-                   && ::mount("tmpfs", folder.c_str(), "tmpfs", 0, size) == 0;
-        },
+        [&] { return EnterPrivateMountNamespace() && ::mount("tmpfs", folder.c_str(), "tmpfs", 0, size) == 0; },
         check);
 }
 
