@@ -9,6 +9,7 @@
 #include <functional>
 #include <grp.h>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -219,6 +220,16 @@ inline std::string SampleText(std::size_t size)
         data += "object " + std::to_string(i * 7 % 1000) + " lib/trees/oak.obj\n";
     data.resize(size);
     return data;
+}
+
+// Bytes that do not deflate, size of them; the same for a seed every time.
+inline std::string Noise(std::size_t size, unsigned seed = 7)
+{
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& c : bytes)
+        c = static_cast<char>(random() & 0xFF);
+    return bytes;
 }
 
 // Runs check in a child process once prepare, run in the child, succeeded.
