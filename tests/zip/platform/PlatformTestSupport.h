@@ -2,6 +2,7 @@
 #ifndef TESTS_ZIP_PLATFORM_PLATFORMTESTSUPPORT_H
 #define TESTS_ZIP_PLATFORM_PLATFORMTESTSUPPORT_H
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -13,12 +14,14 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <ctime>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace qmdtest {
 
@@ -118,6 +121,18 @@ inline std::optional<std::string> RunCommand(const std::string& command)
     while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
         output.append(buffer, n);
     return ::pclose(pipe) == 0 ? std::optional<std::string>(output) : std::nullopt;
+}
+
+// The lines of text, without their line ends (the last may lack one).
+inline std::vector<std::string> Lines(std::string_view text)
+{
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        lines.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
 }
 
 inline bool HaveTool(const std::string& tool)
