@@ -287,10 +287,7 @@ private:
 
 void UpdateWizardTest::initTestCase()
 {
-    // The tests choose their proxies: none unless a test names one.
-    for (const char *name : {"https_proxy", "HTTPS_PROXY", "http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY", "no_proxy",
-                             "NO_PROXY"})
-        qunsetenv(name);
+    UpdateTest::unsetProxyVariables();
     // The runs' temporary folders go in a folder of the test's own, where
     // each run's scan removes those of runs that have ended.
     const QString temporaryBase = m_release.path() + QStringLiteral("/tmp");

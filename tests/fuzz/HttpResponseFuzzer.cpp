@@ -36,7 +36,6 @@ struct Reading {
 Reading read(QByteArrayView answer, qsizetype piece)
 {
     HttpResponseParser parser;
-    parser.reset();
     Reading reading;
     const auto sink = [&reading](QByteArrayView bytes) { reading.body.append(bytes); };
     while (!answer.isEmpty() && reading.accepted) {

@@ -26,7 +26,7 @@ class ProxyEnvironment {
 public:
     ProxyEnvironment(std::initializer_list<std::pair<const char*, QString>> values)
     {
-        for (const char* name : kNames) {
+        for (const char* name : kProxyVariables) {
             m_saved.append({name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
             qunsetenv(name);
         }
@@ -46,8 +46,6 @@ public:
     ProxyEnvironment& operator=(const ProxyEnvironment&) = delete;
 
 private:
-    static constexpr const char* kNames[] = {"https_proxy", "HTTPS_PROXY", "http_proxy", "HTTP_PROXY",
-                                             "all_proxy",   "ALL_PROXY",   "no_proxy",   "NO_PROXY"};
     QList<std::pair<const char*, std::optional<QByteArray>>> m_saved;
 };
 

@@ -9,6 +9,7 @@
 
 #include "manifest/XMLDictionary.h"
 
+#include "../zip/platform/PlatformTestSupport.h"
 #include "../zip/read/ZipBuilder.h"
 #include "UpdateTestSupport.h"
 
@@ -26,8 +27,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <grp.h>
-#include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -449,8 +448,7 @@ std::optional<QPair<int, QByteArray>> runDriver(const WriteFailureRun& run, cons
         const int out = ::open(outputPath.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (out < 0 || ::dup2(out, STDOUT_FILENO) < 0)
             ::_exit(kCannot);
-        if (mounts
-            && (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0))
+        if (mounts && !qmdtest::EnterPrivateMountNamespace())
             ::_exit(kCannot);
         if (run.productSize && ::mount("tmpfs", productPath.constData(), "tmpfs", 0, run.productSize) != 0)
             ::_exit(kCannot);
@@ -460,7 +458,7 @@ std::optional<QPair<int, QByteArray>> runDriver(const WriteFailureRun& run, cons
             && (::mount(productPath.constData(), productPath.constData(), nullptr, MS_BIND, nullptr) != 0
                 || ::mount(nullptr, productPath.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0))
             ::_exit(kCannot);
-        if (nobody && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+        if (nobody && !qmdtest::BecomeUnprivilegedUser())
             ::_exit(kCannot);
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(kCannot);

@@ -1,4 +1,4 @@
-// The tests' HTTPS server (scripts/test-server) as the tests see it, and a site of their own on it; no test framework.
+// The tests' HTTPS server (scripts/test-server) and its proxy as the tests see them, and a site of their own on it; no test framework.
 #include "TestServer.h"
 
 #include <QDir>
@@ -91,6 +91,12 @@ ServerSettings Site::settingsOn(int port, const char* host) const
     const QUrl address(
         QStringLiteral("https://%1:%2/%3").arg(QLatin1String(host)).arg(port).arg(QFileInfo(m_path).fileName()));
     return ServerSettings{address, address, m_server.caFile};
+}
+
+void unsetProxyVariables()
+{
+    for (const char* name : kProxyVariables)
+        qunsetenv(name);
 }
 
 QString runMakeServerTree(const QString& library, const QString& out, const QStringList& arguments)

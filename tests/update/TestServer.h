@@ -1,4 +1,4 @@
-// The tests' HTTPS server (scripts/test-server) as the tests see it, and a site of their own on it; no test framework.
+// The tests' HTTPS server (scripts/test-server) and its proxy as the tests see them, and a site of their own on it; no test framework.
 #ifndef TESTS_UPDATE_TESTSERVER_H
 #define TESTS_UPDATE_TESTSERVER_H
 
@@ -71,6 +71,13 @@ private:
     QTemporaryDir m_dir;
     QString m_path;
 };
+
+// The variables that name a proxy, as curl and Qt's network access read them.
+inline constexpr const char* kProxyVariables[] = {"https_proxy", "HTTPS_PROXY", "http_proxy", "HTTP_PROXY",
+                                                  "all_proxy",   "ALL_PROXY",   "no_proxy",   "NO_PROXY"};
+// Unsets every one of them: the tests choose their proxies, none unless a
+// test names one. The processes they start inherit this.
+void unsetProxyVariables();
 
 // Runs scripts/make-server-tree library out [arguments]: empty when it
 // succeeded, otherwise what went wrong.

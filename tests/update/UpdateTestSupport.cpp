@@ -1,6 +1,8 @@
 // Helpers shared by the update engine's tests: files, DSF files, waiting, a test with a site on the test server and a recording wizard.
 #include "UpdateTestSupport.h"
 
+#include "../zip/platform/PlatformTestSupport.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -15,7 +17,6 @@
 #include <cstdint>
 
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -97,11 +98,8 @@ bool asUnprivilegedUser(const std::function<bool()>& work)
     const pid_t child = ::fork();
     if (child < 0)
         return false;
-    if (child == 0) {
-        const uid_t nobody = 65534;
-        const bool ok = ::setgroups(0, nullptr) == 0 && ::setgid(nobody) == 0 && ::setuid(nobody) == 0 && work();
-        ::_exit(ok ? 0 : 1);
-    }
+    if (child == 0)
+        ::_exit(qmdtest::BecomeUnprivilegedUser() && work() ? 0 : 1);
     int status = 0;
     return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }

@@ -274,9 +274,7 @@ TEST_P(ManyMembersTest, EveryMemberReadsAsZipinfoListsIt)
 
     const std::optional<std::string> listing = RunCommand("zipinfo -1 '" + archive + "'");
     ASSERT_TRUE(listing) << "zipinfo failed";
-    std::vector<std::string> theirs;
-    for (std::size_t at = 0, end; (end = listing->find('\n', at)) != std::string::npos; at = end + 1)
-        theirs.push_back(listing->substr(at, end - at));
+    const std::vector<std::string> theirs = Lines(*listing);
     ASSERT_EQ(theirs.size(), 70000u);
 
     // Names are "setNN/itemNNNNN.obj"; member N holds the letter N mod 26.

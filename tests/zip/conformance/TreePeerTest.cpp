@@ -17,13 +17,7 @@ namespace {
 // Lines of text, sorted.
 std::vector<std::string> SortedLines(std::string_view text)
 {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = std::min(text.find('\n', start), text.size());
-        lines.emplace_back(text.substr(start, end - start));
-        start = end + 1;
-    }
+    std::vector<std::string> lines = Lines(text);
     std::sort(lines.begin(), lines.end());
     return lines;
 }

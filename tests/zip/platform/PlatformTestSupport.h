@@ -1,7 +1,8 @@
-// Helpers shared by the zip component's tests: a temporary folder, whole-file I/O, peer tools, unprivileged work and checks in a child.
+// Helpers shared by the zip component's tests (and the update engine's): a temporary folder, whole-file I/O, peer tools, unprivileged work and checks in a child.
 #ifndef TESTS_ZIP_PLATFORM_PLATFORMTESTSUPPORT_H
 #define TESTS_ZIP_PLATFORM_PLATFORMTESTSUPPORT_H
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -9,15 +10,18 @@
 #include <functional>
 #include <grp.h>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <ctime>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace qmdtest {
 
@@ -119,6 +123,18 @@ inline std::optional<std::string> RunCommand(const std::string& command)
     return ::pclose(pipe) == 0 ? std::optional<std::string>(output) : std::nullopt;
 }
 
+// The lines of text, without their line ends (the last may lack one).
+inline std::vector<std::string> Lines(std::string_view text)
+{
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        lines.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
 inline bool HaveTool(const std::string& tool)
 {
     return RunCommand("command -v " + tool + " >/dev/null 2>&1").has_value();
@@ -166,6 +182,14 @@ inline void GiveToUnprivilegedUser(const std::string& root)
         16, FTW_PHYS);
 }
 
+// In a child process of root's: becomes user and group "nobody" for good;
+// false when it cannot.
+inline bool BecomeUnprivilegedUser()
+{
+    return ::setgroups(0, nullptr) == 0 && ::setresgid(kUnprivilegedId, kUnprivilegedId, kUnprivilegedId) == 0
+           && ::setresuid(kUnprivilegedId, kUnprivilegedId, kUnprivilegedId) == 0;
+}
+
 // Gives folder (and what is in it) to that user, then runs work in a child
 // process as that user and answers its exit status (work's result, or 128 +
 // the signal that ended it); nothing when the child could not become that
@@ -181,9 +205,7 @@ inline std::optional<int> RunUnprivileged(const std::string& folder, const std::
     if (child < 0)
         return std::nullopt;
     if (child == 0) {
-        if (::geteuid() == 0
-            && (::setgroups(0, nullptr) != 0 || ::setresgid(kUnprivilegedId, kUnprivilegedId, kUnprivilegedId) != 0
-                || ::setresuid(kUnprivilegedId, kUnprivilegedId, kUnprivilegedId) != 0))
+        if (::geteuid() == 0 && !BecomeUnprivilegedUser())
             ::_exit(kCannotDrop);
         if (::access(folder.c_str(), R_OK | W_OK | X_OK) != 0)
             ::_exit(kCannotDrop);
@@ -215,6 +237,16 @@ inline std::string SampleText(std::size_t size)
     return data;
 }
 
+// Bytes that do not deflate, size of them; the same for a seed every time.
+inline std::string Noise(std::size_t size, unsigned seed = 7)
+{
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& c : bytes)
+        c = static_cast<char>(random() & 0xFF);
+    return bytes;
+}
+
 // Runs check in a child process once prepare, run in the child, succeeded.
 // Answers the child's exit code; -1 when prepare failed (the check cannot
 // be made here), -2 when the child did not end normally.
@@ -230,15 +262,19 @@ inline int RunInChild(const std::function<bool()>& prepare, const std::function<
     return WEXITSTATUS(status) == kCannot ? -1 : WEXITSTATUS(status);
 }
 
+// In a child process: a mount namespace of its own, so that nothing outside
+// sees what it mounts; false without the privilege to make one.
+inline bool EnterPrivateMountNamespace()
+{
+    return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
 // The check with a small tmpfs ("size=64k") mounted at folder, in a mount
 // namespace of its own, so nothing outside sees it.
 inline int RunOnSmallFileSystem(const std::string& folder, const char* size, const std::function<int()>& check)
 {
     return RunInChild(
-        [&] {
-            return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
-                   && ::mount("tmpfs", folder.c_str(), "tmpfs", 0, size) == 0;
-        },
+        [&] { return EnterPrivateMountNamespace() && ::mount("tmpfs", folder.c_str(), "tmpfs", 0, size) == 0; },
         check);
 }
 

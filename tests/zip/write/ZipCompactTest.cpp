@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <csignal>
-#include <random>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 
@@ -223,16 +222,6 @@ TEST(ZipCompactTest, AWriteErrorMidwayNamesWhatMayBeLost)
             }
         }
     }
-}
-
-// Bytes that do not deflate, the same every time.
-std::string Noise(std::size_t size, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::string bytes(size, '\0');
-    for (char& c : bytes)
-        c = static_cast<char>(random() & 0xFF);
-    return bytes;
 }
 
 // An archive of large members in a folder of its own; compaction removes

@@ -7,19 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <random>
 
 namespace qmdtest {
 namespace {
-
-std::string Noise(std::size_t size)
-{
-    std::mt19937 random(7);
-    std::string data(size, '\0');
-    for (char& c : data)
-        c = static_cast<char>(random());
-    return data;
-}
 
 class FailingOpenSource : public StringReader {
 public:

@@ -99,13 +99,8 @@ inline std::string PeersAgree(const std::string& path, const Contents& expected)
         wanted += name + '\t' + Hex(data) + '\n';
     std::string got;
     std::multimap<std::string, std::string> lines;
-    std::size_t start = 0;
-    while (start < listing->size()) {
-        const std::size_t end = listing->find('\n', start);
-        const std::string line = listing->substr(start, end - start);
+    for (const std::string& line : Lines(*listing))
         lines.emplace(line.substr(0, line.find('\t')), line + '\n');
-        start = end + 1;
-    }
     for (const auto& [name, line] : lines)
         got += line;
     return got == wanted ? std::string() : "Python's zipfile reads:\n" + got + "expected:\n" + wanted;
