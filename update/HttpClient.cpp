@@ -3,13 +3,13 @@
 
 #include "update/HttpProxy.h"
 #include "update/ServerSettings.h"
+#include "update/UpdatePrivate.h"
 
 #include <QFile>
 #include <QSslCertificate>
 #include <QSslSocket>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -30,7 +30,7 @@ constexpr int kHttpsPort = 443;
 
 QString writeFailure(int error)
 {
-    return QStringLiteral("Writing the download failed: ") + QString::fromLocal8Bit(std::strerror(error));
+    return QStringLiteral("Writing the download failed: ") + UpdatePrivate::systemMessage(error);
 }
 
 // Writes all of data to fd: 0, or the errno why not.
@@ -139,8 +139,7 @@ void HttpClient::get(const QUrl& address, const QString& file)
     errno = 0;
     if (!transfer->file->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
         const int why = errno != 0 ? errno : EIO;
-        const QString reason =
-            QStringLiteral("Creating the download file failed: ") + QString::fromLocal8Bit(std::strerror(why));
+        const QString reason = QStringLiteral("Creating the download file failed: ") + UpdatePrivate::systemMessage(why);
         QMetaObject::invokeMethod(
             this,
             [this, reason, why] {

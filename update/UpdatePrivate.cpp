@@ -26,9 +26,14 @@ QString zipMessage(const std::string& message)
     return QString::fromStdString(message);
 }
 
+QString systemMessage(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
 QString reason(int error)
 {
-    return QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(error)));
+    return QStringLiteral(" (%1)").arg(systemMessage(error));
 }
 
 std::optional<QByteArray> readRegularFile(const QString& path, qint64 limit)

@@ -22,8 +22,9 @@ QString pathOf(const FolderItem& item);
 // The zip component's English messages are UTF-8.
 QString zipMessage(const std::string& message);
 
-// The system's reason for errno error as a message's suffix: " (Permission
-// denied)".
+// The system's text for errno error: "Permission denied".
+QString systemMessage(int error);
+// The same as a message's suffix: " (Permission denied)".
 QString reason(int error);
 
 // The bytes of the regular file at path (a symbolic link is not followed)
