@@ -1,6 +1,8 @@
 // TemporaryFolder: the run's own private folder for downloads and extracted files.
 #include "update/TemporaryFolder.h"
 
+#include "update/UpdatePrivate.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,7 +22,6 @@ namespace {
 constexpr char kStem[] = "quillmandrel-installer";
 // The letters mkdtemp puts in place of "XXXXXX".
 constexpr int kUniqueLetters = 6;
-constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 bool isRunFolderName(const char* name)
 {
@@ -73,7 +74,7 @@ void removeContents(int dirFd)
         if (::fstatat(::dirfd(dir), name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode))
             continue;
         ::fchmodat(::dirfd(dir), name, 0700, 0);
-        const int child = ::openat(::dirfd(dir), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int child = ::openat(::dirfd(dir), name, UpdatePrivate::kFolderFlags);
         if (child >= 0)
             removeContents(child);
         ::unlinkat(::dirfd(dir), name, AT_REMOVEDIR);
@@ -93,7 +94,7 @@ TemporaryFolder::TemporaryFolder(const QString& base)
         if (!folder)
             return;
         const QByteArray native = QFile::encodeName(*folder);
-        FileDescriptor lock(::open(native.constData(), kFolderFlags));
+        FileDescriptor lock(::open(native.constData(), UpdatePrivate::kFolderFlags));
         if (!lock.IsValid())
             continue;
         if (::flock(lock.Get(), LOCK_EX | LOCK_NB) != 0) {
@@ -120,7 +121,7 @@ TemporaryFolder::~TemporaryFolder()
 void TemporaryFolder::removeFolder(const QString& folder)
 {
     const QByteArray native = QFile::encodeName(folder);
-    const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::open(native.constData(), UpdatePrivate::kFolderFlags);
     if (fd >= 0)
         removeContents(fd);
     ::rmdir(native.constData());
@@ -139,7 +140,7 @@ bool TemporaryFolder::removeStaleFolders(const QString& own)
         const char* name = entry->d_name;
         if (!isRunFolderName(name) || ownName == name)
             continue;
-        const FileDescriptor folder(::openat(::dirfd(dir), name, kFolderFlags));
+        const FileDescriptor folder(::openat(::dirfd(dir), name, UpdatePrivate::kFolderFlags));
         struct stat st {};
         if (!folder.IsValid() || ::fstat(folder.Get(), &st) != 0 || st.st_uid != ::geteuid())
             continue;

@@ -1,4 +1,4 @@
-// Helpers shared inside update/: zip file items of paths, and bounded reads of regular files.
+// Helpers shared inside update/: zip file items of paths, errno texts, and bounded reads of regular files.
 #include "update/UpdatePrivate.h"
 
 #include <QFile>
