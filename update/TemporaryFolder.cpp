@@ -20,13 +20,16 @@
 namespace {
 
 constexpr char kStem[] = "quillmandrel-installer";
-// The letters mkdtemp puts in place of "XXXXXX".
-constexpr int kUniqueLetters = 6;
+// What follows the stem in a name makeFolder gives: mkdtemp puts letters and
+// digits in place of the X's.
+constexpr char kUniqueTail[] = "-XXXXXX";
 
+// Whether name is one makeFolder gives for the run's stem.
 bool isRunFolderName(const char* name)
 {
     const std::size_t stem = sizeof kStem - 1;
-    if (std::strncmp(name, kStem, stem) != 0 || name[stem] != '-' || std::strlen(name) != stem + 1 + kUniqueLetters)
+    if (std::strlen(name) != stem + sizeof kUniqueTail - 1 || std::strncmp(name, kStem, stem) != 0
+        || name[stem] != kUniqueTail[0])
         return false;
     for (const char* letter = name + stem + 1; *letter; ++letter) {
         const char c = *letter;
@@ -47,7 +50,7 @@ bool stillNames(int fd, const QByteArray& path)
 
 std::optional<QString> makeFolder(const QString& folder, const QString& stem)
 {
-    QByteArray pattern = QFile::encodeName(folder + u'/' + stem) + "-XXXXXX";
+    QByteArray pattern = QFile::encodeName(folder + u'/' + stem) + kUniqueTail;
     if (!::mkdtemp(pattern.data()))
         return std::nullopt;
     return QFile::decodeName(pattern);
