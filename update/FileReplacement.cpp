@@ -1,6 +1,8 @@
 // FileReplacement: a new copy of a file written beside it under a hidden name and renamed over it in one step.
 #include "update/FileReplacement.h"
 
+#include "update/UpdatePrivate.h"
+
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -32,8 +34,6 @@ QByteArray hiddenName(const QByteArray& name)
         return suffix;
     return '.' + name + suffix;
 }
-
-constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 // Removes the abandoned copies in the folder open on folderFd and gives the
 // names of the folders in it that are to be swept too.
@@ -100,7 +100,7 @@ void FileReplacement::removeAbandonedCopies(const QString& root)
         for (const QByteArray& name : way) {
             if (!folder.IsValid())
                 break;
-            folder = FileDescriptor(::openat(folder.Get(), name.constData(), kFolderFlags));
+            folder = FileDescriptor(::openat(folder.Get(), name.constData(), UpdatePrivate::kFolderFlags));
         }
         if (!folder.IsValid())
             continue;

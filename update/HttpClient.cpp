@@ -3,19 +3,24 @@
 
 #include "update/HttpProxy.h"
 #include "update/ServerSettings.h"
+#include "update/UpdatePrivate.h"
+
+#include "zip/platform/FileDescriptor.h"
 
 #include <QFile>
 #include <QSslCertificate>
 #include <QSslSocket>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
 struct HttpClient::Transfer {
     QUrl address;
-    std::unique_ptr<QFile> file; // none: the body stays in memory
+    // The download's file, open while its body is written at received;
+    // none: the body stays in memory.
+    FileDescriptor file;
+    QString filePath;
     QByteArray body;
     qint64 received = 0;
     int redirects = 0;
@@ -30,25 +35,7 @@ constexpr int kHttpsPort = 443;
 
 QString writeFailure(int error)
 {
-    return QStringLiteral("Writing the download failed: ") + QString::fromLocal8Bit(std::strerror(error));
-}
-
-// Writes all of data to fd: 0, or the errno why not.
-int writeAll(int fd, QByteArrayView data)
-{
-    const char* next = data.data();
-    qsizetype left = data.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, next, std::size_t(left));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        next += written;
-        left -= written;
-    }
-    return 0;
+    return QStringLiteral("Writing the download failed: ") + UpdatePrivate::systemMessage(error);
 }
 
 QString tooLarge(qint64 limit)
@@ -104,10 +91,8 @@ HttpClient::HttpClient(const ServerSettings& servers, QObject* parent)
 HttpClient::~HttpClient()
 {
     dropConnection();
-    for (const auto& transfer : m_queue) {
-        if (transfer->file)
-            transfer->file->remove();
-    }
+    for (const auto& transfer : m_queue)
+        removeFile(*transfer);
 }
 
 void HttpClient::setRequestHeader(const QByteArray& name, const QByteArray& value)
@@ -132,23 +117,14 @@ void HttpClient::get(const QUrl& address, const QString& file)
 {
     auto transfer = std::make_unique<Transfer>();
     transfer->address = address;
-    transfer->file = std::make_unique<QFile>(file);
-    // NewOnly: created here, never an existing file or a link planted there.
-    // Unbuffered: the body is written straight to the descriptor, so a
-    // failed write keeps the system's reason.
-    errno = 0;
-    if (!transfer->file->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
-        const int why = errno != 0 ? errno : EIO;
-        const QString reason =
-            QStringLiteral("Creating the download file failed: ") + QString::fromLocal8Bit(std::strerror(why));
-        QMetaObject::invokeMethod(
-            this,
-            [this, reason, why] {
-                m_writeError = why;
-                emit error(reason);
-                m_writeError = 0;
-            },
-            Qt::QueuedConnection);
+    transfer->filePath = file;
+    // Created here (O_EXCL), never an existing file or a link planted there.
+    transfer->file = FileDescriptor(
+        ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!transfer->file.IsValid()) {
+        const int why = errno;
+        const QString reason = QStringLiteral("Creating the download file failed: ") + UpdatePrivate::systemMessage(why);
+        QMetaObject::invokeMethod(this, [this, reason, why] { emitError(reason, why); }, Qt::QueuedConnection);
         return;
     }
     enqueue(std::move(transfer));
@@ -260,13 +236,13 @@ void HttpClient::receiveBody(QByteArrayView data)
     Transfer& t = *m_queue.front();
     if (m_maximumBodySize > 0 && t.received + data.size() > m_maximumBodySize)
         return fail(tooLarge(m_maximumBodySize));
-    t.received += data.size();
-    if (t.file) {
-        if (const int why = writeAll(t.file->handle(), data))
-            return failWriting(why);
+    if (t.file.IsValid()) {
+        if (const int why = t.file.WriteAt(std::uint64_t(t.received), data.data(), std::size_t(data.size())))
+            return fail(writeFailure(why), why);
     } else {
         t.body += data;
     }
+    t.received += data.size();
     emit receiveProgress(t.received, m_parser.contentLength(), data.toByteArray());
 }
 
@@ -339,37 +315,29 @@ void HttpClient::answerComplete()
             current.address = next;
             current.body.clear();
             current.received = 0;
-            if (current.file
-                && (::ftruncate(current.file->handle(), 0) != 0 || ::lseek(current.file->handle(), 0, SEEK_SET) != 0))
-                return failWriting(errno);
+            if (current.file.IsValid() && ::ftruncate(current.file.Get(), 0) != 0) {
+                const int why = errno;
+                return fail(writeFailure(why), why);
+            }
             startNext();
             return;
         }
     }
     m_silence.stop();
     std::unique_ptr<Transfer> t = takeCurrent();
-    if (t->file) {
-        t->file->close();
-        if (t->file->error() != QFileDevice::NoError) {
-            const QString reason = QStringLiteral("Writing the download failed: ") + t->file->errorString();
-            t->file->remove();
-            emit error(reason);
+    if (t->file.IsValid()) {
+        if (const int why = t->file.Close(); why != 0) {
+            removeFile(*t);
+            emit error(writeFailure(why));
             return;
         }
-        emit fileReceived(t->address, status, t->file->fileName());
+        emit fileReceived(t->address, status, t->filePath);
     } else {
         emit pageReceived(t->address, status, t->body);
     }
 }
 
-void HttpClient::failWriting(int why)
-{
-    m_writeError = why;
-    fail(writeFailure(why));
-    m_writeError = 0;
-}
-
-void HttpClient::fail(const QString& reason)
+void HttpClient::fail(const QString& reason, int writeError)
 {
     if (m_queue.empty())
         return;
@@ -377,11 +345,23 @@ void HttpClient::fail(const QString& reason)
     m_requestSent = false;
     dropConnection();
     std::unique_ptr<Transfer> t = takeCurrent();
-    if (t->file) {
-        t->file->close();
-        t->file->remove();
-    }
+    removeFile(*t);
+    emitError(reason, writeError);
+}
+
+void HttpClient::emitError(const QString& reason, int writeError)
+{
+    m_writeError = writeError;
     emit error(reason);
+    m_writeError = 0;
+}
+
+void HttpClient::removeFile(Transfer& transfer)
+{
+    if (transfer.filePath.isEmpty())
+        return;
+    transfer.file.Close();
+    ::unlink(QFile::encodeName(transfer.filePath).constData());
 }
 
 std::unique_ptr<HttpClient::Transfer> HttpClient::takeCurrent()

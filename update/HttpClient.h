@@ -108,10 +108,13 @@ private:
     QString connectionFailure(QAbstractSocket::SocketError code, const QString& text) const;
     void receiveBody(QByteArrayView data);
     void answerComplete();
-    void fail(const QString& reason);
-    // fail() for a download's file that could not be written, with the
-    // system's errno, which writeError() gives while error() is emitted.
-    void failWriting(int why);
+    // Ends the request on the wire in error(); writeError: the system's
+    // errno when its file could not be written, which writeError() gives
+    // while error() is emitted.
+    void fail(const QString& reason, int writeError = 0);
+    void emitError(const QString& reason, int writeError);
+    // Closes and removes a transfer's file, if it has one.
+    static void removeFile(Transfer& transfer);
     // Drops the connection, which is never used again.
     void dropConnection();
     std::unique_ptr<Transfer> takeCurrent();

@@ -4,13 +4,13 @@
 #include "update/HttpClient.h"
 #include "update/LibraryFilePath.h"
 #include "update/TemporaryFolder.h"
+#include "update/UpdatePrivate.h"
 
 #include "manifest/FolderManifest.h"
 
 #include <QFile>
 
 #include <climits>
-#include <cstring>
 #include <limits>
 
 namespace {
@@ -132,8 +132,8 @@ void InstallStage::sockFile_Error(const QString& reason)
     // that is full or read-only fails every other download too, and trying
     // again would only fail the same way.
     if (const int error = m_sockFile.writeError(); failsForEveryFile(error)) {
-        const QString why = QString::fromLocal8Bit(std::strerror(error));
-        stop(StatusMessage::withSuffix(MessageKey::kErrorWritingFile, QStringLiteral(" (%1: %2)").arg(m_temporary.path(), why)));
+        const QString why = QStringLiteral(" (%1: %2)").arg(m_temporary.path(), UpdatePrivate::systemMessage(error));
+        stop(StatusMessage::withSuffix(MessageKey::kErrorWritingFile, why));
         return;
     }
     if (++m_attempt < kAttempts) {

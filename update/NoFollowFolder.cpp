@@ -1,6 +1,8 @@
 // NoFollowFolder: a folder of the library opened from its root one name at a time, never through a symbolic link.
 #include "update/NoFollowFolder.h"
 
+#include "update/UpdatePrivate.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -8,12 +10,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-
-constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-
-} // namespace
 
 bool NoFollowFolder::isPlainName(const QString& name)
 {
@@ -37,13 +33,13 @@ std::optional<NoFollowFolder> NoFollowFolder::open(const QString& root, const QS
     }
     for (const QString& component : components) {
         const QByteArray name = QFile::encodeName(component);
-        int fd = ::openat(folder.Get(), name.constData(), kFolderFlags);
+        int fd = ::openat(folder.Get(), name.constData(), UpdatePrivate::kFolderFlags);
         if (fd < 0 && errno == ENOENT && create) {
             if (::mkdirat(folder.Get(), name.constData(), 0777) != 0 && errno != EEXIST) {
                 error = errno;
                 return std::nullopt;
             }
-            fd = ::openat(folder.Get(), name.constData(), kFolderFlags);
+            fd = ::openat(folder.Get(), name.constData(), UpdatePrivate::kFolderFlags);
         }
         if (fd < 0) {
             error = errno;

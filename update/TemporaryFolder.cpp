@@ -1,6 +1,8 @@
 // TemporaryFolder: the run's own private folder for downloads and extracted files.
 #include "update/TemporaryFolder.h"
 
+#include "update/UpdatePrivate.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,14 +20,16 @@
 namespace {
 
 constexpr char kStem[] = "quillmandrel-installer";
-// The letters mkdtemp puts in place of "XXXXXX".
-constexpr int kUniqueLetters = 6;
-constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+// What follows the stem in a name makeFolder gives: mkdtemp puts letters and
+// digits in place of the X's.
+constexpr char kUniqueTail[] = "-XXXXXX";
 
+// Whether name is one makeFolder gives for the run's stem.
 bool isRunFolderName(const char* name)
 {
     const std::size_t stem = sizeof kStem - 1;
-    if (std::strncmp(name, kStem, stem) != 0 || name[stem] != '-' || std::strlen(name) != stem + 1 + kUniqueLetters)
+    if (std::strlen(name) != stem + sizeof kUniqueTail - 1 || std::strncmp(name, kStem, stem) != 0
+        || name[stem] != kUniqueTail[0])
         return false;
     for (const char* letter = name + stem + 1; *letter; ++letter) {
         const char c = *letter;
@@ -46,7 +50,7 @@ bool stillNames(int fd, const QByteArray& path)
 
 std::optional<QString> makeFolder(const QString& folder, const QString& stem)
 {
-    QByteArray pattern = QFile::encodeName(folder + u'/' + stem) + "-XXXXXX";
+    QByteArray pattern = QFile::encodeName(folder + u'/' + stem) + kUniqueTail;
     if (!::mkdtemp(pattern.data()))
         return std::nullopt;
     return QFile::decodeName(pattern);
@@ -73,7 +77,7 @@ void removeContents(int dirFd)
         if (::fstatat(::dirfd(dir), name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode))
             continue;
         ::fchmodat(::dirfd(dir), name, 0700, 0);
-        const int child = ::openat(::dirfd(dir), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int child = ::openat(::dirfd(dir), name, UpdatePrivate::kFolderFlags);
         if (child >= 0)
             removeContents(child);
         ::unlinkat(::dirfd(dir), name, AT_REMOVEDIR);
@@ -93,7 +97,7 @@ TemporaryFolder::TemporaryFolder(const QString& base)
         if (!folder)
             return;
         const QByteArray native = QFile::encodeName(*folder);
-        FileDescriptor lock(::open(native.constData(), kFolderFlags));
+        FileDescriptor lock(::open(native.constData(), UpdatePrivate::kFolderFlags));
         if (!lock.IsValid())
             continue;
         if (::flock(lock.Get(), LOCK_EX | LOCK_NB) != 0) {
@@ -120,7 +124,7 @@ TemporaryFolder::~TemporaryFolder()
 void TemporaryFolder::removeFolder(const QString& folder)
 {
     const QByteArray native = QFile::encodeName(folder);
-    const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::open(native.constData(), UpdatePrivate::kFolderFlags);
     if (fd >= 0)
         removeContents(fd);
     ::rmdir(native.constData());
@@ -139,7 +143,7 @@ bool TemporaryFolder::removeStaleFolders(const QString& own)
         const char* name = entry->d_name;
         if (!isRunFolderName(name) || ownName == name)
             continue;
-        const FileDescriptor folder(::openat(::dirfd(dir), name, kFolderFlags));
+        const FileDescriptor folder(::openat(::dirfd(dir), name, UpdatePrivate::kFolderFlags));
         struct stat st {};
         if (!folder.IsValid() || ::fstat(folder.Get(), &st) != 0 || st.st_uid != ::geteuid())
             continue;

@@ -1,4 +1,4 @@
-// Helpers shared inside update/: zip file items of paths, and bounded reads of regular files.
+// Helpers shared inside update/: zip file items of paths, errno texts, and bounded reads of regular files.
 #include "update/UpdatePrivate.h"
 
 #include <QFile>
@@ -26,9 +26,14 @@ QString zipMessage(const std::string& message)
     return QString::fromStdString(message);
 }
 
+QString systemMessage(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
 QString reason(int error)
 {
-    return QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(error)));
+    return QStringLiteral(" (%1)").arg(systemMessage(error));
 }
 
 std::optional<QByteArray> readRegularFile(const QString& path, qint64 limit)

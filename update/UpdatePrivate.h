@@ -1,4 +1,4 @@
-// Helpers shared inside update/: zip file items of paths, and bounded reads of regular files.
+// Helpers shared inside update/: zip file items of paths, errno texts, folder flags, bounded reads of regular files.
 #ifndef UPDATE_UPDATEPRIVATE_H
 #define UPDATE_UPDATEPRIVATE_H
 
@@ -10,7 +10,13 @@
 #include <optional>
 #include <string>
 
+#include <fcntl.h>
+
 namespace UpdatePrivate {
+
+// A folder opened to list it or to reach what is in it through its
+// descriptor, never through a symbolic link.
+inline constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 // The message shown for an archive without members, which the zip component
 // leaves to its caller (its Entry(1) raises).
@@ -22,8 +28,9 @@ QString pathOf(const FolderItem& item);
 // The zip component's English messages are UTF-8.
 QString zipMessage(const std::string& message);
 
-// The system's reason for errno error as a message's suffix: " (Permission
-// denied)".
+// The system's text for errno error: "Permission denied".
+QString systemMessage(int error);
+// The same as a message's suffix: " (Permission denied)".
 QString reason(int error);
 
 // The bytes of the regular file at path (a symbolic link is not followed)
