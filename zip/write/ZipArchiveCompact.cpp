@@ -37,6 +37,10 @@ constexpr std::size_t kNamesShown = 10;
 constexpr std::string_view kNewFileMark = ".compact-";
 constexpr std::size_t kNameKept = 200;
 constexpr int kNameAttempts = 100;
+// The new file is made open to its maker alone, and given the archive's
+// owner and permissions before anything is written to it: at no moment may
+// another user read more of it than of the archive.
+constexpr std::uint32_t kNewFileMode = 0600;
 
 // A byte range of the file, [begin, end).
 struct Range {
@@ -246,7 +250,7 @@ bool ZipArchive::CompactIntoNewFile(std::vector<CompactMember>& members)
     for (int attempt = 0; !output && attempt < kNameAttempts; ++attempt) {
         path = NewFilePath(archivePath, random);
         const FolderItem item(path);
-        output = BinaryStream::Create(item, false);
+        output = BinaryStream::Create(item, false, kNewFileMode);
         if (!output && item.LastErrorCode() != EEXIST) {
             errmsg = "The compacted archive cannot be made beside the archive ("
                      + std::string(std::strerror(item.LastErrorCode())) + ")" + std::string(kLeftAsItWas);

@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdarg>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 
@@ -22,8 +26,49 @@ std::int64_t gWriteBudget = -1; // bytes; negative: no limit
 WhenSpent gWhenSpent = WhenSpent::Kill;
 std::int64_t gBytesWritten = 0;
 
+// Every file the zip component makes is made by open(2), and this
+// program's own open notes what a compaction's new file is like the moment
+// it exists; the first write to that file notes what it is like before its
+// first byte. Nothing else is done to any file opened.
+struct NewFileState {
+    std::uint32_t mode; // the permission bits
+    std::uint32_t user;
+    std::uint32_t group;
+};
+int gNewFile = -1; // the descriptor of the last new file made
+std::vector<NewFileState> gNewFilesMade;
+std::vector<NewFileState> gNewFilesWritten;
+
+NewFileState StateOf(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return {07777, 0, 0};
+    return {static_cast<std::uint32_t>(st.st_mode & 07777), st.st_uid, st.st_gid};
+}
+
+int NotedOpen(int folder, const char* path, int flags, mode_t mode)
+{
+    const int fd = static_cast<int>(::syscall(SYS_openat, folder, path, flags, mode));
+    if (fd >= 0 && (flags & O_CREAT) != 0 && std::strstr(path, ".compact-") != nullptr) {
+        gNewFilesMade.push_back(StateOf(fd));
+        gNewFile = fd;
+    }
+    return fd;
+}
+
+// The mode argument, where open(2) takes one.
+mode_t ModeArgument(int flags, va_list arguments)
+{
+    return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(arguments, mode_t) : 0;
+}
+
 ssize_t CountedWrite(int fd, const void* data, std::size_t count, off_t offset)
 {
+    if (fd == gNewFile) {
+        gNewFilesWritten.push_back(StateOf(fd));
+        gNewFile = -1;
+    }
     if (gWriteBudget >= 0 && static_cast<std::int64_t>(count) > gWriteBudget) {
         if (gWhenSpent == WhenSpent::DiskFull) {
             errno = ENOSPC;
@@ -53,6 +98,42 @@ extern "C" ssize_t pwrite(int fd, const void* data, std::size_t count, off_t off
 extern "C" ssize_t pwrite64(int fd, const void* data, std::size_t count, off_t offset)
 {
     return qmdtest::CountedWrite(fd, data, count, offset);
+}
+
+extern "C" int open(const char* path, int flags, ...)
+{
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = qmdtest::ModeArgument(flags, arguments);
+    va_end(arguments);
+    return qmdtest::NotedOpen(AT_FDCWD, path, flags, mode);
+}
+
+extern "C" int open64(const char* path, int flags, ...)
+{
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = qmdtest::ModeArgument(flags, arguments);
+    va_end(arguments);
+    return qmdtest::NotedOpen(AT_FDCWD, path, flags, mode);
+}
+
+extern "C" int openat(int folder, const char* path, int flags, ...)
+{
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = qmdtest::ModeArgument(flags, arguments);
+    va_end(arguments);
+    return qmdtest::NotedOpen(folder, path, flags, mode);
+}
+
+extern "C" int openat64(int folder, const char* path, int flags, ...)
+{
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = qmdtest::ModeArgument(flags, arguments);
+    va_end(arguments);
+    return qmdtest::NotedOpen(folder, path, flags, mode);
 }
 
 namespace qmdtest {
@@ -370,6 +451,76 @@ TEST(ZipCompactTest, AFileIsCompactedIntoANewFileThatTakesItsPlace)
     EXPECT_EQ(StatOf(a.path).st_ino, after.st_ino);
     ASSERT_TRUE(archive->Close());
     EXPECT_EQ(ReadBack(a.path), expected);
+}
+
+std::string Octal(std::uint32_t mode)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0%o", mode);
+    return text;
+}
+
+// The umask cleared for the object's life: a file gets every permission
+// bit it is made with.
+struct UmaskCleared {
+    const mode_t old = ::umask(0);
+    ~UmaskCleared() { ::umask(old); }
+};
+
+// The new file is never more open to others than the archive: it is made
+// with no permission for anyone but its maker, and it has the archive's
+// owner, group and permissions before its first byte, whoever compacts.
+// What worked stays: the compacted archive takes the archive's place, with
+// its owner and permissions, and reads whole.
+TEST(ZipCompactTest, TheNewFileIsNeverMoreOpenThanTheArchive)
+{
+    const UmaskCleared umaskCleared;
+    for (const std::uint32_t mode : {0600u, 0640u, 0644u, 0604u}) {
+        SCOPED_TRACE("an archive of mode " + Octal(mode));
+        const LargeMembers a;
+        ASSERT_EQ(::chmod(a.path.c_str(), mode), 0);
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown(a.path.c_str(), kUnprivilegedId, kUnprivilegedId), 0);
+        }
+        const struct stat before = StatOf(a.path);
+        gNewFilesMade.clear();
+        gNewFilesWritten.clear();
+        ASSERT_TRUE(a.Compact());
+        ASSERT_EQ(gNewFilesMade.size(), 1u);
+        EXPECT_EQ(Octal(gNewFilesMade[0].mode & 077), "00") << "made with " << Octal(gNewFilesMade[0].mode);
+        ASSERT_EQ(gNewFilesWritten.size(), 1u);
+        EXPECT_EQ(Octal(gNewFilesWritten[0].mode), Octal(mode));
+        EXPECT_EQ(gNewFilesWritten[0].user, before.st_uid);
+        EXPECT_EQ(gNewFilesWritten[0].group, before.st_gid);
+        const struct stat after = StatOf(a.path);
+        EXPECT_NE(after.st_ino, before.st_ino);
+        EXPECT_EQ(Octal(after.st_mode & 07777), Octal(mode));
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(ReadBack(a.path), a.kept);
+        EXPECT_EQ(a.Others(), std::vector<std::string>{});
+    }
+
+    // A private archive compacted by its owner, an ordinary user.
+    const LargeMembers a;
+    ASSERT_EQ(::chmod(a.path.c_str(), 0600), 0);
+    const std::optional<int> status = RunUnprivileged(a.folder.Path(), [&] {
+        gNewFilesMade.clear();
+        gNewFilesWritten.clear();
+        if (!a.Compact())
+            return 10;
+        if (gNewFilesMade.size() != 1 || (gNewFilesMade[0].mode & 077) != 0)
+            return 11;
+        if (gNewFilesWritten.size() != 1 || gNewFilesWritten[0].mode != 0600
+            || gNewFilesWritten[0].user != ::geteuid())
+            return 12;
+        return 0;
+    });
+    if (!status)
+        GTEST_SKIP() << "cannot work as an ordinary user here";
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Octal(StatOf(a.path).st_mode & 07777), "0600");
+    EXPECT_EQ(ReadBack(a.path), a.kept);
 }
 
 // A disk that fills up while the new file is written: the archive's file
