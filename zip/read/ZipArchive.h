@@ -199,9 +199,11 @@ public:
     // the archive once it is whole, its directory written, and on the disk;
     // the archive stays open on it. Until then the archive's file is
     // unchanged, so a failure, or a process killed midway, leaves it as it
-    // was; the archive's folder must let a file be made in it. An archive
-    // opened on a stream is compacted in place, and the next directory write
-    // cuts it.
+    // was; the archive's folder must let a file be made in it. After such a
+    // failure the archive is as before the call: the next Flush or Close
+    // writes the directory without the removed members, their bytes left in
+    // the file. An archive opened on a stream is compacted in place, and the
+    // next directory write cuts it.
     bool Compact();
 
     // --- Folder tree (zip/tree) ---

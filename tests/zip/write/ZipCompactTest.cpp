@@ -543,8 +543,10 @@ TEST(ZipCompactTest, AFailedWriteLeavesTheArchiveAsItWas)
         gWriteBudget = -1;
         gWhenSpent = WhenSpent::Kill;
         EXPECT_FALSE(compacted);
-        EXPECT_EQ(archive->ErrorMessage(), "Compact() encountered an unexpected error (Writing to the archive "
-                                           "failed: No space left on device); the archive was left as it was");
+        EXPECT_EQ(archive->ErrorMessage(),
+                  "Compact() encountered an unexpected error (Writing to the archive failed: No space left on "
+                  "device); the archive was not compacted: removed members stay removed, their bytes left in the "
+                  "file");
         EXPECT_EQ(ReadFile(a.path), before);
         EXPECT_EQ(a.Others(), std::vector<std::string>{});
         EXPECT_EQ(ReadBack(*archive), a.kept);
@@ -554,32 +556,49 @@ TEST(ZipCompactTest, AFailedWriteLeavesTheArchiveAsItWas)
 }
 
 // The new file is made in the archive's folder: where no file may be made
-// there, compaction fails and changes nothing, and the archive is still
-// written as it was before (the removed members' bytes stay).
+// there, compaction fails, moves nothing and says what the archive then
+// is: the removed members stay removed, their bytes left in the file. The
+// archive's file is not changed until the directory is written, by Close
+// or by Flush; the members kept, and only they, then read back, with our
+// reader, unzip and Python's zipfile.
 TEST(ZipCompactTest, AFolderWhereNoFileMayBeMade)
 {
     const LargeMembers a;
     const std::string before = ReadFile(a.path);
-    const std::optional<int> status = RunUnprivileged(a.folder.Path(), [&] {
-        if (::chmod(a.folder.Path().c_str(), 0500) != 0)
-            return 10;
-        std::unique_ptr<ZipArchive> archive = a.OpenAndRemove();
-        const bool compacted = archive->IsWritable() && archive->Compact();
-        const std::string message = archive->ErrorMessage();
-        if (compacted || ReadFile(a.path) != before)
-            return 11;
-        if (message != "The compacted archive cannot be made beside the archive (Permission denied); the archive was "
-                       "left as it was")
-            return 12;
-        return archive->Close() ? 0 : 13;
-    });
-    ::chmod(a.folder.Path().c_str(), 0700);
-    if (!status)
-        GTEST_SKIP() << "cannot work as an ordinary user here";
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(ReadBack(a.path), a.kept);
     const std::size_t members = BuildZip(a.members).directory;
-    EXPECT_EQ(ReadFile(a.path).substr(0, members), before.substr(0, members));
+    for (const bool flush : {false, true}) {
+        SCOPED_TRACE(flush ? "flushed, then closed" : "closed");
+        a.Reset();
+        const std::optional<int> status = RunUnprivileged(a.folder.Path(), [&] {
+            if (::chmod(a.folder.Path().c_str(), 0500) != 0)
+                return 10;
+            std::unique_ptr<ZipArchive> archive = a.OpenAndRemove();
+            const bool compacted = archive->IsWritable() && archive->Compact();
+            const std::string message = archive->ErrorMessage();
+            if (compacted || ReadFile(a.path) != before)
+                return 11;
+            if (message != "The compacted archive cannot be made beside the archive (Permission denied); the archive "
+                           "was not compacted: removed members stay removed, their bytes left in the file")
+                return 12;
+            if (archive->EntryCount() != static_cast<std::int64_t>(a.kept.size()) || ReadBack(*archive) != a.kept)
+                return 13;
+            if (flush && (!archive->Flush() || ReadBack(a.path) != a.kept))
+                return 14;
+            return archive->Close() ? 0 : 15;
+        });
+        ::chmod(a.folder.Path().c_str(), 0700);
+        if (!status)
+            GTEST_SKIP() << "cannot work as an ordinary user here";
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(a.Others(), std::vector<std::string>{});
+        EXPECT_EQ(ReadBack(a.path), a.kept);
+        EXPECT_EQ(PeersAgree(a.path, a.kept), "");
+        // Every member's bytes, the removed ones' too, where they were.
+        const std::string after = ReadFile(a.path);
+        EXPECT_EQ(after.substr(0, members), before.substr(0, members));
+        for (const std::string& name : a.removed)
+            EXPECT_NE(after.find(a.all.at(name)), std::string::npos) << name;
+    }
 }
 
 // Nothing is written through a link: an archive reached through a linked
