@@ -31,14 +31,15 @@ BinaryStream::~BinaryStream()
     }
 }
 
-std::unique_ptr<BinaryStream> BinaryStream::OpenFile(const FolderItem& item, int flags, bool writable)
+std::unique_ptr<BinaryStream> BinaryStream::OpenFile(const FolderItem& item, int flags, bool writable,
+                                                     std::uint32_t mode)
 {
     const std::string& path = item.NativePath();
     if (path.empty()) {
         item.SetLastErrorCode(ENOENT);
         return nullptr;
     }
-    FileDescriptor fd(::open(path.c_str(), flags | O_CLOEXEC, 0666));
+    FileDescriptor fd(::open(path.c_str(), flags | O_CLOEXEC, static_cast<mode_t>(mode & 07777)));
     if (!fd.IsValid()) {
         item.SetLastErrorCode(errno);
         return nullptr;
@@ -59,10 +60,10 @@ std::unique_ptr<BinaryStream> BinaryStream::Open(const FolderItem& item, bool wr
     return OpenFile(item, writable ? O_RDWR | O_NOFOLLOW : O_RDONLY, writable);
 }
 
-std::unique_ptr<BinaryStream> BinaryStream::Create(const FolderItem& item, bool overwrite)
+std::unique_ptr<BinaryStream> BinaryStream::Create(const FolderItem& item, bool overwrite, std::uint32_t mode)
 {
     const int flags = O_RDWR | O_CREAT | O_NOFOLLOW | (overwrite ? O_TRUNC : O_EXCL);
-    return OpenFile(item, flags, true);
+    return OpenFile(item, flags, true, mode);
 }
 
 StreamStorage& BinaryStream::Storage() const

@@ -39,8 +39,9 @@ public:
     // Creates the file at item for reading and writing. Without overwrite it
     // fails when anything, a dangling link included, is at the path
     // (EEXIST); with overwrite an existing file is emptied. Never follows a
-    // link. Answers nullptr on failure, with errno in item.LastErrorCode().
-    static std::unique_ptr<BinaryStream> Create(const FolderItem& item, bool overwrite);
+    // link. A file made new gets the permission bits of mode less the umask.
+    // Answers nullptr on failure, with errno in item.LastErrorCode().
+    static std::unique_ptr<BinaryStream> Create(const FolderItem& item, bool overwrite, std::uint32_t mode = 0666);
 
     ~BinaryStream() override;
     BinaryStream(const BinaryStream&) = delete;
@@ -119,7 +120,8 @@ public:
     int LastErrorCode() const noexcept { return mLastErrorCode; }
 
 private:
-    static std::unique_ptr<BinaryStream> OpenFile(const FolderItem& item, int flags, bool writable);
+    static std::unique_ptr<BinaryStream> OpenFile(const FolderItem& item, int flags, bool writable,
+                                                  std::uint32_t mode = 0666);
     StreamStorage& Storage() const;
     void NoteFailure(int errorCode);
 

@@ -194,12 +194,16 @@ public:
     bool Rollback();
     // Moves the members together, dropping the space of removed ones. An
     // archive opened from a file is compacted into a new file beside it
-    // (hidden, with the archive's owner and permissions), which replaces the
-    // archive once it is whole, its directory written, and on the disk; the
-    // archive stays open on it. Until then the archive's file is unchanged,
-    // so a failure, or a process killed midway, leaves it as it was; the
-    // archive's folder must let a file be made in it. An archive opened on
-    // a stream is compacted in place, and the next directory write cuts it.
+    // (hidden, made open to this process's user alone, then given the
+    // archive's owner and permissions before its first byte), which replaces
+    // the archive once it is whole, its directory written, and on the disk;
+    // the archive stays open on it. Until then the archive's file is
+    // unchanged, so a failure, or a process killed midway, leaves it as it
+    // was; the archive's folder must let a file be made in it. After such a
+    // failure the archive is as before the call: the next Flush or Close
+    // writes the directory without the removed members, their bytes left in
+    // the file. An archive opened on a stream is compacted in place, and the
+    // next directory write cuts it.
     bool Compact();
 
     // --- Folder tree (zip/tree) ---

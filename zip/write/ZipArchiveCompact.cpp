@@ -29,7 +29,11 @@ constexpr std::string_view kBadLocalHeader =
 constexpr std::string_view kHeadersMismatch = "File Headers mismatch (archive appears to be severely corrupted)";
 constexpr std::string_view kOverlap =
     "Members overlap or reach into the directory (archive appears to be severely corrupted)";
-constexpr std::string_view kLeftAsItWas = "; the archive was left as it was";
+// After a failure that moved nothing, the archive is as before Compact:
+// what was removed from it is left out of the directory the next Flush or
+// Close writes, and the removed members' bytes stay in the file.
+constexpr std::string_view kNotCompacted =
+    "; the archive was not compacted: removed members stay removed, their bytes left in the file";
 constexpr std::size_t kHdrLocalHeaderOffset = 42;
 constexpr std::size_t kNamesShown = 10;
 // The new file's name: "." and the archive's name (cut so that the whole
@@ -37,6 +41,10 @@ constexpr std::size_t kNamesShown = 10;
 constexpr std::string_view kNewFileMark = ".compact-";
 constexpr std::size_t kNameKept = 200;
 constexpr int kNameAttempts = 100;
+// The new file is made open to its maker alone, and given the archive's
+// owner and permissions before anything is written to it: at no moment may
+// another user read more of it than of the archive.
+constexpr std::uint32_t kNewFileMode = 0600;
 
 // A byte range of the file, [begin, end).
 struct Range {
@@ -185,7 +193,10 @@ bool ZipArchive::PlanMember(CompactMember& member, std::uint64_t write)
 // then the archive's file is not changed at all, so a compaction that
 // fails, or a process killed midway, leaves it as it was. The archive then
 // stays open on the new file, its directory written. A member that fails
-// its check, or a failure to write the new file, changes nothing.
+// its check, or a failure to make or write the new file, moves nothing:
+// the archive stays as it was before Compact, and the next Flush or Close
+// writes its directory without the members removed, their bytes left in
+// the file.
 //
 // An archive opened on the caller's stream, which has no name to take, is
 // compacted in place: see CompactInPlace.
@@ -246,15 +257,15 @@ bool ZipArchive::CompactIntoNewFile(std::vector<CompactMember>& members)
     for (int attempt = 0; !output && attempt < kNameAttempts; ++attempt) {
         path = NewFilePath(archivePath, random);
         const FolderItem item(path);
-        output = BinaryStream::Create(item, false);
+        output = BinaryStream::Create(item, false, kNewFileMode);
         if (!output && item.LastErrorCode() != EEXIST) {
             errmsg = "The compacted archive cannot be made beside the archive ("
-                     + std::string(std::strerror(item.LastErrorCode())) + ")" + std::string(kLeftAsItWas);
+                     + std::string(std::strerror(item.LastErrorCode())) + ")" + std::string(kNotCompacted);
             return false;
         }
     }
     if (!output) {
-        errmsg = "The compacted archive cannot be made beside the archive (no free name)" + std::string(kLeftAsItWas);
+        errmsg = "The compacted archive cannot be made beside the archive (no free name)" + std::string(kNotCompacted);
         return false;
     }
     output->SetLittleEndian(true);
@@ -311,7 +322,7 @@ bool ZipArchive::CompactIntoNewFile(std::vector<CompactMember>& members)
         throw;
     } catch (const std::exception& e) {
         undo();
-        errmsg = std::string(kCompactException) + " (" + e.what() + ")" + std::string(kLeftAsItWas);
+        errmsg = std::string(kCompactException) + " (" + e.what() + ")" + std::string(kNotCompacted);
         return false;
     }
     SyncFolderOf(archivePath);

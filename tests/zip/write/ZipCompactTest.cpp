@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdarg>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 
@@ -22,8 +26,49 @@ std::int64_t gWriteBudget = -1; // bytes; negative: no limit
 WhenSpent gWhenSpent = WhenSpent::Kill;
 std::int64_t gBytesWritten = 0;
 
+// Every file the zip component makes is made by open(2), and this
+// program's own open notes what a compaction's new file is like the moment
+// it exists; the first write to that file notes what it is like before its
+// first byte. Nothing else is done to any file opened.
+struct NewFileState {
+    std::uint32_t mode; // the permission bits
+    std::uint32_t user;
+    std::uint32_t group;
+};
+int gNewFile = -1; // the descriptor of the last new file made
+std::vector<NewFileState> gNewFilesMade;
+std::vector<NewFileState> gNewFilesWritten;
+
+NewFileState StateOf(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return {07777, 0, 0};
+    return {static_cast<std::uint32_t>(st.st_mode & 07777), st.st_uid, st.st_gid};
+}
+
+int NotedOpen(int folder, const char* path, int flags, mode_t mode)
+{
+    const int fd = static_cast<int>(::syscall(SYS_openat, folder, path, flags, mode));
+    if (fd >= 0 && (flags & O_CREAT) != 0 && std::strstr(path, ".compact-") != nullptr) {
+        gNewFilesMade.push_back(StateOf(fd));
+        gNewFile = fd;
+    }
+    return fd;
+}
+
+// The mode argument, where open(2) takes one.
+mode_t ModeArgument(int flags, va_list arguments)
+{
+    return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(arguments, mode_t) : 0;
+}
+
 ssize_t CountedWrite(int fd, const void* data, std::size_t count, off_t offset)
 {
+    if (fd == gNewFile) {
+        gNewFilesWritten.push_back(StateOf(fd));
+        gNewFile = -1;
+    }
     if (gWriteBudget >= 0 && static_cast<std::int64_t>(count) > gWriteBudget) {
         if (gWhenSpent == WhenSpent::DiskFull) {
             errno = ENOSPC;
@@ -53,6 +98,42 @@ extern "C" ssize_t pwrite(int fd, const void* data, std::size_t count, off_t off
 extern "C" ssize_t pwrite64(int fd, const void* data, std::size_t count, off_t offset)
 {
     return qmdtest::CountedWrite(fd, data, count, offset);
+}
+
+extern "C" int open(const char* path, int flags, ...)
+{
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = qmdtest::ModeArgument(flags, arguments);
+    va_end(arguments);
+    return qmdtest::NotedOpen(AT_FDCWD, path, flags, mode);
+}
+
+extern "C" int open64(const char* path, int flags, ...)
+{
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = qmdtest::ModeArgument(flags, arguments);
+    va_end(arguments);
+    return qmdtest::NotedOpen(AT_FDCWD, path, flags, mode);
+}
+
+extern "C" int openat(int folder, const char* path, int flags, ...)
+{
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = qmdtest::ModeArgument(flags, arguments);
+    va_end(arguments);
+    return qmdtest::NotedOpen(folder, path, flags, mode);
+}
+
+extern "C" int openat64(int folder, const char* path, int flags, ...)
+{
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = qmdtest::ModeArgument(flags, arguments);
+    va_end(arguments);
+    return qmdtest::NotedOpen(folder, path, flags, mode);
 }
 
 namespace qmdtest {
@@ -372,6 +453,76 @@ TEST(ZipCompactTest, AFileIsCompactedIntoANewFileThatTakesItsPlace)
     EXPECT_EQ(ReadBack(a.path), expected);
 }
 
+std::string Octal(std::uint32_t mode)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0%o", mode);
+    return text;
+}
+
+// The umask cleared for the object's life: a file gets every permission
+// bit it is made with.
+struct UmaskCleared {
+    const mode_t old = ::umask(0);
+    ~UmaskCleared() { ::umask(old); }
+};
+
+// The new file is never more open to others than the archive: it is made
+// with no permission for anyone but its maker, and it has the archive's
+// owner, group and permissions before its first byte, whoever compacts.
+// What worked stays: the compacted archive takes the archive's place, with
+// its owner and permissions, and reads whole.
+TEST(ZipCompactTest, TheNewFileIsNeverMoreOpenThanTheArchive)
+{
+    const UmaskCleared umaskCleared;
+    for (const std::uint32_t mode : {0600u, 0640u, 0644u, 0604u}) {
+        SCOPED_TRACE("an archive of mode " + Octal(mode));
+        const LargeMembers a;
+        ASSERT_EQ(::chmod(a.path.c_str(), mode), 0);
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown(a.path.c_str(), kUnprivilegedId, kUnprivilegedId), 0);
+        }
+        const struct stat before = StatOf(a.path);
+        gNewFilesMade.clear();
+        gNewFilesWritten.clear();
+        ASSERT_TRUE(a.Compact());
+        ASSERT_EQ(gNewFilesMade.size(), 1u);
+        EXPECT_EQ(Octal(gNewFilesMade[0].mode & 077), "00") << "made with " << Octal(gNewFilesMade[0].mode);
+        ASSERT_EQ(gNewFilesWritten.size(), 1u);
+        EXPECT_EQ(Octal(gNewFilesWritten[0].mode), Octal(mode));
+        EXPECT_EQ(gNewFilesWritten[0].user, before.st_uid);
+        EXPECT_EQ(gNewFilesWritten[0].group, before.st_gid);
+        const struct stat after = StatOf(a.path);
+        EXPECT_NE(after.st_ino, before.st_ino);
+        EXPECT_EQ(Octal(after.st_mode & 07777), Octal(mode));
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(ReadBack(a.path), a.kept);
+        EXPECT_EQ(a.Others(), std::vector<std::string>{});
+    }
+
+    // A private archive compacted by its owner, an ordinary user.
+    const LargeMembers a;
+    ASSERT_EQ(::chmod(a.path.c_str(), 0600), 0);
+    const std::optional<int> status = RunUnprivileged(a.folder.Path(), [&] {
+        gNewFilesMade.clear();
+        gNewFilesWritten.clear();
+        if (!a.Compact())
+            return 10;
+        if (gNewFilesMade.size() != 1 || (gNewFilesMade[0].mode & 077) != 0)
+            return 11;
+        if (gNewFilesWritten.size() != 1 || gNewFilesWritten[0].mode != 0600
+            || gNewFilesWritten[0].user != ::geteuid())
+            return 12;
+        return 0;
+    });
+    if (!status)
+        GTEST_SKIP() << "cannot work as an ordinary user here";
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Octal(StatOf(a.path).st_mode & 07777), "0600");
+    EXPECT_EQ(ReadBack(a.path), a.kept);
+}
+
 // A disk that fills up while the new file is written: the archive's file
 // is as it was and the new file gone; the archive stays open, its entries
 // where they were, and closing writes the removals into its directory.
@@ -392,8 +543,10 @@ TEST(ZipCompactTest, AFailedWriteLeavesTheArchiveAsItWas)
         gWriteBudget = -1;
         gWhenSpent = WhenSpent::Kill;
         EXPECT_FALSE(compacted);
-        EXPECT_EQ(archive->ErrorMessage(), "Compact() encountered an unexpected error (Writing to the archive "
-                                           "failed: No space left on device); the archive was left as it was");
+        EXPECT_EQ(archive->ErrorMessage(),
+                  "Compact() encountered an unexpected error (Writing to the archive failed: No space left on "
+                  "device); the archive was not compacted: removed members stay removed, their bytes left in the "
+                  "file");
         EXPECT_EQ(ReadFile(a.path), before);
         EXPECT_EQ(a.Others(), std::vector<std::string>{});
         EXPECT_EQ(ReadBack(*archive), a.kept);
@@ -403,32 +556,49 @@ TEST(ZipCompactTest, AFailedWriteLeavesTheArchiveAsItWas)
 }
 
 // The new file is made in the archive's folder: where no file may be made
-// there, compaction fails and changes nothing, and the archive is still
-// written as it was before (the removed members' bytes stay).
+// there, compaction fails, moves nothing and says what the archive then
+// is: the removed members stay removed, their bytes left in the file. The
+// archive's file is not changed until the directory is written, by Close
+// or by Flush; the members kept, and only they, then read back, with our
+// reader, unzip and Python's zipfile.
 TEST(ZipCompactTest, AFolderWhereNoFileMayBeMade)
 {
     const LargeMembers a;
     const std::string before = ReadFile(a.path);
-    const std::optional<int> status = RunUnprivileged(a.folder.Path(), [&] {
-        if (::chmod(a.folder.Path().c_str(), 0500) != 0)
-            return 10;
-        std::unique_ptr<ZipArchive> archive = a.OpenAndRemove();
-        const bool compacted = archive->IsWritable() && archive->Compact();
-        const std::string message = archive->ErrorMessage();
-        if (compacted || ReadFile(a.path) != before)
-            return 11;
-        if (message != "The compacted archive cannot be made beside the archive (Permission denied); the archive was "
-                       "left as it was")
-            return 12;
-        return archive->Close() ? 0 : 13;
-    });
-    ::chmod(a.folder.Path().c_str(), 0700);
-    if (!status)
-        GTEST_SKIP() << "cannot work as an ordinary user here";
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(ReadBack(a.path), a.kept);
     const std::size_t members = BuildZip(a.members).directory;
-    EXPECT_EQ(ReadFile(a.path).substr(0, members), before.substr(0, members));
+    for (const bool flush : {false, true}) {
+        SCOPED_TRACE(flush ? "flushed, then closed" : "closed");
+        a.Reset();
+        const std::optional<int> status = RunUnprivileged(a.folder.Path(), [&] {
+            if (::chmod(a.folder.Path().c_str(), 0500) != 0)
+                return 10;
+            std::unique_ptr<ZipArchive> archive = a.OpenAndRemove();
+            const bool compacted = archive->IsWritable() && archive->Compact();
+            const std::string message = archive->ErrorMessage();
+            if (compacted || ReadFile(a.path) != before)
+                return 11;
+            if (message != "The compacted archive cannot be made beside the archive (Permission denied); the archive "
+                           "was not compacted: removed members stay removed, their bytes left in the file")
+                return 12;
+            if (archive->EntryCount() != static_cast<std::int64_t>(a.kept.size()) || ReadBack(*archive) != a.kept)
+                return 13;
+            if (flush && (!archive->Flush() || ReadBack(a.path) != a.kept))
+                return 14;
+            return archive->Close() ? 0 : 15;
+        });
+        ::chmod(a.folder.Path().c_str(), 0700);
+        if (!status)
+            GTEST_SKIP() << "cannot work as an ordinary user here";
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(a.Others(), std::vector<std::string>{});
+        EXPECT_EQ(ReadBack(a.path), a.kept);
+        EXPECT_EQ(PeersAgree(a.path, a.kept), "");
+        // Every member's bytes, the removed ones' too, where they were.
+        const std::string after = ReadFile(a.path);
+        EXPECT_EQ(after.substr(0, members), before.substr(0, members));
+        for (const std::string& name : a.removed)
+            EXPECT_NE(after.find(a.all.at(name)), std::string::npos) << name;
+    }
 }
 
 // Nothing is written through a link: an archive reached through a linked
