@@ -23,6 +23,10 @@ constexpr char kStem[] = "quillmandrel-installer";
 // What follows the stem in a name makeFolder gives: mkdtemp puts letters and
 // digits in place of the X's.
 constexpr char kUniqueTail[] = "-XXXXXX";
+// The marker's text (TemporaryFolder::kMarkerName), which a file that only
+// happens to have its name is unlikely to hold.
+constexpr char kMarkerText[] = "Quillmandrel Installer: a run's temporary folder, removed when the run ends.\n";
+constexpr std::size_t kMarkerSize = sizeof kMarkerText - 1;
 
 // Whether name is one makeFolder gives for the run's stem.
 bool isRunFolderName(const char* name)
@@ -46,6 +50,38 @@ bool stillNames(int fd, const QByteArray& path)
     struct stat named {};
     return ::fstat(fd, &open) == 0 && ::lstat(path.constData(), &named) == 0 && open.st_dev == named.st_dev
         && open.st_ino == named.st_ino;
+}
+
+// Writes the marker into the folder open on folderFd. A folder whose marker
+// could not be written (or only in part) serves all the same; it is only
+// never swept should the run be killed.
+void writeMarker(int folderFd)
+{
+    const FileDescriptor marker(::openat(folderFd, TemporaryFolder::kMarkerName,
+                                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (marker.IsValid())
+        marker.WriteAt(0, kMarkerText, kMarkerSize);
+}
+
+// Whether the folder open on folderFd holds the marker: a regular file of
+// its name (not a link, nothing that is not a file opened), owned by this
+// user, that holds the marker's text and nothing more. A marker that cannot
+// be read proves nothing.
+bool holdsMarker(int folderFd)
+{
+    struct stat named {};
+    if (::fstatat(folderFd, TemporaryFolder::kMarkerName, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode))
+        return false;
+    const FileDescriptor marker(
+        ::openat(folderFd, TemporaryFolder::kMarkerName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat open {};
+    if (!marker.IsValid() || ::fstat(marker.Get(), &open) != 0 || !S_ISREG(open.st_mode)
+        || open.st_dev != named.st_dev || open.st_ino != named.st_ino || open.st_uid != ::geteuid())
+        return false;
+    char text[kMarkerSize + 1];
+    std::size_t done = 0;
+    return marker.ReadAt(0, text, sizeof text, done) == 0 && done == kMarkerSize
+        && std::memcmp(text, kMarkerText, kMarkerSize) == 0;
 }
 
 std::optional<QString> makeFolder(const QString& folder, const QString& stem)
@@ -90,8 +126,10 @@ void removeContents(int dirFd)
 TemporaryFolder::TemporaryFolder(const QString& base)
 {
     const QString parent = base.isEmpty() ? QDir::tempPath() : base;
-    // Another run's sweep may find the folder between its making and its
-    // locking, take the lock first and remove it; then another is made.
+    // The lock comes before the marker: another run's sweep tries the lock
+    // only of a folder that holds the marker, so it never takes the lock of
+    // a folder just made, nor removes one. Should another process hold the
+    // lock all the same, another folder is made.
     for (int attempt = 0; attempt < 8 && m_path.isEmpty(); ++attempt) {
         const std::optional<QString> folder = makeFolder(parent, QLatin1String(kStem));
         if (!folder)
@@ -105,10 +143,12 @@ TemporaryFolder::TemporaryFolder(const QString& base)
                 continue;
             // A file system without locks: the folder serves unlocked, and
             // other runs, unable to lock it either, leave it alone.
+            writeMarker(lock.Get());
             m_path = *folder;
             return;
         }
         if (stillNames(lock.Get(), native)) {
+            writeMarker(lock.Get());
             m_path = *folder;
             m_lock = std::move(lock);
         }
@@ -145,14 +185,16 @@ bool TemporaryFolder::removeStaleFolders(const QString& own)
             continue;
         const FileDescriptor folder(::openat(::dirfd(dir), name, UpdatePrivate::kFolderFlags));
         struct stat st {};
-        if (!folder.IsValid() || ::fstat(folder.Get(), &st) != 0 || st.st_uid != ::geteuid())
+        if (!folder.IsValid() || ::fstat(folder.Get(), &st) != 0 || st.st_uid != ::geteuid()
+            || !holdsMarker(folder.Get()))
             continue;
+        // The marker first: a run locks its folder before it writes the
+        // marker, so a lock found free here is no run's that still lives.
         if (::flock(folder.Get(), LOCK_EX | LOCK_NB) != 0) {
             otherRunLive = otherRunLive || errno == EWOULDBLOCK;
             continue;
         }
-        // Held until it is gone: a run that made it and has not locked it
-        // yet cannot take it now, and makes another.
+        // Held until it is gone: no other run's sweep removes it meanwhile.
         const int contents = ::fcntl(folder.Get(), F_DUPFD_CLOEXEC, 0);
         if (contents >= 0)
             removeContents(contents);

@@ -15,9 +15,16 @@
 // object lives the folder is locked (flock), which tells other runs it is in
 // use; the lock goes with the process however it ends, so the folder of a
 // run that was killed is known as stale (removeStaleFolders) whatever
-// process has its number since. One per run; user-interface thread.
+// process has its number since. Right after the lock is taken, and before
+// anything else goes in, the folder is given its marker (kMarkerName), the
+// proof that it is a run's own: a folder without it is never swept, whatever
+// its name. One per run; user-interface thread.
 class TemporaryFolder {
 public:
+    // The marker: a regular file of this name, with a text of the class's
+    // own, in each run's folder.
+    static constexpr char kMarkerName[] = ".quillmandrel-installer-run";
+
     // base: the folder to make it in; the platform's temporary folder when
     // empty.
     explicit TemporaryFolder(const QString& base = {});
@@ -41,10 +48,13 @@ public:
 
     // Removes, beside own (a run's folder, left alone), the folders of runs
     // that have ended: folders of this class's naming ("quillmandrel-
-    // installer-" and six letters or digits), owned by this user, whose lock
-    // can be taken. A link of such a name is left alone, and nothing is
-    // followed through one. True when a folder another live run holds stands
-    // there. Any thread.
+    // installer-" and six letters or digits), owned by this user, that hold
+    // the marker (a regular file owned by this user with the marker's text;
+    // never reached through a link) and whose lock can be taken. Anything
+    // else is left alone: a link of such a name, a folder of the user's that
+    // only has such a name, a marker that is a link, another user's or
+    // cannot be read. Nothing is followed through a link. True when a folder
+    // another live run holds stands there. Any thread.
     static bool removeStaleFolders(const QString& own);
 
 private:

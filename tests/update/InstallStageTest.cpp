@@ -147,9 +147,11 @@ TEST_F(InstallStageTest, AFreshInstallFetchesEveryFileOneAtATimeAndMovesToSummar
     EXPECT_EQ(wizard.progress.value(ProgressBar::prgBarFile).first, wizard.progress.value(ProgressBar::prgBarFile).second);
     EXPECT_TRUE(engine->pPendingFiles().isEmpty());
     EXPECT_TRUE(engine->installStage().failures().isEmpty());
-    // Nothing of the downloads is left behind.
+    // Nothing of the downloads is left behind: folders, and the folder's
+    // marker.
     for (const QString& entry : entriesBelow(temporary.path()))
-        EXPECT_TRUE(entry.endsWith(u'/')) << qPrintable(entry);
+        EXPECT_TRUE(entry.endsWith(u'/') || entry == u'/' + QLatin1String(TemporaryFolder::kMarkerName))
+            << qPrintable(entry);
 
     // The Summary page's work: with nothing failed, the page keeps its own
     // texts; it runs once per run.

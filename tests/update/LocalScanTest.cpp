@@ -145,6 +145,13 @@ TEST(LocalScan, TheScanFirstRemovesWhatKilledRunsLeftUnlessAnotherRunMayBeWritin
     const QString temporaryBase = work.path() + QStringLiteral("/tmp");
     writeFile(product, QStringLiteral("objects/a.obj"), "a");
     QDir().mkpath(temporaryBase);
+    // Folders of the user's that only have a run folder's name: a branch's
+    // sources as an archive of it unpacks, a backup, more sources.
+    const QStringList users{QStringLiteral("quillmandrel-installer-backup"),
+                            QStringLiteral("quillmandrel-installer-master"),
+                            QStringLiteral("quillmandrel-installer-source")};
+    for (const QString& name : users)
+        writeFile(temporaryBase + u'/' + name, QStringLiteral("src/main.cpp"), "int main() {}\n");
     TemporaryFolder own(temporaryBase);
     KilledRun killed([&] { return runKilledWhileWriting(product, temporaryBase); });
     killed.kill();
@@ -169,8 +176,13 @@ TEST(LocalScan, TheScanFirstRemovesWhatKilledRunsLeftUnlessAnotherRunMayBeWritin
     }
     EXPECT_EQ(LocalScan::scan(inputs).local.pManifest.keys(), scanned);
     EXPECT_EQ(entriesBelow(product), (QStringList{"/objects/", "/objects/a.obj"}));
-    EXPECT_EQ(QDir(temporaryBase).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-              QStringList{QFileInfo(own.path()).fileName()});
+    QStringList left = QDir(temporaryBase).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    QStringList kept = users + QStringList{QFileInfo(own.path()).fileName()};
+    left.sort();
+    kept.sort();
+    EXPECT_EQ(left, kept);
+    for (const QString& name : users)
+        EXPECT_EQ(entriesBelow(temporaryBase + u'/' + name), (QStringList{"/src/", "/src/main.cpp"}));
 }
 
 TEST(LocalScan, AScanStillRunningIsStoppedWhenTheScanGoes)

@@ -63,7 +63,8 @@ TEST_F(ManifestDownloadTest, ReadsTheDocumentOfEitherVocabularyAndLeavesNoTempor
         EXPECT_EQ(line2(), StatusMessage::completed(MessageKey::kDownloadingManifest));
         EXPECT_EQ(manifest.pManifest.keys(), (QStringList{"/objects/a.obj", "/objects/b.png"}));
         for (const QString& entry : entriesBelow(temporary.path()))
-            EXPECT_TRUE(entry.endsWith(u'/')) << qPrintable(entry);
+            EXPECT_TRUE(entry.endsWith(u'/') || entry == u'/' + QLatin1String(TemporaryFolder::kMarkerName))
+                << qPrintable(entry);
     }
 }
 

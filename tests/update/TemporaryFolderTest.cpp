@@ -1,11 +1,15 @@
 // Tests of TemporaryFolder: private, unique names, removed whole without following links.
 #include "update/TemporaryFolder.h"
 
+#include "../zip/platform/PlatformTestSupport.h"
 #include "UpdateTestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
+
+#include <functional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,6 +18,14 @@
 namespace {
 
 using namespace UpdateTest;
+
+const QString kMarker = QLatin1String(TemporaryFolder::kMarkerName);
+
+// The marker's bytes, as a run writes them into its folder.
+QByteArray markerOf(const TemporaryFolder& folder)
+{
+    return readFile(folder.path() + u'/' + kMarker);
+}
 
 TEST(TemporaryFolder, IsPrivateAndGivesNamesNoOtherFileOfTheRunHad)
 {
@@ -103,20 +115,28 @@ TEST(TemporaryFolder, TheFoldersOfRunsThatHaveEndedAreRemovedAndNoLiveRunsOne)
     ASSERT_FALSE(killed.text().isEmpty());
     ASSERT_FALSE(live.text().isEmpty());
     killed.kill();
-    // Left by a run that locked nothing, with a folder an archive made
-    // read-only.
+    // Each folder below holds a run's marker: only its name, its kind or its
+    // owner keeps it.
+    const QByteArray marker = markerOf(own);
+    // Left by a killed run that locked nothing, with a folder an archive
+    // made read-only.
+    writeFile(at("quillmandrel-installer-Old123"), kMarker, marker);
     writeFile(at("quillmandrel-installer-Old123"), QStringLiteral("locked/file-2"), "x");
     ASSERT_EQ(::chmod(QFile::encodeName(at("quillmandrel-installer-Old123/locked")).constData(), 0500), 0);
     // Names that only look alike, and what is not a folder of this user's.
     for (const char* name : {"quillmandrel-installer-abc12", "quillmandrel-installer-abc1234",
-                             "quillmandrel-installer-", "quillmandrel-installer-ab.123", "other-installer-abc123"})
+                             "quillmandrel-installer-", "quillmandrel-installer-ab.123", "other-installer-abc123"}) {
         writeFile(at(name), QStringLiteral("file-1"), "x");
+        writeFile(at(name), kMarker, marker);
+    }
     writeFile(base.path(), QStringLiteral("quillmandrel-installer-File12"), "a file");
+    writeFile(outside.path(), QStringLiteral("keep/") + kMarker, marker);
     ASSERT_TRUE(QFile::link(outside.path() + QStringLiteral("/keep"), at("quillmandrel-installer-Link12")));
     const bool asRoot = ::geteuid() == 0;
     if (asRoot) {
         writeFile(at("quillmandrel-installer-Other1"), QStringLiteral("file-1"), "x");
-        ASSERT_EQ(::chown(QFile::encodeName(at("quillmandrel-installer-Other1")).constData(), 65534, 65534), 0);
+        writeFile(at("quillmandrel-installer-Other1"), kMarker, marker);
+        qmdtest::GiveToUnprivilegedUser(QFile::encodeName(at("quillmandrel-installer-Other1")).toStdString());
     }
     const QStringList before = QDir(base.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
 
@@ -154,6 +174,133 @@ TEST(TemporaryFolder, AnOrdinaryUserRemovesWhatItsKilledRunsLeft)
         return own.isValid() && exists(stale) && TemporaryFolder::removeStaleFolders(own.path()) && !exists(stale)
             && exists(QFile::decodeName(live.text()));
     }));
+}
+
+// What a folder of a run folder's name holds beside files of the user's,
+// none of which proves it is a run's.
+struct ProofCase {
+    const char* name; // "quillmandrel-installer-" and six letters or digits
+    // Puts what the case is about into folder, given a run's marker.
+    std::function<bool(const QString& folder, const QByteArray& marker)> make;
+    bool markerOfAnotherUser = false; // then only as root
+    bool markerUnreadable = false;    // so it proves the folder a run's to root
+};
+
+const ProofCase kUnprovenFolders[] = {
+    // A branch's sources, as an archive of it unpacks, and folders that
+    // merely have such a name.
+    {"quillmandrel-installer-master", [](const QString&, const QByteArray&) { return true; }},
+    {"quillmandrel-installer-backup", [](const QString& folder, const QByteArray&) {
+         return !writeFile(folder, QStringLiteral("notes.txt"), "mine").isEmpty();
+     }},
+    {"quillmandrel-installer-source", [](const QString& folder, const QByteArray&) {
+         return QDir().mkpath(folder + QStringLiteral("/empty"));
+     }},
+    // A file of the marker's name that is not the marker.
+    {"quillmandrel-installer-Link01", [](const QString& folder, const QByteArray& marker) {
+         writeFile(folder, QStringLiteral("a-marker"), marker);
+         return ::symlink("a-marker", QFile::encodeName(folder + u'/' + kMarker).constData()) == 0;
+     }},
+    {"quillmandrel-installer-Text01", [](const QString& folder, const QByteArray&) {
+         return !writeFile(folder, kMarker, "my notes\n").isEmpty();
+     }},
+    {"quillmandrel-installer-Text02", [](const QString& folder, const QByteArray& marker) {
+         return !writeFile(folder, kMarker, marker + "more").isEmpty();
+     }},
+    {"quillmandrel-installer-Text03", [](const QString& folder, const QByteArray& marker) {
+         return !writeFile(folder, kMarker, marker.chopped(1)).isEmpty();
+     }},
+    {"quillmandrel-installer-Empty1", [](const QString& folder, const QByteArray&) {
+         return !writeFile(folder, kMarker, {}).isEmpty();
+     }},
+    {"quillmandrel-installer-Fold01", [](const QString& folder, const QByteArray& marker) {
+         return !writeFile(folder + u'/' + kMarker, kMarker, marker).isEmpty();
+     }},
+    {"quillmandrel-installer-Pipe01", [](const QString& folder, const QByteArray&) {
+         return ::mkfifo(QFile::encodeName(folder + u'/' + kMarker).constData(), 0600) == 0;
+     }},
+    {"quillmandrel-installer-Other2", [](const QString& folder, const QByteArray& marker) {
+         return !writeFile(folder, kMarker, marker).isEmpty();
+     }, true},
+    {"quillmandrel-installer-Unread", [](const QString& folder, const QByteArray& marker) {
+         return !writeFile(folder, kMarker, marker).isEmpty()
+             && ::chmod(QFile::encodeName(folder + u'/' + kMarker).constData(), 0) == 0;
+     }, false, true},
+};
+
+// Sweeps base beside a run's own folder, a killed run's and a live run's;
+// true when only the killed run's folder and those of the names in gone went,
+// and each other folder holds all it held.
+bool sweepsOnlyProvenFolders(const QString& base, const QStringList& gone)
+{
+    TemporaryFolder own(base);
+    KilledRun killed([&] { return runWithADownload(base); });
+    KilledRun live([&] { return runWithADownload(base); });
+    killed.kill();
+    const QString killedName = QFileInfo(QFile::decodeName(killed.text())).fileName();
+    QStringList left = QDir(base).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    EXPECT_TRUE(left.contains(killedName));
+    left.removeOne(killedName);
+    for (const QString& name : gone)
+        left.removeOne(name);
+    QMap<QString, QStringList> held;
+    for (const QString& name : left)
+        held.insert(name, entriesBelow(base + u'/' + name));
+
+    EXPECT_TRUE(TemporaryFolder::removeStaleFolders(own.path()));
+    const QStringList after = QDir(base).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    EXPECT_EQ(after, left);
+    bool same = after == left;
+    for (const QString& name : left) {
+        EXPECT_EQ(entriesBelow(base + u'/' + name), held.value(name)) << qPrintable(name);
+        same = same && entriesBelow(base + u'/' + name) == held.value(name);
+    }
+    return same && own.isValid() && !killed.text().isEmpty() && exists(QFile::decodeName(live.text()));
+}
+
+// Only a folder that holds the marker a run writes is ever a run's; the
+// killed run's folder still goes, and the live run's stays. As root and as
+// an ordinary user, to whom the unreadable marker proves nothing.
+TEST(TemporaryFolder, OnlyAFolderThatHoldsARunsMarkerIsSwept)
+{
+    QByteArray marker;
+    {
+        QTemporaryDir scratch;
+        TemporaryFolder sample(scratch.path());
+        marker = markerOf(sample);
+        // A run's folder holds its marker alone from its making on.
+        EXPECT_EQ(entriesBelow(sample.path()), QStringList{u'/' + kMarker});
+    }
+    EXPECT_FALSE(marker.isEmpty());
+    const bool asRoot = ::geteuid() == 0;
+    for (const bool unprivileged : {false, true}) {
+        if (unprivileged && !asRoot)
+            continue;
+        SCOPED_TRACE(unprivileged ? "as nobody" : "as this user");
+        QTemporaryDir base;
+        ASSERT_EQ(::chmod(QFile::encodeName(base.path()).constData(), 0777), 0);
+        QStringList gone;
+        for (const ProofCase& c : kUnprovenFolders) {
+            SCOPED_TRACE(c.name);
+            if (c.markerOfAnotherUser && !asRoot)
+                continue;
+            const QString folder = base.path() + u'/' + QLatin1String(c.name);
+            writeFile(folder, QStringLiteral("src/main.cpp"), "int main() {}\n");
+            ASSERT_TRUE(c.make(folder, marker));
+            if (unprivileged)
+                qmdtest::GiveToUnprivilegedUser(QFile::encodeName(folder).toStdString());
+            if (c.markerOfAnotherUser) {
+                const uid_t other = unprivileged ? 0 : qmdtest::kUnprivilegedId;
+                ASSERT_EQ(::lchown(QFile::encodeName(folder + u'/' + kMarker).constData(), other, other), 0);
+            }
+            if (c.markerUnreadable && !unprivileged && asRoot)
+                gone.append(QLatin1String(c.name));
+        }
+        if (unprivileged)
+            EXPECT_TRUE(asUnprivilegedUser([&] { return sweepsOnlyProvenFolders(base.path(), gone); }));
+        else
+            EXPECT_TRUE(sweepsOnlyProvenFolders(base.path(), gone));
+    }
 }
 
 TEST(TemporaryFolder, WithoutAFolderGivesNoPaths)
