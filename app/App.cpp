@@ -140,12 +140,27 @@ bool App::setupQMDFolder()
         return false;
     const ProductFolder folder(m_xplaneFolder);
     m_qmdFolderItem = folder.path();
-    if (folder.setUp() == ProductFolder::Outcome::Done)
+    const ProductFolder::Result result = folder.setUp();
+    const QString product = QDir::toNativeSeparators(folder.path());
+    const QString older = QDir::toNativeSeparators(result.olderFolder);
+    QString message;
+    switch (result.outcome) {
+    case ProductFolder::Outcome::Done:
         return true;
-    const QString target = QFileInfo(folder.path()).symLinkTarget();
-    Dialogs::showMessageBox(m_window.get(), processParameterizedString(Text::App::kErrorLibraryFolderUnreachable(),
-                                                                       {QDir::toNativeSeparators(folder.path()),
-                                                                        QDir::toNativeSeparators(target)}));
+    case ProductFolder::Outcome::UnreachableLink: {
+        const QString target = QDir::toNativeSeparators(QFileInfo(folder.path()).symLinkTarget());
+        message = processParameterizedString(Text::App::kErrorLibraryFolderUnreachable(), {product, target});
+        break;
+    }
+    case ProductFolder::Outcome::OlderFolderMounted:
+        message = processParameterizedString(Text::App::kErrorOlderLibraryFolderMounted(), {older, product});
+        break;
+    case ProductFolder::Outcome::OlderFolderNotRenamed:
+        message = processParameterizedString(Text::App::kErrorOlderLibraryFolderNotRenamed(),
+                                             {older, product, qt_error_string(result.error)});
+        break;
+    }
+    Dialogs::showMessageBox(m_window.get(), message);
     return false;
 }
 

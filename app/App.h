@@ -92,8 +92,10 @@ public:
     // Sets pQmdFolderItem from pXPlaneFolder and makes the product folder
     // exist (ProductFolder::setUp). Does nothing while no X-Plane folder is
     // known; the callers make sure it holds "Custom Scenery". False when
-    // nothing was done or the product folder is a link that leads to no
-    // folder, which a message box then tells the user.
+    // nothing was done, or when the set-up met what it may not change (a
+    // product folder that is a link to no folder, an older folder that is a
+    // mount point or could not be renamed), which a message box then tells
+    // the user.
     bool setupQMDFolder();
 
     // Asks the process to end (Quit, Continue on Summary, Disagree, closing

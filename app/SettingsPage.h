@@ -22,8 +22,8 @@ public:
 
     // The Settings page was entered while not completed: tests the X-Plane
     // folder (when valid: sets up the product folder, shows its path and
-    // completes the page, unless the product folder is a link that leads to
-    // no folder; otherwise shows "[Not Set]" and disables Continue),
+    // completes the page, unless the set-up fails, which App::setupQMDFolder
+    // tells the user; otherwise shows "[Not Set]" and disables Continue),
     // restores every control whose preference is present, then sets Back
     // and Continue automatic.
     void enter(int page);
@@ -38,9 +38,9 @@ public:
     void scanDisabledChanged();
 
     // The two folder buttons. Each accepts a valid X-Plane folder (set up
-    // its product folder, complete this page unless that folder is a link
-    // that leads to no folder, reopen every later page, show the path,
-    // Continue automatic) or changes nothing.
+    // its product folder, complete this page unless the set-up fails,
+    // reopen every later page, show the path, Continue automatic) or changes
+    // nothing.
     void btnSetXPlaneFolder_Action();
     void btnUseSteam_Action();
 

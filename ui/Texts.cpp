@@ -26,6 +26,8 @@ std::span<const LocalizedText *const> all()
     &App::kErrorXPlaneSteamFolderNotFound,
     &App::kErrorSteamNotFound,
     &App::kErrorLibraryFolderUnreachable,
+    &App::kErrorOlderLibraryFolderMounted,
+    &App::kErrorOlderLibraryFolderNotRenamed,
     &wndMain::kStageIntroduction,
     &wndMain::kStageLicense,
     &wndMain::kStageInstallerVersion,

@@ -1,18 +1,26 @@
 // The product folder "Quillmandrel" in the X-Plane folder's "Custom Scenery" folder.
 #include "ProductFolder.h"
 
-#include "manifest/Utilities.h"
+#include "update/UpdatePrivate.h"
+
+#include "zip/platform/FileDescriptor.h"
 
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -30,8 +38,105 @@ bool isLink(const QByteArray &path)
     return ::lstat(path.constData(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
+// Where an item is. Device and inode tell it from every other item; the
+// mount tells a folder mounted inside another (a bind mount of the same disk
+// too) from that other folder's own content.
+struct Place
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::uint64_t mount = 0; // 0 where the system does not tell
+    mode_t type = 0;         // S_IFDIR, S_IFLNK, ...
+
+    bool operator==(const Place &other) const { return device == other.device && inode == other.inode; }
+    // Whether other lies on this one's mount (without a mount's id, on its
+    // device).
+    bool sameMount(const Place &other) const
+    {
+        return device == other.device && (mount == 0 || other.mount == 0 || mount == other.mount);
+    }
+};
+
+// The place of path, taken from dirFd as statx takes it (flags:
+// AT_SYMLINK_NOFOLLOW, AT_EMPTY_PATH for the folder open on dirFd itself).
+std::optional<Place> placeOf(int dirFd, const char *path, int flags)
+{
+    struct statx st;
+    constexpr unsigned kNeeded = STATX_TYPE | STATX_INO;
+    if (::statx(dirFd, path, flags, kNeeded | STATX_MNT_ID, &st) != 0 || (st.stx_mask & kNeeded) != kNeeded)
+        return std::nullopt;
+    return Place{makedev(st.stx_dev_major, st.stx_dev_minor), st.stx_ino,
+                 (st.stx_mask & STATX_MNT_ID) ? std::uint64_t(st.stx_mnt_id) : 0, mode_t(st.stx_mode & S_IFMT)};
+}
+
+// What the system passes through on its way from a path to the item it
+// names: every folder it enters (the item itself too, when a folder) and
+// every symbolic link it follows, at any step of a chain of links.
+struct Way
+{
+    std::vector<Place> folders;
+    std::vector<Place> links;
+    bool complete = false; // the way reached the item; else it ended on the
+                           // way (nothing there, a link that cannot be read,
+                           // more than 40 links: a loop)
+
+    static bool holds(const std::vector<Place> &places, const Place &place)
+    {
+        return std::find(places.begin(), places.end(), place) != places.end();
+    }
+};
+
+Way wayTo(const QByteArray &path)
+{
+    Way way;
+    std::string rest = path.toStdString();
+    if (rest.empty() || rest.front() != '/') {
+        char *cwd = ::getcwd(nullptr, 0);
+        if (!cwd)
+            return way;
+        rest = std::string(cwd) + '/' + rest;
+        std::free(cwd);
+    }
+    std::string reached; // the folders entered so far: "" for the root, else "/a/b"
+    int hops = 0;
+    for (;;) {
+        const std::size_t start = rest.find_first_not_of('/');
+        if (start == std::string::npos) {
+            way.complete = true;
+            return way;
+        }
+        const std::size_t end = rest.find('/', start);
+        const std::string name = rest.substr(start, end - start);
+        rest.erase(0, end == std::string::npos ? rest.size() : end);
+        if (name == ".")
+            continue;
+        if (name == "..") {
+            reached.erase(std::min(reached.size(), reached.rfind('/')));
+            continue;
+        }
+        const std::string next = reached + '/' + name;
+        const std::optional<Place> place = placeOf(AT_FDCWD, next.c_str(), AT_SYMLINK_NOFOLLOW);
+        if (!place)
+            return way;
+        if (place->type != S_IFLNK) {
+            if (place->type == S_IFDIR)
+                way.folders.push_back(*place);
+            reached = next;
+            continue;
+        }
+        way.links.push_back(*place);
+        char target[PATH_MAX];
+        const ssize_t length = ::readlink(next.c_str(), target, sizeof target);
+        if (++hops > 40 || length <= 0 || std::size_t(length) == sizeof target)
+            return way;
+        if (target[0] == '/')
+            reached.clear();
+        rest.insert(0, std::string(target, std::size_t(length)) + '/');
+    }
+}
+
 // Renames, but never over an item that stands at the destination (a file,
-// a link, a folder made since we looked).
+// a link, a folder made since we looked). errno tells why it failed.
 bool renameWithoutReplacing(const QByteArray &from, const QByteArray &to)
 {
     if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
@@ -40,53 +145,156 @@ bool renameWithoutReplacing(const QByteArray &from, const QByteArray &to)
         return false;
     // A file system without RENAME_NOREPLACE: look, then rename.
     struct stat st;
-    if (::lstat(to.constData(), &st) == 0 || errno != ENOENT)
+    if (::lstat(to.constData(), &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    if (errno != ENOENT)
         return false;
     return ::rename(from.constData(), to.constData()) == 0;
 }
 
-// Whether the folder (not a link) at path is the folder the product folder
-// resolves to, or one that holds it: emptying it would empty the library.
-// Folders are told apart by device and inode, so another name for the same
-// folder is caught too. When the product folder's place cannot be worked
-// out, the answer is yes.
-bool holdsProductFolder(const QByteArray &path, const QByteArray &product)
+struct Entry
 {
-    struct stat folder;
-    if (::lstat(path.constData(), &folder) != 0)
-        return true;
-    char *resolved = ::realpath(product.constData(), nullptr);
-    if (!resolved)
-        return true;
-    std::string place(resolved);
-    std::free(resolved);
-    for (;;) {
-        struct stat st;
-        if (::stat(place.c_str(), &st) != 0)
-            return true;
-        if (st.st_dev == folder.st_dev && st.st_ino == folder.st_ino)
-            return true;
-        if (place == "/")
-            return false;
-        const std::size_t slash = place.rfind('/');
-        place.erase(slash == 0 ? 1 : slash);
+    std::string name;
+    bool folder = false; // a folder itself, never a link to one
+};
+
+// The entries of the folder open on dirFd, "." and ".." left out, in the
+// order of their names' bytes. An unreadable folder gives none.
+std::vector<Entry> entriesOf(int dirFd)
+{
+    std::vector<Entry> entries;
+    const int fd = ::openat(dirFd, ".", UpdatePrivate::kFolderFlags);
+    DIR *dir = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!dir) {
+        if (fd >= 0)
+            ::close(fd);
+        return entries;
     }
+    while (const dirent *item = ::readdir(dir)) {
+        const std::string name = item->d_name;
+        if (name == "." || name == "..")
+            continue;
+        bool folder = item->d_type == DT_DIR;
+        if (item->d_type == DT_UNKNOWN) {
+            struct stat st;
+            folder = ::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+        }
+        entries.push_back({name, folder});
+    }
+    ::closedir(dir);
+    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.name < b.name; });
+    return entries;
 }
 
-// A link is removed as a link; a folder is emptied (without following any
-// link inside it) and then removed, unless the product folder is that
-// folder or lies inside it.
-void removeOlderFolder(const QString &path, const QByteArray &product)
+// Whether emptying top may enter the folder at place: only one on top's
+// mount that is not the product folder.
+bool mayEnter(const std::optional<Place> &place, const Place &top, const Place &product)
 {
-    const QByteArray native = QFile::encodeName(path);
-    if (isLink(native)) {
-        ::unlink(native.constData());
-        return;
+    return place && top.sameMount(*place) && !(*place == product);
+}
+
+// Whether the product folder is a folder below the one open on dirFd, on
+// top's mount.
+bool holdsProductFolderBelow(int dirFd, const Place &top, const Place &product)
+{
+    for (const Entry &entry : entriesOf(dirFd)) {
+        if (!entry.folder)
+            continue;
+        const FileDescriptor folder(::openat(dirFd, entry.name.c_str(), UpdatePrivate::kFolderFlags));
+        if (!folder.IsValid())
+            continue;
+        const std::optional<Place> place = placeOf(folder.Get(), "", AT_EMPTY_PATH);
+        if (place && *place == product)
+            return true;
+        if (mayEnter(place, top, product) && holdsProductFolderBelow(folder.Get(), top, product))
+            return true;
     }
-    if (holdsProductFolder(native, product))
-        return;
-    Utilities::deleteContentsOfFolder(path);
-    ::rmdir(native.constData());
+    return false;
+}
+
+enum class Emptied {
+    All,     // nothing is left
+    Kept,    // a folder it may not enter was left, with the folders that hold it
+    Stopped, // an entry could not be deleted: it and the entries after it stay
+};
+
+// Empties the folder open on dirFd, below top. Every step goes through the
+// open descriptor and O_NOFOLLOW, so a folder swapped for a link while we
+// work is never entered; a folder it may not enter is left whole.
+Emptied emptyFolder(int dirFd, const Place &top, const Place &product)
+{
+    Emptied result = Emptied::All;
+    for (const Entry &entry : entriesOf(dirFd)) {
+        const char *name = entry.name.c_str();
+        if (!entry.folder) {
+            if (::unlinkat(dirFd, name, 0) != 0)
+                return Emptied::Stopped;
+            continue;
+        }
+        const FileDescriptor folder(::openat(dirFd, name, UpdatePrivate::kFolderFlags));
+        if (folder.IsValid()) {
+            const std::optional<Place> place = placeOf(folder.Get(), "", AT_EMPTY_PATH);
+            const Emptied inside = mayEnter(place, top, product) ? emptyFolder(folder.Get(), top, product)
+                                                                 : Emptied::Kept;
+            if (inside == Emptied::Stopped)
+                return Emptied::Stopped;
+            if (inside == Emptied::Kept) {
+                result = Emptied::Kept;
+                continue;
+            }
+        }
+        if (::unlinkat(dirFd, name, AT_REMOVEDIR) != 0)
+            return Emptied::Stopped;
+    }
+    return result;
+}
+
+// A link is removed as a link, unless the product folder's way passes
+// through it.
+void removeOlderLink(const QByteArray &path, const QByteArray &product)
+{
+    const std::optional<Place> link = placeOf(AT_FDCWD, path.constData(), AT_SYMLINK_NOFOLLOW);
+    const Way way = wayTo(product);
+    if (link && way.complete && !Way::holds(way.links, *link))
+        ::unlink(path.constData());
+}
+
+enum class Removal { Removed, HoldsProduct, MountPoint };
+
+// A folder (not a link) is emptied and then removed, unless it holds the
+// product folder: the product folder's way passes through it (it is the
+// folder the product folder resolves to, holds that folder or a link on the
+// way), or the product folder is a folder below it (a folder of it mounted
+// as the product folder). Else it is left alone when it is a mount point of
+// its own, not on the mount of "Custom Scenery" (customScenery). When a
+// place cannot be worked out, the folder holds the product folder.
+Removal removeOlderFolder(const QByteArray &path, const QByteArray &product, const QByteArray &customScenery)
+{
+    const FileDescriptor folder(::open(path.constData(), UpdatePrivate::kFolderFlags));
+    const std::optional<Place> top = folder.IsValid() ? placeOf(folder.Get(), "", AT_EMPTY_PATH) : std::nullopt;
+    const std::optional<Place> library = placeOf(AT_FDCWD, product.constData(), 0);
+    const Way way = wayTo(product);
+    if (!top || !library || !way.complete || Way::holds(way.folders, *top)
+        || (top->device == library->device && holdsProductFolderBelow(folder.Get(), *top, *library)))
+        return Removal::HoldsProduct;
+    const std::optional<Place> around = placeOf(AT_FDCWD, customScenery.constData(), 0);
+    if (!around || !around->sameMount(*top))
+        return Removal::MountPoint;
+    if (emptyFolder(folder.Get(), *top, *library) == Emptied::All)
+        ::rmdir(path.constData());
+    return Removal::Removed;
+}
+
+// Whether the folder (not a link) at path is a mount point: not on the mount
+// of "Custom Scenery" that holds it. When either place cannot be worked out,
+// the answer is yes.
+bool isMountPoint(const QByteArray &path, const QByteArray &customScenery)
+{
+    const std::optional<Place> folder = placeOf(AT_FDCWD, path.constData(), AT_SYMLINK_NOFOLLOW);
+    const std::optional<Place> around = placeOf(AT_FDCWD, customScenery.constData(), 0);
+    return !folder || !around || !around->sameMount(*folder);
 }
 
 } // namespace
@@ -97,26 +305,41 @@ ProductFolder::ProductFolder(const QString &xplaneFolder)
 {
 }
 
-ProductFolder::Outcome ProductFolder::setUp() const
+ProductFolder::Result ProductFolder::setUp() const
 {
     const QByteArray product = QFile::encodeName(m_path);
+    const QByteArray customScenery = QFile::encodeName(m_customScenery);
     // Read from the disk once; afterwards only a rename of ours changes it.
     bool present = isFolder(product);
     // A link that leads to no folder (a library kept on a disk that is not
     // there): nothing may be taken over, removed or created in its place.
     if (!present && isLink(product))
-        return Outcome::UnreachableLink;
+        return {Outcome::UnreachableLink, QString(), 0};
+    Result result;
     for (const char *name : kOlderNames) {
         const QString older = QDir(m_customScenery).filePath(QLatin1String(name));
         const QByteArray native = QFile::encodeName(older);
         if (!isFolder(native))
             continue;
-        if (present)
-            removeOlderFolder(older, product);
-        else
-            present = renameWithoutReplacing(native, product);
+        if (present) {
+            if (isLink(native))
+                removeOlderLink(native, product);
+            else if (removeOlderFolder(native, product, customScenery) == Removal::MountPoint
+                     && result.outcome == Outcome::Done)
+                result = {Outcome::OlderFolderMounted, older, 0};
+            continue;
+        }
+        // Another disk, or a folder mounted there: it may hold far more than
+        // the library, and cannot be renamed.
+        if (!isLink(native) && isMountPoint(native, customScenery))
+            return {Outcome::OlderFolderMounted, older, 0};
+        if (!renameWithoutReplacing(native, product)) {
+            const int error = errno;
+            return {Outcome::OlderFolderNotRenamed, older, error};
+        }
+        present = true;
     }
     if (!present)
         ::mkdir(product.constData(), 0777);
-    return Outcome::Done;
+    return result;
 }

@@ -9,8 +9,10 @@
 // older release of the library used ("Quillmandrel-1.1.0", then
 // "Quillmandrel-1.0.0", beside it) or be created empty.
 //
-// Works on the calling thread with plain file-system calls; reports nothing.
-// A step that fails leaves what it found in place and the next step runs.
+// Works on the calling thread with plain file-system calls. A deletion that
+// fails leaves what it found in place, reports nothing, and the next step
+// runs; an older folder it may not touch and a rename that fails are
+// reported (Outcome).
 class ProductFolder
 {
 public:
@@ -25,9 +27,24 @@ public:
     const QString &path() const { return m_path; }
 
     enum class Outcome {
-        Done,            // the steps ran (a step that failed reports nothing)
-        UnreachableLink, // the product folder is a symbolic link that leads to
-                         // no folder; nothing was changed
+        Done,                  // the steps ran (a deletion that failed
+                               // reports nothing)
+        UnreachableLink,       // the product folder is a symbolic link that
+                               // leads to no folder; nothing was changed
+        OlderFolderMounted,    // an older folder is a mount point (a disk or
+                               // a folder mounted there) and was left as it
+                               // was; with the product folder missing,
+                               // nothing was changed
+        OlderFolderNotRenamed, // the product folder is missing and the older
+                               // folder to take over could not be renamed;
+                               // nothing was changed
+    };
+
+    struct Result
+    {
+        Outcome outcome = Outcome::Done;
+        QString olderFolder; // the older folder the outcome names, if any
+        int error = 0;       // OlderFolderNotRenamed: the rename's errno
     };
 
     // Makes the product folder exist, in this order: when it is missing, the
@@ -37,13 +54,21 @@ public:
     //
     // Only folders count: a file or a link to nothing under one of these
     // names is neither taken over nor deleted. An older folder that is a
-    // symbolic link is removed as a link, and emptying never follows a link,
-    // so nothing outside "Custom Scenery" is ever deleted. The product
-    // folder may be a link to a folder (a library kept on another disk):
-    // the folder it leads to, and any folder that holds it, is never emptied
-    // or deleted, whichever older name it also has. A rename never replaces
-    // anything standing under the product folder's name.
-    Outcome setUp() const;
+    // symbolic link is removed as a link, unless the product folder's way
+    // passes through it (at any step of a chain of links). The product
+    // folder may be a link or a mount (a library kept on another disk): an
+    // older folder that its way passes through (the folder it resolves to,
+    // one that holds that folder or a link on the way) or that holds it
+    // below (a folder of it mounted as the product folder) is never emptied
+    // or deleted, whichever older name it has; folders are told apart by
+    // device and inode. Emptying never follows a link, never crosses into
+    // another mount (a disk or a folder mounted inside, which stays as it is
+    // with the folders that hold it) and never enters the product folder, so
+    // nothing outside "Custom Scenery" is ever deleted. An older folder that
+    // is itself a mount point is neither renamed nor emptied. A rename never
+    // replaces anything standing under the product folder's name, and one
+    // that fails ends the set-up with nothing made in its place.
+    Result setUp() const;
 
 private:
     QString m_customScenery;

@@ -15,6 +15,8 @@
 #include "Texts.h"
 #include "wndMain.h"
 
+#include "../zip/platform/PlatformTestSupport.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -26,7 +28,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <memory>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 class SettingsPageTest : public QObject
 {
@@ -43,6 +50,8 @@ private slots:
     void aFolderWithoutCustomSceneryThenCancel();
     void acceptingReopensTheLaterPages();
     void aLibraryLinkedToNothingIsToldAndKeepsThePageOpen();
+    void anOlderFolderThatCannotBeTakenOverIsToldAndKeepsThePageOpen_data();
+    void anOlderFolderThatCannotBeTakenOverIsToldAndKeepsThePageOpen();
     void steamSearch_data();
     void steamSearch();
     void eachControlStoresItsSetting();
@@ -319,6 +328,77 @@ void SettingsPageTest::aLibraryLinkedToNothingIsToldAndKeepsThePageOpen()
     QCOMPARE(m_messages.size(), 2);
     verifyAccepted(folder);
     QCOMPARE(QFileInfo(product).symLinkTarget(), disk);
+}
+
+void SettingsPageTest::anOlderFolderThatCannotBeTakenOverIsToldAndKeepsThePageOpen_data()
+{
+    QTest::addColumn<bool>("mounted"); // the older folder a disk mounted there; else a file in the way
+    QTest::newRow("a file under the library's name") << false;
+    QTest::newRow("the older folder a disk mounted there") << true;
+}
+
+void SettingsPageTest::anOlderFolderThatCannotBeTakenOverIsToldAndKeepsThePageOpen()
+{
+    QFETCH(bool, mounted);
+    const QString folder = makeXPlane(QStringLiteral("X-Plane 12"));
+    const QString product = folder + QStringLiteral("/Custom Scenery/Quillmandrel");
+    const QString older = folder + QStringLiteral("/Custom Scenery/Quillmandrel-1.1.0");
+    QVERIFY(QDir().mkpath(older));
+    QString message;
+    // The disk is mounted in a mount namespace of this thread's own (the
+    // set-up runs on it), which it leaves again at the end.
+    const int outside = ::open("/proc/self/ns/mnt", O_RDONLY | O_CLOEXEC);
+    bool entered = false;
+    const auto leave = qScopeGuard([&] {
+        if (entered) {
+            ::umount2(QFile::encodeName(older).constData(), MNT_DETACH);
+            ::setns(outside, CLONE_NEWNS);
+        }
+        if (outside >= 0)
+            ::close(outside);
+    });
+    if (mounted) {
+        entered = outside >= 0 && qmdtest::EnterPrivateMountNamespace();
+        if (!entered || ::mount("tmpfs", QFile::encodeName(older).constData(), "tmpfs", 0, "size=64k") != 0)
+            QSKIP("cannot mount here (needs root)");
+        message = App::processParameterizedString(Text::App::kErrorOlderLibraryFolderMounted(), {older, product});
+    } else {
+        QFile file(product);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        message = App::processParameterizedString(Text::App::kErrorOlderLibraryFolderNotRenamed(),
+                                                  {older, product, qt_error_string(EEXIST)});
+    }
+    QFile library(older + QStringLiteral("/library.txt"));
+    QVERIFY(library.open(QIODevice::WriteOnly));
+    library.close();
+    Preferences::setText(m_store.contents, Preferences::kXPlanePath, folder);
+    makeApp();
+    enterSettings();
+
+    // Told, the page left open, and nothing made or moved.
+    QCOMPARE(m_messages, QStringList{message});
+    QCOMPARE(page().txtXplaneFolder()->text(), folder);
+    QCOMPARE(m_app->pQmdFolderItem(), product);
+    QVERIFY(!wizard().pPanelCompleted()[3]);
+    QVERIFY(!window().btnContinue()->isEnabled());
+    QCOMPARE(QFileInfo(product).isDir(), false);
+    QVERIFY(QFileInfo::exists(older + QStringLiteral("/library.txt")));
+
+    // With the obstacle gone, choosing the folder again takes the older
+    // folder over as before.
+    if (mounted) {
+        QCOMPARE(::umount2(QFile::encodeName(older).constData(), 0), 0);
+        QVERIFY(library.open(QIODevice::WriteOnly));
+        library.close();
+    } else {
+        QVERIFY(QFile::remove(product));
+    }
+    m_answers = {folder};
+    QTest::mouseClick(page().btnSetXPlaneFolder(), Qt::LeftButton);
+    QCOMPARE(m_messages.size(), 1);
+    verifyAccepted(folder);
+    QVERIFY(QFileInfo::exists(product + QStringLiteral("/library.txt")));
+    QVERIFY(!QFileInfo::exists(older));
 }
 
 void SettingsPageTest::steamSearch_data()

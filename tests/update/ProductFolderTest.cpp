@@ -1,5 +1,7 @@
-// Tests of the product folder set-up: locating, taking over and removing older folders, creating.
+// Tests of the product folder set-up: taking over and removing older folders, creating; mounts, chains of links.
 #include "ProductFolder.h"
+
+#include "../zip/platform/PlatformTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +11,20 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <optional>
 #include <ostream>
+#include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+// Lists of texts show as text when a comparison fails.
+static void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -81,6 +95,12 @@ struct Case
     QStringList before;
     QStringList after;
     ProductFolder::Outcome outcome = ProductFolder::Outcome::Done;
+    // The older folder the result names, with the rename's error after ": ".
+    QString named = {};
+    // Made before the tree, in this order, in a mount namespace of the test's
+    // own: "tmpfs path" a small disk, "bind source -> path" a folder mounted
+    // at another place (both folders are made first).
+    QStringList mounts = {};
 };
 
 std::ostream &operator<<(std::ostream &out, const Case &c)
@@ -90,6 +110,84 @@ std::ostream &operator<<(std::ostream &out, const Case &c)
 
 const QString kCs = QStringLiteral("X-Plane/Custom Scenery");
 
+// The outcome as a row writes it: its number, then the older folder it
+// names and the error, if any.
+QString describe(ProductFolder::Outcome outcome, const QString &named)
+{
+    return QStringLiteral("outcome %1 %2").arg(int(outcome)).arg(named);
+}
+
+QString describe(const ProductFolder::Result &result)
+{
+    QString named = QFileInfo(result.olderFolder).fileName();
+    if (result.error != 0)
+        named += QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(result.error));
+    return describe(result.outcome, named);
+}
+
+// Two set-ups of the X-Plane folder below root: each one's outcome, then the
+// tree it leaves (a second call finds nothing more to do).
+QStringList setUpTwice(const QString &root)
+{
+    const ProductFolder folder(root + QStringLiteral("/X-Plane"));
+    QStringList seen;
+    for (int call = 0; call < 2; ++call)
+        seen << describe(folder.setUp()) << listTree(root);
+    return seen;
+}
+
+bool mount(const QString &root, const QString &line)
+{
+    const qsizetype space = line.indexOf(u' ');
+    const qsizetype arrow = line.indexOf(QLatin1String(" -> "));
+    const QString target = root + u'/' + (arrow < 0 ? line.mid(space + 1) : line.mid(arrow + 4));
+    if (!QDir().mkpath(target))
+        return false;
+    if (line.startsWith(QLatin1String("tmpfs ")))
+        return ::mount("tmpfs", QFile::encodeName(target).constData(), "tmpfs", 0, "size=1m") == 0;
+    const QString source = root + u'/' + line.mid(space + 1, arrow - space - 1);
+    return QDir().mkpath(source)
+           && ::mount(QFile::encodeName(source).constData(), QFile::encodeName(target).constData(), nullptr, MS_BIND,
+                      nullptr) == 0;
+}
+
+// Work run in a child process after the mounts, each in the child's own
+// mount namespace, so that nothing outside sees them and they end with it;
+// the lines it gives come back. Nothing when the mounts cannot be made here
+// (they need root).
+std::optional<QStringList> inMountNamespace(const QString &root, const QStringList &mounts,
+                                            const std::function<QStringList()> &work)
+{
+    constexpr int kCannot = 77;
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC) != 0)
+        return std::nullopt;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe[0]);
+        if (!qmdtest::EnterPrivateMountNamespace())
+            ::_exit(kCannot);
+        for (const QString &line : mounts) {
+            if (!mount(root, line))
+                ::_exit(kCannot);
+        }
+        const QByteArray text = work().join(u'\n').toUtf8();
+        const bool written = ::write(pipe[1], text.constData(), std::size_t(text.size())) == text.size();
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(pipe[1]);
+    QByteArray text;
+    char buffer[4096];
+    ssize_t got = 0;
+    while (child > 0 && (got = ::read(pipe[0], buffer, sizeof buffer)) > 0)
+        text.append(buffer, qsizetype(got));
+    ::close(pipe[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == kCannot)
+        return std::nullopt;
+    return QString::fromUtf8(text).split(u'\n');
+}
+
 class ProductFolderSetUp : public testing::TestWithParam<Case>
 {
 };
@@ -98,20 +196,29 @@ TEST_P(ProductFolderSetUp, LeavesTheTreeAsExpected)
 {
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
-    makeTree(root.path(), QStringList{QStringLiteral("d ") + kCs} + GetParam().before);
-
     const ProductFolder folder(root.path() + QStringLiteral("/X-Plane"));
     EXPECT_EQ(folder.path(), root.path() + QStringLiteral("/X-Plane/Custom Scenery/Quillmandrel"));
-    EXPECT_EQ(folder.setUp(), GetParam().outcome);
-    EXPECT_EQ(listTree(root.path()), QStringList{QStringLiteral("d X-Plane")} + GetParam().after);
 
-    // A second call finds nothing more to do.
-    EXPECT_EQ(folder.setUp(), GetParam().outcome);
-    EXPECT_EQ(listTree(root.path()), QStringList{QStringLiteral("d X-Plane")} + GetParam().after);
+    const auto work = [&] {
+        makeTree(root.path(), QStringList{QStringLiteral("d ") + kCs} + GetParam().before);
+        return setUpTwice(root.path());
+    };
+    std::optional<QStringList> seen;
+    if (GetParam().mounts.isEmpty()) {
+        seen = work();
+    } else {
+        seen = inMountNamespace(root.path(), GetParam().mounts, work);
+        if (!seen)
+            GTEST_SKIP() << "cannot mount here (needs root)";
+    }
+    const QStringList once = QStringList{describe(GetParam().outcome, GetParam().named), QStringLiteral("d X-Plane")}
+                             + GetParam().after;
+    EXPECT_EQ(*seen, once + once);
 }
 
-// "cs" stands for the Custom Scenery folder in the rows below.
-QStringList in(std::initializer_list<const char *> lines)
+// "cs" stands for the Custom Scenery folder in the rows below; mounts()
+// keeps the lines' order, in() sorts them as listTree does.
+QStringList mounts(std::initializer_list<const char *> lines)
 {
     QStringList out;
     for (const char *line : lines) {
@@ -120,6 +227,12 @@ QStringList in(std::initializer_list<const char *> lines)
         text.replace(QLatin1String(" cs"), u' ' + kCs);
         out << text;
     }
+    return out;
+}
+
+QStringList in(std::initializer_list<const char *> lines)
+{
+    QStringList out = mounts(lines);
     out.sort();
     return out;
 }
@@ -183,11 +296,124 @@ INSTANTIATE_TEST_SUITE_P(
              in({"d cs", "l cs/Quillmandrel -> ../../outside", "d outside", "f outside/lib.obj"})},
         Case{"FileUnderAnOlderNameIsNoFolder", in({"f cs/Quillmandrel-1.1.0"}),
              in({"d cs", "d cs/Quillmandrel", "f cs/Quillmandrel-1.1.0"})},
+        // The rename fails, which the caller is told; nothing is made in
+        // the product folder's place and the older folders stay.
         Case{"FileUnderTheProductNameIsNeverReplacedAndOlderFoldersStay",
-             in({"f cs/Quillmandrel", "f cs/Quillmandrel-1.1.0/a.obj"}),
-             in({"d cs", "f cs/Quillmandrel", "d cs/Quillmandrel-1.1.0", "f cs/Quillmandrel-1.1.0/a.obj"})},
+             in({"f cs/Quillmandrel", "f cs/Quillmandrel-1.1.0/a.obj", "f cs/Quillmandrel-1.0.0/b.obj"}),
+             in({"d cs", "f cs/Quillmandrel", "d cs/Quillmandrel-1.1.0", "f cs/Quillmandrel-1.1.0/a.obj",
+                 "d cs/Quillmandrel-1.0.0", "f cs/Quillmandrel-1.0.0/b.obj"}),
+             ProductFolder::Outcome::OlderFolderNotRenamed, QStringLiteral("Quillmandrel-1.1.0: File exists")},
         Case{"LinkToNothingUnderAnOlderNameIsLeftAlone", in({"l cs/Quillmandrel-1.0.0 -> gone"}),
-             in({"d cs", "d cs/Quillmandrel", "l cs/Quillmandrel-1.0.0 -> gone"})}),
+             in({"d cs", "d cs/Quillmandrel", "l cs/Quillmandrel-1.0.0 -> gone"})},
+
+        // A link that the product folder's path passes through, at any step
+        // of a chain, is part of the way to the library and stays; an older
+        // link it does not pass through still goes.
+        Case{"ProductLinkThroughAnOlderLinkKeepsTheChain",
+             in({"f disk/lib/a.obj", "l cs/Quillmandrel -> Quillmandrel-1.0.0",
+                 "l cs/Quillmandrel-1.0.0 -> ../../disk/lib", "l cs/Quillmandrel-1.1.0 -> ../../disk/lib"}),
+             in({"d cs", "l cs/Quillmandrel -> Quillmandrel-1.0.0", "l cs/Quillmandrel-1.0.0 -> ../../disk/lib",
+                 "d disk", "d disk/lib", "f disk/lib/a.obj"})},
+        Case{"ProductLinkIntoAnOlderLinkKeepsTheChain",
+             in({"f disk/library/a.obj", "l cs/Quillmandrel -> ./Quillmandrel-1.0.0/library",
+                 "l cs/Quillmandrel-1.0.0 -> ../../disk"}),
+             in({"d cs", "l cs/Quillmandrel -> ./Quillmandrel-1.0.0/library", "l cs/Quillmandrel-1.0.0 -> ../../disk",
+                 "d disk", "d disk/library", "f disk/library/a.obj"})},
+        // A link on the way inside an older folder: that folder holds the
+        // way to the library and stays whole.
+        Case{"ProductLinkThroughALinkInAnOlderFolderLeavesThatFolderWhole",
+             in({"f disk/lib/a.obj", "l cs/Quillmandrel -> Quillmandrel-1.0.0/lib",
+                 "l cs/Quillmandrel-1.0.0/lib -> ../../../disk/lib", "f cs/Quillmandrel-1.0.0/readme.txt"}),
+             in({"d cs", "l cs/Quillmandrel -> Quillmandrel-1.0.0/lib", "d cs/Quillmandrel-1.0.0",
+                 "l cs/Quillmandrel-1.0.0/lib -> ../../../disk/lib", "f cs/Quillmandrel-1.0.0/readme.txt", "d disk",
+                 "d disk/lib", "f disk/lib/a.obj"})},
+        Case{"OlderLinkTakenOverThroughTheOtherOlderLinkKeepsTheChain",
+             in({"f disk/lib/a.obj", "l cs/Quillmandrel-1.1.0 -> Quillmandrel-1.0.0",
+                 "l cs/Quillmandrel-1.0.0 -> ../../disk/lib"}),
+             in({"d cs", "l cs/Quillmandrel -> Quillmandrel-1.0.0", "l cs/Quillmandrel-1.0.0 -> ../../disk/lib",
+                 "d disk", "d disk/lib", "f disk/lib/a.obj"})},
+
+        // Mounts. An older folder that is a mount point is another disk (or
+        // a folder mounted there), which may hold far more than the library:
+        // it is neither renamed nor emptied, and the caller is told. With
+        // the product folder missing, nothing else changes either.
+        Case{"OlderFolderThatIsAMountPointIsLeftAlone",
+             in({"f cs/Quillmandrel-1.1.0/objects/a.obj", "f cs/Quillmandrel-1.1.0/photos/holiday.jpg",
+                 "f cs/Quillmandrel-1.0.0/b.obj"}),
+             in({"d cs", "d cs/Quillmandrel-1.1.0", "d cs/Quillmandrel-1.1.0/objects",
+                 "f cs/Quillmandrel-1.1.0/objects/a.obj", "d cs/Quillmandrel-1.1.0/photos",
+                 "f cs/Quillmandrel-1.1.0/photos/holiday.jpg", "d cs/Quillmandrel-1.0.0",
+                 "f cs/Quillmandrel-1.0.0/b.obj"}),
+             ProductFolder::Outcome::OlderFolderMounted, QStringLiteral("Quillmandrel-1.1.0"),
+             mounts({"tmpfs cs/Quillmandrel-1.1.0"})},
+        // Beside a product folder, the other older folders still go.
+        Case{"OlderFolderThatIsABindMountIsLeftAlone",
+             in({"f cs/Quillmandrel/keep.obj", "f cs/Quillmandrel-1.1.0/old.obj", "f disk/photos/holiday.jpg"}),
+             in({"d cs", "d cs/Quillmandrel", "f cs/Quillmandrel/keep.obj", "d cs/Quillmandrel-1.0.0",
+                 "f cs/Quillmandrel-1.0.0/holiday.jpg (from disk/photos/holiday.jpg)", "d disk", "d disk/photos",
+                 "f disk/photos/holiday.jpg"}),
+             ProductFolder::Outcome::OlderFolderMounted, QStringLiteral("Quillmandrel-1.0.0"),
+             mounts({"bind disk/photos -> cs/Quillmandrel-1.0.0"})},
+        // The product folder a mount of a folder inside an older folder:
+        // that older folder holds the library and stays whole.
+        Case{"ProductBindMountOfAnOlderSubfolderLeavesThatFolderWhole",
+             in({"f cs/Quillmandrel-1.1.0/library/a.obj", "f cs/Quillmandrel-1.1.0/readme.txt",
+                 "f cs/Quillmandrel-1.0.0/b.obj"}),
+             in({"d cs", "d cs/Quillmandrel",
+                 "f cs/Quillmandrel/a.obj (from X-Plane/Custom Scenery/Quillmandrel-1.1.0/library/a.obj)",
+                 "d cs/Quillmandrel-1.1.0", "d cs/Quillmandrel-1.1.0/library",
+                 "f cs/Quillmandrel-1.1.0/library/a.obj", "f cs/Quillmandrel-1.1.0/readme.txt"}),
+             ProductFolder::Outcome::Done, {}, mounts({"bind cs/Quillmandrel-1.1.0/library -> cs/Quillmandrel"})},
+        Case{"ProductBindMountOfAnOlderFolderLeavesItWhole",
+             in({"f cs/Quillmandrel-1.1.0/a.obj"}),
+             in({"d cs", "d cs/Quillmandrel",
+                 "f cs/Quillmandrel/a.obj (from X-Plane/Custom Scenery/Quillmandrel-1.1.0/a.obj)",
+                 "d cs/Quillmandrel-1.1.0", "f cs/Quillmandrel-1.1.0/a.obj"}),
+             ProductFolder::Outcome::Done, {}, mounts({"bind cs/Quillmandrel-1.1.0 -> cs/Quillmandrel"})},
+        // Emptying stays on the older folder's own mount: a folder mounted
+        // inside it (its source elsewhere keeps what it holds) or a disk,
+        // however deep, is left as it is, and so are the folders that hold
+        // it; the rest goes.
+        Case{"FolderMountedInsideAnOlderFolderKeepsItsSource",
+             in({"d cs/Quillmandrel", "f cs/Quillmandrel-1.1.0/a.obj", "f cs/Quillmandrel-1.1.0/objects/b.obj",
+                 "f disk/photos/holiday.jpg", "f cs/Quillmandrel-1.0.0/c.obj"}),
+             in({"d cs", "d cs/Quillmandrel", "d cs/Quillmandrel-1.1.0", "d cs/Quillmandrel-1.1.0/maps",
+                 "f cs/Quillmandrel-1.1.0/maps/holiday.jpg (from disk/photos/holiday.jpg)", "d disk", "d disk/photos",
+                 "f disk/photos/holiday.jpg"}),
+             ProductFolder::Outcome::Done, {}, mounts({"bind disk/photos -> cs/Quillmandrel-1.1.0/maps"})},
+        Case{"DiskMountedDeepInsideAnOlderFolderIsLeftAsItIs",
+             in({"d cs/Quillmandrel", "f cs/Quillmandrel-1.1.0/a.obj", "f cs/Quillmandrel-1.1.0/objects/b.obj",
+                 "f cs/Quillmandrel-1.1.0/objects/disk/c.obj", "f cs/Quillmandrel-1.1.0/z.obj"}),
+             in({"d cs", "d cs/Quillmandrel", "d cs/Quillmandrel-1.1.0", "d cs/Quillmandrel-1.1.0/objects",
+                 "d cs/Quillmandrel-1.1.0/objects/disk", "f cs/Quillmandrel-1.1.0/objects/disk/c.obj"}),
+             ProductFolder::Outcome::Done, {}, mounts({"tmpfs cs/Quillmandrel-1.1.0/objects/disk"})},
+        // The library on a disk mounted under an older name, with the
+        // product folder a link to it: the library, never emptied, and
+        // nothing to tell.
+        Case{"ProductLinkToAMountedOlderFolderLeavesItWhole",
+             in({"l cs/Quillmandrel -> Quillmandrel-1.1.0", "f cs/Quillmandrel-1.1.0/objects/a.obj"}),
+             in({"d cs", "l cs/Quillmandrel -> Quillmandrel-1.1.0", "d cs/Quillmandrel-1.1.0",
+                 "d cs/Quillmandrel-1.1.0/objects", "f cs/Quillmandrel-1.1.0/objects/a.obj"}),
+             ProductFolder::Outcome::Done, {}, mounts({"tmpfs cs/Quillmandrel-1.1.0"})},
+        // What keeps working on mounts: a product folder on a disk of its
+        // own, and an older folder with a disk inside that is taken over
+        // whole.
+        Case{"ProductFolderOnItsOwnDiskStillRemovesOlderFolders",
+             in({"f cs/Quillmandrel/keep.obj", "f cs/Quillmandrel-1.1.0/a/b.obj", "f cs/Quillmandrel-1.0.0/c.obj"}),
+             in({"d cs", "d cs/Quillmandrel", "f cs/Quillmandrel/keep.obj"}), ProductFolder::Outcome::Done, {},
+             mounts({"tmpfs cs/Quillmandrel"})},
+        Case{"CustomSceneryOnADiskOfItsOwn",
+             in({"f cs/Quillmandrel-1.1.0/a.obj", "f cs/Quillmandrel-1.0.0/b.obj"}),
+             in({"d cs", "d cs/Quillmandrel",
+                 "f cs/Quillmandrel/a.obj (from X-Plane/Custom Scenery/Quillmandrel-1.1.0/a.obj)"}),
+             ProductFolder::Outcome::Done, {}, mounts({"tmpfs cs"})},
+        Case{"OlderFolderWithADiskInsideIsTakenOverWhole",
+             in({"f cs/Quillmandrel-1.1.0/a.obj", "f cs/Quillmandrel-1.1.0/disk/b.obj"}),
+             in({"d cs", "d cs/Quillmandrel",
+                 "f cs/Quillmandrel/a.obj (from X-Plane/Custom Scenery/Quillmandrel-1.1.0/a.obj)",
+                 "d cs/Quillmandrel/disk",
+                 "f cs/Quillmandrel/disk/b.obj (from X-Plane/Custom Scenery/Quillmandrel-1.1.0/disk/b.obj)"}),
+             ProductFolder::Outcome::Done, {}, mounts({"tmpfs cs/Quillmandrel-1.1.0/disk"})}),
     [](const testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
 
 TEST(ProductFolder, FollowsTheXPlaneFolderAndTouchesNothingInTheOldOne)
@@ -195,10 +421,10 @@ TEST(ProductFolder, FollowsTheXPlaneFolderAndTouchesNothingInTheOldOne)
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
     makeTree(root.path(), {QStringLiteral("d A/Custom Scenery"), QStringLiteral("d B/Custom Scenery/Quillmandrel-1.0.0")});
-    ProductFolder(root.path() + QStringLiteral("/A")).setUp();
+    EXPECT_EQ(ProductFolder(root.path() + QStringLiteral("/A")).setUp().outcome, ProductFolder::Outcome::Done);
     const ProductFolder second(root.path() + QStringLiteral("/B/"));
     EXPECT_EQ(second.path(), root.path() + QStringLiteral("/B/Custom Scenery/Quillmandrel"));
-    second.setUp();
+    EXPECT_EQ(second.setUp().outcome, ProductFolder::Outcome::Done);
     EXPECT_EQ(listTree(root.path()),
               (QStringList{"d A", "d A/Custom Scenery", "d A/Custom Scenery/Quillmandrel", "d B", "d B/Custom Scenery",
                            "d B/Custom Scenery/Quillmandrel"}));

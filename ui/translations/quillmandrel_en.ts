@@ -79,6 +79,20 @@
     </message>
 </context>
 <context>
+    <name>App.kErrorOlderLibraryFolderMounted</name>
+    <message>
+        <source>The folder &quot;${1}&quot; of an earlier version of the library is a mount point (a disk or a folder mounted there), so it was left as it was. Please unmount it, or mount it at &quot;${2}&quot; instead. Then choose your X-Plane® folder again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>App.kErrorOlderLibraryFolderNotRenamed</name>
+    <message>
+        <source>The folder &quot;${1}&quot; of an earlier version of the library could not be renamed to &quot;${2}&quot; (${3}), so nothing was changed. Please rename it yourself, then choose your X-Plane® folder again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>App.kErrorSteamNotFound</name>
     <message>
         <source>A Steam installation could not be found.</source>
