@@ -13,6 +13,7 @@
 #include "../zip/read/ZipBuilder.h"
 #include "UpdateTestSupport.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
@@ -260,6 +261,50 @@ TEST_F(InstallStageTest, LargeFilesArePutInPlaceOnAWorkerAndCheckedAsAnyOther)
                                                                         "of files gives"})}}));
     EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText2), StatusMessage::completed(MessageKey::kDownloadedFiles, {"4"}));
     EXPECT_EQ(wizard.page, 6);
+    for (const QString& entry : entriesBelow(product))
+        EXPECT_FALSE(entry.contains(QStringLiteral(".new-"))) << qPrintable(entry);
+}
+
+// An engine that goes while its install stage's worker puts a large file in
+// place waits for the worker before anything the worker uses goes (the
+// product folder's manifest, whose root the worker reads on its way to the
+// file's folder): the file is whole in its place, and nothing of the new
+// copy is left. The archive holds many members after the file's own, so the
+// worker spends a while reading its directory before it reaches the folder.
+TEST_F(InstallStageTest, AnEngineThatGoesWhileALargeFileIsPutInPlaceWaitsForTheWorkerFirst)
+{
+    QDir(library).removeRecursively();
+    QDir(site->path()).removeRecursively();
+    QDir().mkpath(site->path());
+    const QByteArray texture = QByteArray::fromStdString(qmdtest::SampleText(8 << 20));
+    writeFile(library, QStringLiteral("objects/big/texture.png"), texture);
+    makeServerTree(library, site->path());
+    std::vector<qmdtest::Member> members{{.name = "texture.png", .data = texture.toStdString(), .method = 8}};
+    for (int i = 0; i < 60000; ++i)
+        members.push_back({.name = std::to_string(i)});
+    serve(QStringLiteral("/objects/big/texture.png"), QByteArray::fromStdString(*qmdtest::BuildZip(members)));
+
+    // The product folder's path as no other string holds it, so that the
+    // manifest's root goes with the manifest.
+    LocalScanInputs in;
+    in.productFolder = QString(product.constData(), product.size());
+    wizard.page = 4;
+    engine->startLocalScan(in);
+    ASSERT_TRUE(waitUntil([&] { return !engine->isWorking(); }));
+    ASSERT_EQ(engine->pPendingFiles(), QStringList{"/objects/big/texture.png"});
+    wizard.page = 5;
+    // Connected after the stage: it runs once the stage has started the worker.
+    bool arrived = false;
+    QObject::connect(&engine->sockFile(), &HttpClient::fileReceived, &engine->sockFile(),
+                     [&](const QUrl&, int status, const QString&) { arrived = status == 200; });
+    engine->startInstall();
+    const QDeadlineTimer deadline(60s);
+    while (!arrived && engine->isInstalling() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ASSERT_TRUE(arrived);
+    engine.reset();
+
+    EXPECT_EQ(readFile(product + QStringLiteral("/objects/big/texture.png")), texture);
     for (const QString& entry : entriesBelow(product))
         EXPECT_FALSE(entry.contains(QStringLiteral(".new-"))) << qPrintable(entry);
 }
