@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -20,7 +21,35 @@ constexpr qint64 kDeletionSliceMs = 8;
 
 bool InstallStage::failsForEveryFile(int error)
 {
-    return error == EROFS || error == ENOSPC || error == EDQUOT || error == EACCES;
+    return error == EROFS || error == ENOSPC || error == EDQUOT;
+}
+
+bool InstallStage::holdsForEveryFile(const QString& diskPath, int error)
+{
+    if (failsForEveryFile(error))
+        return true;
+    QStringList folders = diskPath.split(u'/');
+    if (error != EACCES || folders.size() < 2 || !m_local->pRootFolderItem)
+        return false;
+    folders.removeFirst();
+    folders.removeLast();
+    const std::optional<NoFollowFolder::Refusal> refusal = NoFollowFolder::refusal(*m_local->pRootFolderItem, folders);
+    if (!refusal)
+        return false;
+    if (refusal->depth == 0)
+        return true;
+    const RefusingFolder refusing{u'/' + folders.first(refusal->depth).join(u'/'), refusal->entry};
+    if (!m_refusingFolders.contains(refusing))
+        m_refusingFolders.append(refusing);
+    return false;
+}
+
+bool InstallStage::inRefusingFolder(const QString& path) const
+{
+    const QString folder = path.left(path.lastIndexOf(u'/'));
+    return std::any_of(m_refusingFolders.begin(), m_refusingFolders.end(), [&](const RefusingFolder& refusing) {
+        return folder == refusing.path || (refusing.entry && folder.startsWith(refusing.path + u'/'));
+    });
 }
 
 StatusMessage InstallStage::percentage(double part, double whole)
@@ -98,7 +127,7 @@ void InstallStage::deleteSlice()
         if (error == ENOENT)
             continue;
         const StatusMessage reason = StatusMessage::withSuffix(MessageKey::kErrorDeletingFile, UpdatePrivate::reason(error));
-        if (failsForEveryFile(error)) {
+        if (holdsForEveryFile(m_local->pDiskPaths.value(path, path), error)) {
             stop(reason);
             return;
         }

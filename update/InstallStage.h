@@ -48,12 +48,18 @@ class TemporaryFolder;
 //   ".", ".." or NUL component after ":" has become "/", or a symbolic link
 //   on its way): before its request, with "wndMain.kErrorWritingFile";
 // - writing or deleting in the product folder fails for a reason that
-//   holds for every file (failsForEveryFile: a read-only file system, no
-//   space left, permission denied on a folder): at the first such failure,
-//   with its message and the system's reason;
+//   holds for every file (holdsForEveryFile: a read-only file system, no
+//   space or quota left, the product folder itself refusing the user): at
+//   the first such failure, with its message and the system's reason;
 // - a download cannot be created or written in the temporary folder for
-//   such a reason (HttpClient::writeError): "wndMain.kErrorWritingFile"
-//   with the folder and the system's reason.
+//   such a reason, or since the folder refuses the user
+//   (HttpClient::writeError): "wndMain.kErrorWritingFile" with the folder
+//   and the system's reason.
+// A folder below the root that refuses the user ("Permission denied") fails
+// only the files in it: once a file's failure has shown it, the files still
+// pending there fail without a request ("wndMain.kErrorWritingFile" with the
+// system's reason), and in a folder that cannot even be entered, those in
+// every folder below it too; the other files are fetched.
 //
 // Failures of one file show in the second line until the next tick and are
 // kept for the Summary page (failures()): a status other than 200
@@ -108,12 +114,29 @@ private:
 
     // A share as the percentage labels show it: whole percent and "%".
     static StatusMessage percentage(double part, double whole);
-    // Whether a write or deletion that failed with errno error would fail
-    // for every other file too: a read-only file system, no space left (or
-    // the quota reached), permission denied on a folder. A failure of one
-    // file alone (a link or a folder in its way, a name the file system
-    // refuses) is not.
+    // A folder below the root found refusing the user (NoFollowFolder::
+    // Refusal), as a path below the root ("/objects/port").
+    struct RefusingFolder {
+        QString path;
+        bool entry = false;
+
+        friend bool operator==(const RefusingFolder&, const RefusingFolder&) = default;
+    };
+
+    // Whether a write that failed with errno error fails for every other
+    // file of the file system too: a read-only file system, no space left
+    // (or the quota reached).
     static bool failsForEveryFile(int error);
+    // Whether a write or deletion of the file at diskPath below the product
+    // folder that failed with errno error would fail for every other file
+    // too: failsForEveryFile, or permission denied by the product folder
+    // itself. Permission denied by a folder below it is kept in
+    // m_refusingFolders instead; a failure of one file alone (a link or a
+    // folder in its way, a name the file system refuses, a file the folder
+    // lets others keep) neither.
+    bool holdsForEveryFile(const QString& diskPath, int error);
+    // Whether the file at path lies in a folder found refusing the user.
+    bool inRefusingFolder(const QString& path) const;
 
     void deleteSlice();
     // Removes the file the scan found at a local path: 0, or the errno of
@@ -161,6 +184,7 @@ private:
     int m_attempt = 0;
     int m_filesUnanswered = 0;
     QList<InstallFailure> m_failures;
+    QList<RefusingFolder> m_refusingFolders;
     std::optional<LibraryFileArchive> m_installer;
 
     QTimer m_deletionSlice;

@@ -10,6 +10,7 @@
 
 #include <QFile>
 
+#include <cerrno>
 #include <climits>
 #include <limits>
 
@@ -42,6 +43,13 @@ void InstallStage::downloadNextFile()
         if (!components) {
             stop();
             return;
+        }
+        // A folder found refusing the user fails the files in it without
+        // fetching them.
+        if (inRefusingFolder(path)) {
+            fileFailed(m_pending->takeFirst(),
+                       StatusMessage::withSuffix(MessageKey::kErrorWritingFile, UpdatePrivate::reason(EACCES)));
+            continue;
         }
         const std::optional<ExpectedFile> expected = ExpectedFile::of(m_server->pManifest.value(path));
         if (!expected) {
@@ -104,7 +112,7 @@ void InstallStage::filePlaced(const LibraryFileArchive::Outcome& outcome)
         stop();
         return;
     }
-    if (outcome.kind == LibraryFileArchive::Outcome::Kind::Failed && failsForEveryFile(outcome.error)) {
+    if (outcome.kind == LibraryFileArchive::Outcome::Kind::Failed && holdsForEveryFile(m_request.path, outcome.error)) {
         QFile::remove(m_request.file);
         stop(outcome.message);
         return;
@@ -129,9 +137,9 @@ void InstallStage::sockFile_Error(const QString& reason)
         return;
     m_sockFileWorking = false;
     // The download is written to the temporary folder as it comes: a folder
-    // that is full or read-only fails every other download too, and trying
-    // again would only fail the same way.
-    if (const int error = m_sockFile.writeError(); failsForEveryFile(error)) {
+    // that is full, read-only or refuses the user fails every other download
+    // too, and trying again would only fail the same way.
+    if (const int error = m_sockFile.writeError(); failsForEveryFile(error) || error == EACCES) {
         const QString why = QStringLiteral(" (%1: %2)").arg(m_temporary.path(), UpdatePrivate::systemMessage(error));
         stop(StatusMessage::withSuffix(MessageKey::kErrorWritingFile, why));
         return;

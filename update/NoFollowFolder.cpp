@@ -5,6 +5,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -49,6 +50,41 @@ std::optional<NoFollowFolder> NoFollowFolder::open(const QString& root, const QS
     }
     error = 0;
     return NoFollowFolder(std::move(folder));
+}
+
+std::optional<NoFollowFolder::Refusal> NoFollowFolder::refusal(const QString& root, const QStringList& components)
+{
+    if (!std::all_of(components.begin(), components.end(), isPlainName))
+        return std::nullopt;
+    const auto refusesWriting = [](const FileDescriptor& folder) {
+        return ::faccessat(folder.Get(), ".", W_OK | X_OK, AT_EACCESS) != 0 && errno == EACCES;
+    };
+    FileDescriptor folder(::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.IsValid())
+        return errno == EACCES ? std::optional<Refusal>(Refusal{0, true}) : std::nullopt;
+    for (qsizetype depth = 0; depth < components.size(); ++depth) {
+        const QByteArray name = QFile::encodeName(components[depth]);
+        FileDescriptor next(::openat(folder.Get(), name.constData(), UpdatePrivate::kFolderFlags));
+        if (next.IsValid()) {
+            folder = std::move(next);
+            continue;
+        }
+        if (errno == EACCES) {
+            // Reaching the name takes this folder's search permission;
+            // opening the folder it names to read takes that one's read
+            // permission. A path descriptor needs only the first.
+            const FileDescriptor reached(
+                ::openat(folder.Get(), name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            return Refusal{reached.IsValid() ? depth + 1 : depth, true};
+        }
+        // A missing folder is made in this one.
+        if (errno != ENOENT || !refusesWriting(folder))
+            return std::nullopt;
+        return Refusal{depth, false};
+    }
+    if (!refusesWriting(folder))
+        return std::nullopt;
+    return Refusal{components.size(), false};
 }
 
 int NoFollowFolder::removeFile(const QString& name) const

@@ -43,6 +43,23 @@ public:
     // holding neither "/" nor NUL.
     static bool isPlainName(const QString& name);
 
+    // A folder on the way that refuses the user: the number of components
+    // that name it (0: root itself, or a folder above it), and whether it
+    // cannot even be entered or read (then nothing below it can be reached)
+    // or only not written (nothing can be made or removed in it; a folder of
+    // the user's below it still can).
+    struct Refusal {
+        qsizetype depth = 0;
+        bool entry = false;
+    };
+    // Once a write or deletion below root failed with permission denied
+    // (EACCES), which folder refused it: the first one on the way to the
+    // folder components name that cannot be entered or read, else the one
+    // that had to make the first missing folder on the way, else that
+    // folder itself, when it does not let the user write. None when each of
+    // them lets the user in and write: the refusal was one file's own.
+    static std::optional<Refusal> refusal(const QString& root, const QStringList& components);
+
 private:
     explicit NoFollowFolder(FileDescriptor fd) : m_fd(std::move(fd)) {}
 

@@ -25,7 +25,14 @@ UpdateEngine::UpdateEngine(WizardReport& wizard, const ServerSettings& servers, 
     connect(m_manifestDownload, &ManifestDownload::loaded, this, &UpdateEngine::checkFolderStructure);
 }
 
-UpdateEngine::~UpdateEngine() = default;
+UpdateEngine::~UpdateEngine()
+{
+    // The install stage's worker may still be putting a large file in place
+    // with the local manifest; the stage waits for it as it goes. It goes
+    // first, then, not after the manifests and its client, as the children
+    // of this object would.
+    delete m_installStage;
+}
 
 void UpdateEngine::setUserAgent(const QString& userAgent)
 {

@@ -6,7 +6,11 @@
 // done, 1 when the run stops short. Writes the Install page's last second
 // line to standard output: its key, each value after a blank, and its
 // suffix ("wndMain.kDownloadedFiles 3", "wndMain.kErrorWritingFile (No
-// space left on device)").
+// space left on device)"); then a line for each file the install stage
+// could not delete or put in place, its path and a tab before its reason
+// written the same way ("/objects/1.obj\twndMain.kErrorWritingFile
+// (Permission denied)").
+#include "update/InstallStage.h"
 #include "update/TemporaryFolder.h"
 #include "update/UpdateEngine.h"
 #include "update/WizardReport.h"
@@ -15,6 +19,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <string>
 
 namespace {
 
@@ -39,6 +44,16 @@ public:
     void showProgress(ProgressBar, bool) override {}
     void showFailures(const QList<InstallFailure>&) override {}
 };
+
+// A message as the output gives it: its key, each value after a blank,
+// and its suffix.
+std::string written(const StatusMessage& message)
+{
+    QString text = message.key;
+    for (const QString& value : message.values)
+        text += u' ' + value;
+    return (text + message.suffix).toStdString();
+}
 
 } // namespace
 
@@ -67,10 +82,10 @@ int main(int argc, char** argv)
         while (engine.isInstalling())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
-    QString line2 = wizard.line2.key;
-    for (const QString& value : std::as_const(wizard.line2.values))
-        line2 += u' ' + value;
-    std::cout << (line2 + wizard.line2.suffix).toStdString() << std::endl;
+    std::cout << written(wizard.line2) << '\n';
+    for (const InstallFailure& failure : engine.installStage().failures())
+        std::cout << failure.path.toStdString() << '\t' << written(failure.reason) << '\n';
+    std::cout << std::flush;
     if (wizard.page != WizardPage::kSummary)
         return 1;
     LibrarySettings settings;

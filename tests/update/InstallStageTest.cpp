@@ -13,6 +13,7 @@
 #include "../zip/read/ZipBuilder.h"
 #include "UpdateTestSupport.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
@@ -266,6 +267,50 @@ TEST_F(InstallStageTest, LargeFilesArePutInPlaceOnAWorkerAndCheckedAsAnyOther)
         EXPECT_FALSE(entry.contains(QStringLiteral(".new-"))) << qPrintable(entry);
 }
 
+// An engine that goes while its install stage's worker puts a large file in
+// place waits for the worker before anything the worker uses goes (the
+// product folder's manifest, whose root the worker reads on its way to the
+// file's folder): the file is whole in its place, and nothing of the new
+// copy is left. The archive holds many members after the file's own, so the
+// worker spends a while reading its directory before it reaches the folder.
+TEST_F(InstallStageTest, AnEngineThatGoesWhileALargeFileIsPutInPlaceWaitsForTheWorkerFirst)
+{
+    QDir(library).removeRecursively();
+    QDir(site->path()).removeRecursively();
+    QDir().mkpath(site->path());
+    const QByteArray texture = QByteArray::fromStdString(qmdtest::SampleText(8 << 20));
+    writeFile(library, QStringLiteral("objects/big/texture.png"), texture);
+    makeServerTree(library, site->path());
+    std::vector<qmdtest::Member> members{{.name = "texture.png", .data = texture.toStdString(), .method = 8}};
+    for (int i = 0; i < 60000; ++i)
+        members.push_back({.name = std::to_string(i)});
+    serve(QStringLiteral("/objects/big/texture.png"), QByteArray::fromStdString(*qmdtest::BuildZip(members)));
+
+    // The product folder's path as no other string holds it, so that the
+    // manifest's root goes with the manifest.
+    LocalScanInputs in;
+    in.productFolder = QString(product.constData(), product.size());
+    wizard.page = 4;
+    engine->startLocalScan(in);
+    ASSERT_TRUE(waitUntil([&] { return !engine->isWorking(); }));
+    ASSERT_EQ(engine->pPendingFiles(), QStringList{"/objects/big/texture.png"});
+    wizard.page = 5;
+    // Connected after the stage: it runs once the stage has started the worker.
+    bool arrived = false;
+    QObject::connect(&engine->sockFile(), &HttpClient::fileReceived, &engine->sockFile(),
+                     [&](const QUrl&, int status, const QString&) { arrived = status == 200; });
+    engine->startInstall();
+    const QDeadlineTimer deadline(60s);
+    while (!arrived && engine->isInstalling() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ASSERT_TRUE(arrived);
+    engine.reset();
+
+    EXPECT_EQ(readFile(product + QStringLiteral("/objects/big/texture.png")), texture);
+    for (const QString& entry : entriesBelow(product))
+        EXPECT_FALSE(entry.contains(QStringLiteral(".new-"))) << qPrintable(entry);
+}
+
 TEST_F(InstallStageTest, ATransferCutShortIsTriedAgainAFewTimesThenFailsWithTheReason)
 {
     const QString crane = QStringLiteral("/objects/port/crane.obj");
@@ -410,6 +455,8 @@ struct WriteFailureRun {
     // The product folder not writable; the run as the user nobody when the
     // tests run as root.
     bool notWritable = false;
+    // The run as the user nobody when the tests run as root.
+    bool unprivileged = false;
     int exitCode = 0;
     // As the driver writes it, the run's temporary folder written as
     // "TEMPORARY".
@@ -417,8 +464,9 @@ struct WriteFailureRun {
     int requests = 0;
 };
 
-// The driver's exit code and standard output; none when the run's set-up
-// cannot be made here (a mount namespace needs the privilege to make one).
+// The driver's exit code and standard output (the second line, then the
+// files that failed); none when the run's set-up cannot be made here (a
+// mount namespace needs the privilege to make one).
 std::optional<QPair<int, QByteArray>> runDriver(const WriteFailureRun& run, const QString& host, const QString& caFile,
                                                 const QString& product, const QString& temporary, const QString& output)
 {
@@ -441,7 +489,7 @@ std::optional<QPair<int, QByteArray>> runDriver(const WriteFailureRun& run, cons
     const QByteArray temporaryPath = QFile::encodeName(temporary);
     const QByteArray outputPath = QFile::encodeName(output);
     const bool mounts = run.productSize || run.temporarySize || run.readOnly;
-    const bool nobody = run.notWritable && ::geteuid() == 0;
+    const bool nobody = (run.notWritable || run.unprivileged) && ::geteuid() == 0;
 
     const pid_t child = ::fork();
     if (child < 0)
@@ -549,11 +597,159 @@ TEST_F(InstallStageTest, AWriteFailureThatHoldsForEveryFileStopsTheStageAtOnce)
         EXPECT_EQ(result->first, run.exitCode) << result->second.toStdString();
         const QRegularExpression temporary(QRegularExpression::escape(runTemporary)
                                            + QStringLiteral("/quillmandrel-installer-[^/:]+"));
-        EXPECT_EQ(QString::fromUtf8(result->second).replace(temporary, QStringLiteral("TEMPORARY")), run.line2);
+        EXPECT_EQ(QString::fromUtf8(result->second.split('\n').first()).replace(temporary, QStringLiteral("TEMPORARY")),
+                  run.line2);
         EXPECT_EQ(site->requests().filter(QStringLiteral("/repository/")).size() - requested, run.requests);
         // What the run could not change is as it was.
         if (run.readOnly || run.notWritable) {
             EXPECT_EQ(entriesBelow(runProduct), before);
+        }
+    }
+}
+
+// A folder below the product folder that refuses the user (another's, or
+// one the user cannot enter) fails only the files in it, for the user
+// nobody as for anyone: what lies elsewhere is deleted and put in place as
+// before, folders of the user's inside such a folder included, and every
+// file that failed is listed for the Summary page. Once a file's failure
+// has shown such a folder, the files still pending there fail without a
+// request. The product folder itself refusing still stops the stage at
+// once.
+TEST_F(InstallStageTest, AFolderThatRefusesTheUserFailsOnlyTheFilesInIt)
+{
+    using Files = QList<QPair<QString, QByteArray>>;
+    const Files release = {
+        {"objects/1.obj", "the first object, changed"},
+        {"objects/2.obj", "the second object"},
+        {"objects/5.obj", "the fifth object"},
+        {"objects/deep/d.obj", "a deep object, changed"},
+        {"objects/deep/d2.obj", "a second deep object"},
+        {"objects/open/o.obj", "an open object, changed"},
+        {"enter/e.obj", "an object behind a closed door"},
+        {"enter/deep/e.obj", "an object further behind it"},
+        {"town/t.obj", "a town object"},
+    };
+    // What the earlier release left: three files to replace, five to add.
+    const Files earlier = {
+        {"objects/1.obj", "the first object"},
+        {"objects/2.obj", "the second object"},
+        {"objects/deep/d.obj", "a deep object"},
+        {"objects/open/o.obj", "an open object"},
+        {"sub/s.obj", "dropped by the release"},
+    };
+    constexpr int kPending = 8;
+    QDir(library).removeRecursively();
+    QDir(site->path()).removeRecursively();
+    QDir().mkpath(site->path());
+    for (const auto& [path, content] : release)
+        writeFile(library, path, content);
+    makeServerTree(library, site->path());
+
+    struct Refusing {
+        QString folder; // below the product folder; "" for the product folder itself
+        bool entry;     // not even to be entered (mode 0), else not to be written (0555)
+    };
+    struct Case {
+        const char* name;
+        QList<Refusing> refusing;
+        Files more; // beside the earlier release's files
+        int exitCode;
+        QString line2;
+        QStringList failed; // "path<tab>reason"
+        int requests;
+    };
+    const QString denied = QStringLiteral(" (Permission denied)");
+    const QString notWritten = QStringLiteral("\twndMain.kErrorWritingFile") + denied;
+    const QString notDeleted = QStringLiteral("\twndMain.kErrorDeletingFile") + denied;
+    const Case cases[] = {
+        {"no folder refuses", {}, {}, 0, "wndMain.kDownloadedFiles 8", {}, kPending},
+        {"another's folder holding a file the release drops", {{"sub", false}}, {}, 0, "wndMain.kDownloadedFiles 8",
+         {"/sub/s.obj" + notDeleted}, kPending},
+        {"another's folder holding files to replace and to add", {{"objects", false}}, {}, 0,
+         "wndMain.kDownloadedFiles 6", {"/objects/1.obj" + notWritten, "/objects/5.obj" + notWritten}, kPending - 1},
+        {"another's folder inside another's", {{"objects", false}, {"objects/deep", false}}, {}, 0,
+         "wndMain.kDownloadedFiles 4",
+         {"/objects/1.obj" + notWritten, "/objects/5.obj" + notWritten, "/objects/deep/d.obj" + notWritten,
+          "/objects/deep/d2.obj" + notWritten},
+         kPending - 2},
+        {"another's folder holding a file to delete and files to fetch", {{"objects", false}},
+         {{"objects/gone.obj", "dropped by the release"}}, 0, "wndMain.kDownloadedFiles 6",
+         {"/objects/1.obj" + notWritten, "/objects/5.obj" + notWritten, "/objects/gone.obj" + notDeleted},
+         kPending - 2},
+        {"a folder the user cannot enter", {{"enter", true}}, {}, 0, "wndMain.kDownloadedFiles 6",
+         {"/enter/deep/e.obj" + notWritten, "/enter/e.obj" + notWritten}, kPending - 1},
+        {"the product folder itself, at a deletion", {{"", false}}, {{"gone.obj", "dropped by the release"}}, 1,
+         "wndMain.kErrorDeletingFile" + denied, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir scratch;
+        ::chmod(QFile::encodeName(scratch.path()).constData(), 0755);
+        const QString runProduct = scratch.path() + QStringLiteral("/Quillmandrel");
+        const QString runTemporary = scratch.path() + QStringLiteral("/tmp");
+        QDir().mkpath(runProduct + QStringLiteral("/enter"));
+        QDir().mkpath(runTemporary);
+        ::chmod(QFile::encodeName(runTemporary).constData(), 0777);
+        const QString caFile = scratch.path() + QStringLiteral("/ca.pem");
+        ASSERT_TRUE(QFile::copy(site->settings().extraCaFile, caFile));
+        ::chmod(QFile::encodeName(caFile).constData(), 0644);
+        QMap<QString, QByteArray> before;
+        for (const auto& [path, content] : earlier + c.more) {
+            writeFile(runProduct, path, content);
+            before.insert(u'/' + path, content);
+        }
+        // The product folder is the user's; the refusing folders are root's
+        // when the tests run as root.
+        qmdtest::GiveToUnprivilegedUser(QFile::encodeName(runProduct).toStdString());
+        const auto folderOf = [&](const Refusing& refusing) {
+            return QFile::encodeName(refusing.folder.isEmpty() ? runProduct : runProduct + u'/' + refusing.folder);
+        };
+        for (const Refusing& refusing : c.refusing) {
+            if (::geteuid() == 0) {
+                ASSERT_EQ(::lchown(folderOf(refusing).constData(), 0, 0), 0);
+            }
+            ASSERT_EQ(::chmod(folderOf(refusing).constData(), refusing.entry ? 0 : 0555), 0);
+        }
+        const qsizetype requested = site->requests().filter(QStringLiteral("/repository/")).size();
+
+        const std::optional<QPair<int, QByteArray>> result =
+            runDriver({.name = c.name, .unprivileged = true}, site->settings().downloadHost.toString(), caFile,
+                      runProduct, runTemporary, scratch.path() + QStringLiteral("/output"));
+        for (const Refusing& refusing : c.refusing)
+            ::chmod(folderOf(refusing).constData(), 0755);
+        if (!result) {
+            std::cout << "[ SKIPPED  ] " << c.name << ": its user cannot be set up here\n";
+            continue;
+        }
+        EXPECT_EQ(result->first, c.exitCode) << result->second.toStdString();
+        QStringList lines = QString::fromUtf8(result->second).split(u'\n');
+        EXPECT_EQ(lines.takeFirst(), c.line2);
+        lines.sort();
+        EXPECT_EQ(lines, c.failed);
+        EXPECT_EQ(site->requests().filter(QStringLiteral("/repository/")).size() - requested, c.requests);
+        if (c.exitCode != 0)
+            continue;
+        // Each file that failed is as it was; every other one is the
+        // release's, and what the release dropped is gone.
+        QStringList failed;
+        for (const QString& line : c.failed)
+            failed.append(line.section(u'\t', 0, 0));
+        const auto onDisk = [&](const QString& path) {
+            return exists(runProduct + path) ? std::optional<QByteArray>(readFile(runProduct + path)) : std::nullopt;
+        };
+        for (const auto& [path, content] : release) {
+            const QString file = u'/' + path;
+            const std::optional<QByteArray> expected =
+                !failed.contains(file) ? std::optional<QByteArray>(content)
+                : before.contains(file) ? std::optional<QByteArray>(before.value(file))
+                                        : std::nullopt;
+            EXPECT_EQ(onDisk(file), expected) << qPrintable(file);
+            before.remove(file);
+        }
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            const std::optional<QByteArray> expected =
+                failed.contains(it.key()) ? std::optional<QByteArray>(it.value()) : std::nullopt;
+            EXPECT_EQ(onDisk(it.key()), expected) << qPrintable(it.key());
         }
     }
 }

@@ -1,12 +1,15 @@
 // Tests of NoFollowFolder: folders of the library reached without passing through a link, files read and removed there.
 #include "update/NoFollowFolder.h"
 
+#include "../zip/platform/PlatformTestSupport.h"
 #include "UpdateTestSupport.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <cerrno>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -79,6 +82,67 @@ TEST(NoFollowFolder, ReadsAndRemovesOnlyWhatIsThereItself)
     EXPECT_EQ(folder->removeFile(QStringLiteral("folder")), EISDIR);
     EXPECT_EQ(folder->removeFile(QStringLiteral("../outside.txt")), EINVAL);
     EXPECT_EQ(entriesBelow(root), (QStringList{"/folder/", "/partial.txt"}));
+}
+
+// After permission was denied on the way to a folder or in it, the folder
+// that refused: the first one that cannot be entered or read, else the one
+// that had to make a missing folder, else the named one when it cannot be
+// written; none when the user may enter and write each of them. For the
+// user nobody as for anyone, the modes denying everyone.
+TEST(NoFollowFolder, FindsTheFolderThatRefusesTheUser)
+{
+    using Refusal = NoFollowFolder::Refusal;
+    struct Case {
+        const char* name;
+        QList<QPair<QString, mode_t>> modes; // "" the root itself
+        QStringList components;
+        std::optional<Refusal> refusal;
+    };
+    const Case cases[] = {
+        {"every folder the user's", {}, {"objects", "open"}, std::nullopt},
+        {"a missing folder made in the user's", {}, {"objects", "new"}, std::nullopt},
+        {"a folder not to be written", {{"objects", 0555}}, {"objects"}, Refusal{1, false}},
+        {"a folder of the user's inside one not to be written", {{"objects", 0555}}, {"objects", "open"},
+         std::nullopt},
+        {"a missing folder to be made in one not to be written", {{"objects", 0555}}, {"objects", "new", "newer"},
+         Refusal{1, false}},
+        {"two folders not to be written, one inside the other", {{"objects", 0555}, {"objects/open", 0555}},
+         {"objects", "open"}, Refusal{2, false}},
+        {"a folder that cannot be entered", {{"objects", 0}}, {"objects", "open"}, Refusal{1, true}},
+        {"a folder that can be searched, not read", {{"objects", 0111}}, {"objects", "open"}, Refusal{1, true}},
+        {"a folder that can be read, not searched", {{"objects", 0444}}, {"objects", "open"}, Refusal{1, true}},
+        {"the root not to be written", {{"", 0555}}, {}, Refusal{0, false}},
+        {"a missing folder to be made in the root not to be written", {{"", 0555}}, {"town"}, Refusal{0, false}},
+        {"a folder of the user's in the root not to be written", {{"", 0555}}, {"objects"}, std::nullopt},
+        {"the root that cannot be entered", {{"", 0}}, {"objects"}, Refusal{0, true}},
+        {"the root that can be read, not searched", {{"", 0444}}, {"objects"}, Refusal{0, true}},
+        {"a file on the way", {{"objects", 0555}}, {"objects", "file", "deeper"}, std::nullopt},
+        {"a link on the way", {{"objects", 0555}}, {"objects", "linked"}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir work;
+        ::chmod(QFile::encodeName(work.path()).constData(), 0755);
+        const QString root = work.path() + QStringLiteral("/product");
+        QDir().mkpath(root + QStringLiteral("/objects/open"));
+        writeFile(root, QStringLiteral("objects/file"), "a file");
+        ASSERT_TRUE(QFile::link(root + QStringLiteral("/objects/open"), root + QStringLiteral("/objects/linked")));
+        qmdtest::GiveToUnprivilegedUser(QFile::encodeName(root).toStdString());
+        const auto pathOf = [&](const QString& folder) {
+            return QFile::encodeName(folder.isEmpty() ? root : root + u'/' + folder);
+        };
+        for (const auto& [folder, mode] : c.modes)
+            ::chmod(pathOf(folder).constData(), mode);
+        const bool found = asUnprivilegedUser([&] {
+            const std::optional<Refusal> refusal = NoFollowFolder::refusal(root, c.components);
+            if (refusal.has_value() != c.refusal.has_value())
+                return false;
+            return !refusal || (refusal->depth == c.refusal->depth && refusal->entry == c.refusal->entry);
+        });
+        for (const auto& [folder, mode] : c.modes)
+            ::chmod(pathOf(folder).constData(), 0755);
+        EXPECT_TRUE(found);
+    }
 }
 
 } // namespace
