@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -23,6 +24,7 @@ namespace {
 constexpr char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
 constexpr char kSuffix[] = ".new-";
 constexpr int kSuffixDigits = 6;
+constexpr std::size_t kMarkerSize = sizeof FileReplacement::kMarkerValue - 1;
 
 QByteArray hiddenName(const QByteArray& name)
 {
@@ -33,6 +35,26 @@ QByteArray hiddenName(const QByteArray& name)
     if (1 + name.size() + suffix.size() > NAME_MAX)
         return suffix;
     return '.' + name + suffix;
+}
+
+// Whether the entry name of the folder open on folderFd proves to be a new
+// copy of this user's: a regular file (not a link; nothing else is opened),
+// owned by this user, that carries the marker with its value. A marker that
+// cannot be read proves nothing.
+bool isOwnNewCopy(int folderFd, const char* name)
+{
+    struct stat named {};
+    if (::fstatat(folderFd, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode)
+        || named.st_uid != ::geteuid())
+        return false;
+    const FileDescriptor copy(::openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat open {};
+    if (!copy.IsValid() || ::fstat(copy.Get(), &open) != 0 || !S_ISREG(open.st_mode)
+        || open.st_dev != named.st_dev || open.st_ino != named.st_ino || open.st_uid != ::geteuid())
+        return false;
+    char value[kMarkerSize + 1];
+    return ::fgetxattr(copy.Get(), FileReplacement::kMarkerName, value, sizeof value) == ssize_t(kMarkerSize)
+        && std::memcmp(value, FileReplacement::kMarkerValue, kMarkerSize) == 0;
 }
 
 // Removes the abandoned copies in the folder open on folderFd and gives the
@@ -58,7 +80,7 @@ std::vector<QByteArray> sweepFolder(int folderFd)
                 continue;
             type = st.st_mode;
         }
-        if (hidden && S_ISREG(type))
+        if (hidden && S_ISREG(type) && isOwnNewCopy(::dirfd(dir), name.constData()))
             ::unlinkat(::dirfd(dir), name.constData(), 0);
         else if (!hidden && S_ISDIR(type))
             folders.push_back(name);
@@ -122,6 +144,11 @@ FileReplacement::FileReplacement(int folderFd, const QString& name, mode_t mode)
                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0) {
             m_fd = FileDescriptor(fd);
+            // Before the first byte, so that no copy a killed run leaves
+            // lacks it. Where it cannot be set (a file system without user
+            // extended attributes) the copy serves all the same; it is only
+            // never swept.
+            m_marked = ::fsetxattr(fd, kMarkerName, kMarkerValue, kMarkerSize, XATTR_CREATE) == 0;
             return;
         }
         if (errno != EEXIST)
@@ -180,6 +207,10 @@ bool FileReplacement::copyFrom(int sourceFd)
 bool FileReplacement::commit(bool sync)
 {
     if (m_error == 0 && sync && ::fsync(m_fd.Get()) != 0)
+        m_error = errno;
+    // The installed file carries nothing of the marker. Taken off after the
+    // sync, so a run killed meanwhile leaves a copy the sweep still knows.
+    if (m_error == 0 && m_marked && ::fremovexattr(m_fd.Get(), kMarkerName) != 0 && errno != ENODATA)
         m_error = errno;
     if (m_error == 0) {
         if (const int error = m_fd.Close(); error != 0)

@@ -18,14 +18,25 @@
 // names that begin with "."), and only commit() renames it over NAME. A
 // replacement dropped without commit() removes its file, so a failure
 // leaves the old copy as it was. Should the program be killed in between,
-// the hidden file stays (until a later run's scan removes it,
-// removeAbandonedCopies) and the old copy is untouched.
+// the hidden file stays and the old copy is untouched; a later run's scan
+// removes it (removeAbandonedCopies) by the marker it carries, never by its
+// name alone: the extended attribute kMarkerName with kMarkerValue, set on
+// the new file right after its exclusive creation, before its first byte,
+// and taken off just before commit() renames it, so an installed file
+// carries nothing of it. Where the file system refuses the attribute (user
+// extended attributes not supported, ENOTSUP) the copy is written without
+// it and nothing fails for that; only, should the run be killed there, its
+// hidden file is never swept and stays, harmless, beside the file.
 //
 // The folder is borrowed as a descriptor (NoFollowFolder) and must stay
 // open. Errors are errno values: the first failure sticks, and commit()
 // then refuses. Any thread; one object per thread.
 class FileReplacement {
 public:
+    // The marker of a new copy not yet put in place.
+    static constexpr char kMarkerName[] = "user.quillmandrel.new-copy";
+    static constexpr char kMarkerValue[] = "a new copy not yet in place";
+
     // mode: the new file's permissions (less the umask).
     FileReplacement(int folderFd, const QString& name, mode_t mode = 0644);
     ~FileReplacement();
@@ -54,10 +65,13 @@ public:
     // digits.
     static bool isNewCopyName(const QByteArray& name);
     // Removes the new copies that runs killed before their commit left below
-    // root: regular files of such a name, in root and every folder below it
-    // that the local scan walks (none whose name begins with "."). Nothing
-    // else is removed, no folder is entered through a link (root itself may
-    // be one), and nothing is reported. Any thread.
+    // root: regular files of such a name, owned by this user and carrying
+    // the marker, in root and every folder below it that the local scan
+    // walks (none whose name begins with "."). Nothing else is removed: not
+    // a file of the user's that only has such a name, not another user's
+    // copy, not a link of such a name nor what it points to. No folder is
+    // entered through a link (root itself may be one), and nothing is
+    // reported. Any thread.
     static void removeAbandonedCopies(const QString& root);
 
 private:
@@ -69,6 +83,7 @@ private:
     FileDescriptor m_fd;
     std::uint64_t m_written = 0;
     int m_error = 0;
+    bool m_marked = false; // the new copy carries the marker
     bool m_committed = false;
 };
 

@@ -144,6 +144,12 @@ TEST(LocalScan, TheScanFirstRemovesWhatKilledRunsLeftUnlessAnotherRunMayBeWritin
     const QString product = work.path() + QStringLiteral("/Quillmandrel");
     const QString temporaryBase = work.path() + QStringLiteral("/tmp");
     writeFile(product, QStringLiteral("objects/a.obj"), "a");
+    // Files of the user's that only have a new copy's name: hidden, so the
+    // scan passes over them, and kept.
+    const QStringList usersFiles{QStringLiteral("/.new-draft1"), QStringLiteral("/.notes.new-backup"),
+                                 QStringLiteral("/objects/.my.obj.new-test01")};
+    for (const QString& path : usersFiles)
+        writeFile(product, path.mid(1), "the user's\n");
     QDir().mkpath(temporaryBase);
     // Folders of the user's that only have a run folder's name: a branch's
     // sources as an archive of it unpacks, a backup, more sources.
@@ -158,8 +164,8 @@ TEST(LocalScan, TheScanFirstRemovesWhatKilledRunsLeftUnlessAnotherRunMayBeWritin
     const QString killedFolder = QFile::decodeName(killed.text());
     ASSERT_TRUE(exists(killedFolder));
     const QStringList withCopy = entriesBelow(product);
-    ASSERT_EQ(withCopy.size(), 3);
-    ASSERT_TRUE(withCopy[1].startsWith(QStringLiteral("/objects/.a.obj.new-"))) << qPrintable(withCopy[1]);
+    ASSERT_EQ(withCopy.size(), 3 + usersFiles.size());
+    ASSERT_EQ(withCopy.filter(QStringLiteral("/objects/.a.obj.new-")).size(), 1) << qPrintable(withCopy.join(u' '));
 
     LocalScanInputs inputs;
     inputs.productFolder = product;
@@ -175,7 +181,10 @@ TEST(LocalScan, TheScanFirstRemovesWhatKilledRunsLeftUnlessAnotherRunMayBeWritin
         EXPECT_EQ(entriesBelow(product), withCopy);
     }
     EXPECT_EQ(LocalScan::scan(inputs).local.pManifest.keys(), scanned);
-    EXPECT_EQ(entriesBelow(product), (QStringList{"/objects/", "/objects/a.obj"}));
+    EXPECT_EQ(entriesBelow(product), (QStringList{"/.new-draft1", "/.notes.new-backup", "/objects/",
+                                                  "/objects/.my.obj.new-test01", "/objects/a.obj"}));
+    for (const QString& path : usersFiles)
+        EXPECT_EQ(readFile(product + path), QByteArray("the user's\n"));
     QStringList left = QDir(temporaryBase).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     QStringList kept = users + QStringList{QFileInfo(own.path()).fileName()};
     left.sort();
