@@ -8,6 +8,7 @@
 
 #include "HttpClient.h"
 #include "InstallStage.h"
+#include "TemporaryFolder.h"
 #include "TestServer.h"
 #include "UpdateEngine.h"
 
@@ -73,6 +74,15 @@ QStringList filesBelow(const QString &root)
     while (it.hasNext())
         files << it.next().mid(root.size());
     files.sort();
+    return files;
+}
+
+// What a run's downloads left in its temporary folder: every file there but
+// the folder's marker.
+QStringList downloadsLeftIn(const QString &temporary)
+{
+    QStringList files = filesBelow(temporary);
+    files.removeAll(u'/' + QLatin1String(TemporaryFolder::kMarkerName));
     return files;
 }
 
@@ -801,7 +811,7 @@ void UpdateWizardTest::theTemporaryFolderGoesWithTheApplication()
     toComparison();
     waitForComparison();
     // The manifest's archive and document are gone once read.
-    QCOMPARE(filesBelow(temporary), QStringList());
+    QCOMPARE(downloadsLeftIn(temporary), QStringList());
     m_app.reset();
     QVERIFY(!QFileInfo::exists(temporary));
 }
@@ -947,7 +957,7 @@ void UpdateWizardTest::install()
         QCOMPARE(failureList(), failure);
     }
     // Nothing of the downloads is left in the run's temporary folder.
-    QCOMPARE(filesBelow(m_app->temporaryFolder().path()), QStringList());
+    QCOMPARE(downloadsLeftIn(m_app->temporaryFolder().path()), QStringList());
 }
 
 // The server goes away while a file is being fetched: its connection is cut
