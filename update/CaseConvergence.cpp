@@ -182,7 +182,7 @@ QStringList CaseConvergence::converge(FolderManifest& local)
         if (const std::vector<qsizetype>* others = variants.find(path)) {
             for (qsizetype i : *others) {
                 const auto& [variantPath, variantEntry] = local.pCaseVariants[i];
-                // The same spelling (a ":" in a name made the same key) can
+                // The same spelling (two names that read as one text) can
                 // name neither file on its own: both are left alone.
                 if (variantPath == path)
                     continue;
@@ -201,31 +201,19 @@ QStringList CaseConvergence::converge(FolderManifest& local)
     if (!changed)
         return {};
 
-    // A file whose path is not its place on disk (a ":" in a name) is not
-    // renamed: its path names other items. A folder renamed for another
-    // file still carries it along.
     Renames renames(*local.pRootFolderItem);
     for (const LocalFile& file : kept) {
         const QString* wanted = m_spelling.find(file.path);
-        if (wanted && file.path != *wanted && !local.pDiskPaths.contains(file.path))
+        if (wanted && file.path != *wanted)
             renames.converge(file.path, *wanted);
     }
 
-    QHash<QString, QString> diskPaths;
-    auto moved = [&](const QString& path) {
-        const QString now = renames.current(path);
-        const auto disk = local.pDiskPaths.constFind(path);
-        if (disk != local.pDiskPaths.constEnd())
-            diskPaths.insert(now, renames.current(*disk));
-        return now;
-    };
     Dictionary table;
     for (LocalFile& file : kept)
-        table.setValue(moved(file.path), std::move(file.entry));
+        table.setValue(renames.current(file.path), std::move(file.entry));
     local.pManifest = std::move(table);
     local.pCaseVariants.clear();
     for (QString& path : extras)
-        path = moved(path);
-    local.pDiskPaths = std::move(diskPaths);
+        path = renames.current(path);
     return extras;
 }

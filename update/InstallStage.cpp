@@ -116,7 +116,7 @@ int InstallStage::deleteFile(const QString& path) const
 {
     // The file's own path below the root, taken apart at "/" alone; nothing
     // on the way is created, and a link on the way is never passed through.
-    QStringList parts = m_local->pDiskPaths.value(path, path).split(u'/');
+    QStringList parts = path.split(u'/');
     int error = EINVAL;
     if (parts.size() >= 2 && parts.first().isEmpty() && m_local->pRootFolderItem) {
         parts.removeFirst();

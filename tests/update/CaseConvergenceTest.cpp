@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -85,6 +84,11 @@ TEST(CaseConvergence, OneInstallLeavesTheServersSpellingAndASecondRunFindsNothin
          {{"/doc/ReadMe.html", "new"}},
          {"/doc/ReadMe.html"},
          {}},
+        {"a name with \":\" holding the server's file",
+         {{"Objects/trees:oak.obj", "oak"}},
+         {{"/objects/trees/oak.obj", "oak"}},
+         {"/objects/trees/oak.obj"},
+         {"/Objects/trees:oak.obj"}},
     };
     for (const CaseRun& run : runs) {
         SCOPED_TRACE(run.name);
@@ -145,28 +149,32 @@ TEST(CaseConvergence, AChangedFileIsFetchedUnderTheServersSpellingWhenItCannotBe
     EXPECT_EQ(readFile(product.path() + QStringLiteral("/objects/A.obj")), "old");
 }
 
-// A file whose path is not its own (a ":" in a name) is not renamed by its
-// path, which names other items; a folder renamed for other files carries
-// it along, and its path leads to it still.
-TEST(CaseConvergence, AFileWhosePathIsNotItsOwnStaysWhereItIsAndIsFoundThere)
+// A name with ":" is a file of its own, which the server does not list: it
+// is never renamed to a server's path with "/" in the ":"'s place; a folder
+// renamed for other files carries it along, and its path, listed for
+// deletion, leads to it there.
+TEST(CaseConvergence, ANameWithAColonIsNeverTakenForTheServersFile)
 {
     const struct {
         const char* name;
         Files local;
         Files server;
-        QStringList after;
-        QHash<QString, QString> diskPaths;
+        QStringList after; // below the product folder, before the install
+        QStringList pending;
+        QStringList deleted;
     } cases[] = {
         {"the server spells its path otherwise",
          {{"Objects:a.obj", "a"}},
          {{"/objects/a.obj", "a"}},
          {"/Objects:a.obj"},
-         {{"/Objects/a.obj", "/Objects:a.obj"}}},
+         {"/objects/a.obj"},
+         {"/Objects:a.obj"}},
         {"in a folder renamed for another file",
          {{"Objects/b.obj", "b"}, {"Objects/x:y.png", "x"}},
          {{"/objects/b.obj", "b"}, {"/objects/x/y.png", "x"}},
          {"/objects/", "/objects/b.obj", "/objects/x:y.png"},
-         {{"/objects/x/y.png", "/objects/x:y.png"}}},
+         {"/objects/x/y.png"},
+         {"/objects/x:y.png"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -175,10 +183,11 @@ TEST(CaseConvergence, AFileWhosePathIsNotItsOwnStaysWhereItIsAndIsFoundThere)
             writeFile(product.path(), path, content);
         const ManifestComparison::Result result =
             ManifestComparison::compare(gathered(product.path()), FolderManifest(), manifestOf(c.server), false);
-        EXPECT_EQ(result.pending, QStringList());
-        EXPECT_EQ(result.deleted, QStringList());
+        EXPECT_EQ(result.pending, c.pending);
+        EXPECT_EQ(result.deleted, c.deleted);
         EXPECT_EQ(entriesBelow(product.path()), c.after);
-        EXPECT_EQ(result.local.pDiskPaths, c.diskPaths);
+        for (const QString& path : result.deleted)
+            EXPECT_TRUE(exists(product.path() + path)) << qPrintable(path);
     }
 }
 
