@@ -44,7 +44,11 @@ public:
     // apart, two files whose paths differ only in case are one key: the
     // table keeps the first met, and each other one goes, with its own
     // entry, into pCaseVariants. A file's key is its own path below the
-    // root: a ":" in a name stays a ":". False only when cancelled.
+    // root as DiskPath reads it, which gives the name's bytes back: a ":"
+    // in a name stays a ":", and a name that is not UTF-8 holds characters
+    // that no name of the server's manifest can, so it is never one of the
+    // release's files and no two names share a key. False only when
+    // cancelled.
     bool gatherManifestFromLocalFolderItem(const QString& folder, const GatherOptions& options = {});
 
     // Empties the table and records the object paths that the DSF files

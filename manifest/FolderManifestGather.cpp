@@ -1,11 +1,10 @@
 // FolderManifest: gathering sizes and MD5 digests from a folder tree.
 #include "manifest/FolderManifest.h"
 
+#include "manifest/DiskPath.h"
 #include "manifest/FolderWalkPrivate.h"
 #include "manifest/Md5.h"
 #include "manifest/Utilities.h"
-
-#include <QFile>
 
 #include <algorithm>
 #include <memory>
@@ -57,7 +56,7 @@ bool FolderManifest::gatherManifestFromLocalFolderItem(const QString& folder, co
 
 bool FolderManifest::doGatherManifestFromFolderItem(const QString& folder, const GatherOptions& options)
 {
-    const QByteArray root = QFile::encodeName(folder);
+    const QByteArray root = DiskPath::bytes(folder);
     std::vector<FileJob> jobs;
     const bool walked = FolderWalk::walk(
         root,
@@ -88,10 +87,11 @@ bool FolderManifest::doGatherManifestFromFolderItem(const QString& folder, const
         auto entry = Dictionary::create();
         entry->setValue(kSize, Value(qint64(job.digest->size)));
         entry->setValue(kDigest, Utilities::binToHex(QByteArrayView(job.digest->digest.data(), 16), u""));
-        // The file's own path: a ":" is a character of a name like any
-        // other, so a name holding one is never the file with "/" in its
-        // place, which the release may list.
-        const QString key = u'/' + QFile::decodeName(job.relativePath);
+        // The file's own path, which gives its bytes back (DiskPath): a ":"
+        // is a character of a name like any other, so a name holding one is
+        // never the file with "/" in its place, which the release may list;
+        // nor is a name that is not UTF-8 one that shows as it does.
+        const QString key = u'/' + DiskPath::text(job.relativePath);
         // Storing under a present key would keep its spelling with this
         // file's digest: one file's name with another's content.
         if (pManifest.hasKey(key))

@@ -1,9 +1,9 @@
 // CaseConvergence: the library's files and folders take the server's letter case.
 #include "update/CaseConvergence.h"
 
+#include "manifest/DiskPath.h"
 #include "manifest/FolderManifest.h"
 
-#include <QFile>
 #include <QHash>
 #include <QSet>
 #include <QStringView>
@@ -37,7 +37,7 @@ bool renameFree(const QByteArray& from, const QByteArray& to)
 class Renames {
 public:
     explicit Renames(const QString& root)
-        : m_root(QFile::encodeName(root.endsWith(u'/') ? root.chopped(1) : root))
+        : m_root(DiskPath::bytes(root.endsWith(u'/') ? root.chopped(1) : root))
     {
     }
 
@@ -89,7 +89,7 @@ public:
     }
 
 private:
-    QByteArray native(const QString& path) const { return m_root + QFile::encodeName(path); }
+    QByteArray native(const QString& path) const { return m_root + DiskPath::bytes(path); }
 
     // The folders of wanted's own spelling, made where missing; false when
     // one cannot be made or is not a real folder (a link is never entered).
@@ -98,7 +98,7 @@ private:
         QByteArray folder = m_root;
         const QStringList parts = wanted.split(u'/');
         for (qsizetype i = 1; i + 1 < parts.size(); ++i) {
-            folder += '/' + QFile::encodeName(parts[i]);
+            folder += '/' + DiskPath::bytes(parts[i]);
             Kind kind = kindOf(folder);
             if (kind == Kind::None && ::mkdir(folder.constData(), 0777) == 0)
                 kind = Kind::Folder;
@@ -182,10 +182,6 @@ QStringList CaseConvergence::converge(FolderManifest& local)
         if (const std::vector<qsizetype>* others = variants.find(path)) {
             for (qsizetype i : *others) {
                 const auto& [variantPath, variantEntry] = local.pCaseVariants[i];
-                // The same spelling (two names that read as one text) can
-                // name neither file on its own: both are left alone.
-                if (variantPath == path)
-                    continue;
                 if (wanted && variantPath == *wanted) {
                     extras.append(keeper.path);
                     keeper = LocalFile{variantPath, variantEntry};

@@ -5,6 +5,7 @@
 #include "update/NoFollowFolder.h"
 #include "update/UpdatePrivate.h"
 
+#include "manifest/DiskPath.h"
 #include "manifest/FolderManifest.h"
 
 #include <QElapsedTimer>
@@ -86,9 +87,11 @@ void InstallStage::deleteSlice()
     const QString count = QString::number(m_deleted->size());
     while (m_nextDeletion < m_deleted->size() && !slice.hasExpired(kDeletionSliceMs)) {
         const QString& path = m_deleted->at(m_nextDeletion);
+        // A name that is not UTF-8 shows with U+FFFD, and is reached by its own bytes.
+        const QString shown = DiskPath::shown(path);
         ++m_nextDeletion;
         m_wizard.showMessage(StatusLabel::txtInstallBodyText1,
-                             StatusMessage::text(MessageKey::kDeletingFiles, {path, QString::number(m_nextDeletion), count}));
+                             StatusMessage::text(MessageKey::kDeletingFiles, {shown, QString::number(m_nextDeletion), count}));
         const int error = deleteFile(path);
         if (error == 0) {
             ++m_filesDeleted;
@@ -102,7 +105,7 @@ void InstallStage::deleteSlice()
             stop(reason);
             return;
         }
-        m_failures.append({path, reason});
+        m_failures.append({shown, reason});
     }
     if (m_nextDeletion < m_deleted->size())
         return;

@@ -2,6 +2,7 @@
 #include "manifest/FolderManifest.h"
 
 #include "manifest/Dictionary.h"
+#include "manifest/DiskPath.h"
 
 #include "ManifestTestSupport.h"
 
@@ -164,6 +165,55 @@ TEST(FolderManifestGather, ANameWithAColonNeverStandsForTheFileWithASlashInItsPl
         EXPECT_EQ(pending, c.pending);
         EXPECT_EQ(deleted, c.deleted);
     }
+}
+
+// Names are bytes, and not all are UTF-8 (Latin-1 names from old archives).
+// Each file is keyed by a text that gives back its name's very bytes, so it
+// is read here and reached later by its own name; a name that is not UTF-8
+// is never a name of the release, even where it shows as one (U+FFFD in the
+// place of the bytes), and two names never share a key. UTF-8 names keep
+// their keys and compare as before.
+TEST(FolderManifestGather, ANameThatIsNotUtf8IsKeyedByItsOwnBytesAndIsNoneOfTheReleasesFiles)
+{
+    QTemporaryDir scratch;
+    const QString root = scratch.path() + "/Quillmandrel";
+    const QList<std::pair<QByteArray, QByteArray>> files = {
+        {"objects/M\xfcnchen.obj", "muenchen"},          // Latin-1
+        {"objects/M\xc3\xbcnchen.obj", "muenchen, new"}, // the same name in UTF-8
+        {"\xff.obj", "ff"},
+        {"\xef\xbf\xbd.obj", "replacement"},             // U+FFFD in UTF-8: shows as "\xff.obj" does
+        {"Fl\xfcgel/a.obj", "a"},                        // a folder's name
+        {"objects/trees/pine.obj", "pine"},
+    };
+    for (const auto& [name, content] : files)
+        writeFile(root, DiskPath::text(name), content);
+    const QString replacementObj = u'/' + QString(QChar::ReplacementCharacter) + ".obj";
+    FolderManifest server;
+    for (const auto& [path, content] : QList<std::pair<QString, QByteArray>>{
+             {QString::fromUtf8("/objects/München.obj"), "muenchen"},
+             {replacementObj, "ff"},
+             {"/objects/trees/pine.obj", "pine"},
+             {"/objects/trees/oak.obj", "oak"}})
+        server.pManifest.setValue(path, record(content.size(), md5Of(content)));
+
+    FolderManifest local;
+    ASSERT_TRUE(local.gatherManifestFromLocalFolderItem(root));
+    EXPECT_TRUE(local.pCaseVariants.isEmpty());
+    ASSERT_EQ(local.pManifest.count(), files.size());
+    for (const auto& [name, content] : files) {
+        const QString key = DiskPath::text("/" + name);
+        EXPECT_EQ(sizeAt(local, key), content.size()) << name.toStdString();
+        EXPECT_EQ(digestAt(local, key), md5Of(content)) << name.toStdString();
+    }
+    // The changed files, then the new one; the local table's order is the
+    // walk's (last entry first in each folder, names in byte order).
+    QStringList pending;
+    QStringList deleted;
+    local.getDifferences(server, pending, deleted);
+    EXPECT_EQ(pending,
+              (QStringList{replacementObj, QString::fromUtf8("/objects/München.obj"), "/objects/trees/oak.obj"}));
+    EXPECT_EQ(deleted, (QStringList{DiskPath::text("/\xff.obj"), DiskPath::text("/objects/M\xfcnchen.obj"),
+                                    DiskPath::text("/Fl\xfcgel/a.obj")}));
 }
 
 TEST(FolderManifestGather, LeavesOutLinksAndSpecialFilesAndNeverBlocksOnThem)

@@ -7,6 +7,7 @@
 #include "update/TemporaryFolder.h"
 #include "update/UpdateEngine.h"
 
+#include "manifest/DiskPath.h"
 #include "manifest/XMLDictionary.h"
 
 #include "../zip/platform/PlatformTestSupport.h"
@@ -35,6 +36,12 @@
 namespace {
 
 using namespace UpdateTest;
+
+// A path of bytes as the Install page shows it.
+QString shown(const QByteArray& path)
+{
+    return DiskPath::shown(DiskPath::text(path));
+}
 
 class InstallStageTest : public ServerTest {
 protected:
@@ -209,9 +216,21 @@ TEST_F(InstallStageTest, AFileTheReleaseDoesNotListGoesAndASecondPassFindsTheLib
     } cases[] = {
         // On this system ":" is a character of a name: "town:house.obj" is
         // not the file town/house.obj.
-        {"the release's bytes under a colon", true, {{"objects/town:house.obj", "house"}}, {"/objects/town:house.obj"}, 1},
-        {"other bytes under a colon", true, {{"objects/town:house.obj", "an older house"}}, {"/objects/town:house.obj"}, 1},
-        {"a colon beside the release's file", false, {{"objects/town:house.obj", "house"}}, {"/objects/town:house.obj"}, 0},
+        {"the release's bytes under a colon", true, {{"objects/town:house.obj", "house"}},
+         {"/objects/town:house.obj"}, 1},
+        {"other bytes under a colon", true, {{"objects/town:house.obj", "an older house"}},
+         {"/objects/town:house.obj"}, 1},
+        {"a colon beside the release's file", false, {{"objects/town:house.obj", "house"}},
+         {"/objects/town:house.obj"}, 0},
+        // Names are bytes: each is reached by its own, and shown with U+FFFD
+        // for what is not UTF-8.
+        {"names not in UTF-8",
+         false,
+         {{DiskPath::text("objects/town/M\xfcnchen.obj"), "house"},
+          {DiskPath::text("objects/\xff.obj"), "ff"},
+          {DiskPath::text("Fl\xfcgel/a.obj"), "a"}},
+         {shown("/objects/\xff.obj"), shown("/objects/town/M\xfcnchen.obj"), shown("/Fl\xfcgel/a.obj")},
+         0},
     };
     int run = 0;
     for (const auto& c : cases) {
@@ -721,6 +740,22 @@ TEST(InstallStageDeletions, ADeletionRemovesTheFileTheScanFoundUnderItsPath)
         // "x:y.png" is not x/y.png: both go.
         {"a name with \":\" beside the file with \"/\"", kept + Files{{"x:y.png", "colon"}, {"x/y.png", "real"}},
          false, {"/objects/kept.obj"}, 2},
+        // Names are bytes, not all UTF-8.
+        {"names not in UTF-8",
+         kept + Files{{DiskPath::text("objects/M\xfcnchen.obj"), "m"}, {DiskPath::text("\xff.obj"), "ff"}}, false,
+         {"/objects/kept.obj"}, 2},
+        {"a folder's name not in UTF-8", kept + Files{{DiskPath::text("Fl\xfcgel/a.obj"), "a"}}, false,
+         {"/objects/kept.obj"}, 1},
+        {"not in UTF-8, in a folder that takes the release's spelling first",
+         {{"Objects/kept.obj", "kept"}, {DiskPath::text("Objects/M\xfcnchen.obj"), "m"}}, false, {"/objects/kept.obj"}, 1},
+        {"names not in UTF-8 that differ in letter case alone",
+         kept + Files{{DiskPath::text("objects/M\xfcnchen.obj"), "a"}, {DiskPath::text("objects/m\xfcnchen.obj"), "b"}},
+         false, {"/objects/kept.obj"}, 2},
+        // All three show as U+FFFD ".obj"; the last is UTF-8 for U+FFFD.
+        {"names that show alike",
+         kept + Files{{DiskPath::text("\xfc.obj"), "1"}, {DiskPath::text("\xfd.obj"), "2"},
+                      {DiskPath::text("\xef\xbf\xbd.obj"), "3"}},
+         false, {"/objects/kept.obj"}, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -741,6 +776,16 @@ TEST(InstallStageDeletions, ADeletionRemovesTheFileTheScanFoundUnderItsPath)
         EXPECT_EQ(deleteOnly(work.path(), result.deleted, result.local, wizard), QList<InstallFailure>());
         EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText1),
                   StatusMessage::completed(MessageKey::kDeletedFiles, {QString::number(c.deleted)}));
+        // Each shown as the user can read it.
+        QStringList shownPaths;
+        for (const StatusMessage& message : wizard.history(StatusLabel::txtInstallBodyText1)) {
+            if (message.key == QLatin1String(MessageKey::kDeletingFiles))
+                shownPaths.append(message.values.value(0));
+        }
+        QStringList deletedShown;
+        for (const QString& path : result.deleted)
+            deletedShown.append(DiskPath::shown(path));
+        EXPECT_EQ(shownPaths, deletedShown);
         QStringList left = entriesBelow(product);
         left.removeIf([](const QString& entry) { return entry.endsWith(u'/'); });
         EXPECT_EQ(left, c.left);
