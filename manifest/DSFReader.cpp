@@ -2,10 +2,10 @@
 #include "manifest/DSFReader.h"
 
 #include "manifest/DSFReaderPrivate.h"
+#include "manifest/DiskPath.h"
 #include "manifest/FileCloserPrivate.h"
 
 #include <QByteArray>
-#include <QFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -180,7 +180,7 @@ int DSFReader::load()
     if (!pFolderItem)
         return kCannotOpen;
     // O_NONBLOCK: a FIFO named like a DSF file must not stall the scan.
-    const int fd = ::open(QFile::encodeName(*pFolderItem).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(DiskPath::bytes(*pFolderItem).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return kCannotOpen;
     const FileCloser closer(fd);

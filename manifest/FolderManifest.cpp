@@ -2,10 +2,9 @@
 #include "manifest/FolderManifest.h"
 
 #include "manifest/CaseFold.h"
+#include "manifest/DiskPath.h"
 #include "manifest/FolderWalkPrivate.h"
 #include "manifest/XMLDictionary.h"
-
-#include <QFile>
 
 #include <cmath>
 #include <cstdio>
@@ -92,11 +91,11 @@ enum class FolderCase { Missing, Renamed, Link };
 FolderCase convergeFolderCase(const QString& item, const QString& name)
 {
     const QString parent = item.left(item.size() - name.size() - 1);
-    const QByteArray parentNative = QFile::encodeName(parent.isEmpty() ? QStringLiteral("/") : parent);
+    const QByteArray parentNative = DiskPath::bytes(parent.isEmpty() ? QStringLiteral("/") : parent);
     const FolderWalk::Entry* candidate = nullptr;
     const std::vector<FolderWalk::Entry> entries = FolderWalk::list(parentNative);
     for (const FolderWalk::Entry& entry : entries) {
-        if (!CaseFold::equal(QFile::decodeName(entry.name), name))
+        if (!CaseFold::equal(DiskPath::text(entry.name), name))
             continue;
         if (candidate)
             return FolderCase::Missing;
@@ -109,7 +108,7 @@ FolderCase convergeFolderCase(const QString& item, const QString& name)
     if (candidate->type != FolderWalk::Type::Folder)
         return FolderCase::Missing;
     const QByteArray from = parentNative + '/' + candidate->name;
-    const QByteArray to = QFile::encodeName(item);
+    const QByteArray to = DiskPath::bytes(item);
     return ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0
         ? FolderCase::Renamed
         : FolderCase::Missing;
@@ -182,7 +181,7 @@ std::optional<QString> FolderManifest::getLocalFolderItem(const QString& manifes
         item += (item.endsWith(u'/') ? QString() : QStringLiteral("/")) + parts[i];
         if (i == parts.size() - 1)
             break;
-        const QByteArray native = QFile::encodeName(item);
+        const QByteArray native = DiskPath::bytes(item);
         struct stat st {};
         if (::lstat(native.constData(), &st) == 0) {
             // A link planted on the way could lead the item out of the root.

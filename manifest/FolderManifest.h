@@ -5,7 +5,6 @@
 #include "manifest/Dictionary.h"
 
 #include <QFileInfo>
-#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -44,8 +43,11 @@ public:
     // cannot be read is left out. Where the file system tells letter case
     // apart, two files whose paths differ only in case are one key: the
     // table keeps the first met, and each other one goes, with its own
-    // entry, into pCaseVariants. A file whose key is not its own path (a
-    // ":" in a name) has that path kept in pDiskPaths. False only when
+    // entry, into pCaseVariants. A file's key is its own path below the
+    // root as DiskPath reads it, which gives the name's bytes back: a ":"
+    // in a name stays a ":", and a name that is not UTF-8 holds characters
+    // that no name of the server's manifest can, so it is never one of the
+    // release's files and no two names share a key. False only when
     // cancelled.
     bool gatherManifestFromLocalFolderItem(const QString& folder, const GatherOptions& options = {});
 
@@ -103,13 +105,6 @@ public:
     // Files gathered from disk whose paths equal a key of the table, letter
     // case aside, each as the file system spells it, with its own entry.
     QList<QPair<QString, Value>> pCaseVariants;
-    // Files gathered from disk whose key is not their own path below the
-    // root, since a ":" in a name became "/": the key, spelled exactly as
-    // the table or pCaseVariants spells it, to the file's own path
-    // ("/x/y.png" to "/x:y.png"). Only the first file gathered under a
-    // spelling is here, and no file gathered later under the same spelling
-    // takes its place, so a key leads to the very file whose entry it holds.
-    QHash<QString, QString> pDiskPaths;
 
 private:
     bool doGatherManifestFromFolderItem(const QString& folder, const GatherOptions& options);

@@ -2,10 +2,9 @@
 #include "manifest/FolderManifest.h"
 
 #include "manifest/DSFReader.h"
+#include "manifest/DiskPath.h"
 #include "manifest/FolderWalkPrivate.h"
 #include "manifest/Utilities.h"
-
-#include <QFile>
 
 bool FolderManifest::gatherManifestFromDSFFiles(const std::optional<QString>& xplaneFolder, bool includeDisabled,
                                                 const GatherOptions& options)
@@ -26,7 +25,7 @@ bool FolderManifest::gatherManifestFromDSFFiles(const std::optional<QString>& xp
 
 bool FolderManifest::doGatherManifestFromDSFFiles(const QString& folder, const GatherOptions& options)
 {
-    const QByteArray root = QFile::encodeName(folder);
+    const QByteArray root = DiskPath::bytes(folder);
     // Scenery packages are often symbolic links to folders elsewhere: they
     // are entered, for reading only, each folder once.
     return FolderWalk::walkFollowingLinks(
@@ -36,7 +35,7 @@ bool FolderManifest::doGatherManifestFromDSFFiles(const QString& folder, const G
             // tried; the reader refuses what is not a regular DSF file.
             if (relativePath.size() < 3 || qstricmp(relativePath.right(3).constData(), "dsf") != 0)
                 return;
-            DSFReader reader(QFile::decodeName(root + '/' + relativePath));
+            DSFReader reader(DiskPath::text(root + '/' + relativePath));
             if (reader.load() != DSFReader::kRead)
                 return;
             for (const QString& path : reader.getPaths())

@@ -1,12 +1,10 @@
 // FolderManifest: gathering sizes and MD5 digests from a folder tree.
 #include "manifest/FolderManifest.h"
 
+#include "manifest/DiskPath.h"
 #include "manifest/FolderWalkPrivate.h"
 #include "manifest/Md5.h"
 #include "manifest/Utilities.h"
-
-#include <QFile>
-#include <QSet>
 
 #include <algorithm>
 #include <memory>
@@ -52,14 +50,13 @@ bool FolderManifest::gatherManifestFromLocalFolderItem(const QString& folder, co
 {
     pManifest.clear();
     pCaseVariants.clear();
-    pDiskPaths.clear();
     pRootFolderItem = folder;
     return doGatherManifestFromFolderItem(folder, options);
 }
 
 bool FolderManifest::doGatherManifestFromFolderItem(const QString& folder, const GatherOptions& options)
 {
-    const QByteArray root = QFile::encodeName(folder);
+    const QByteArray root = DiskPath::bytes(folder);
     std::vector<FileJob> jobs;
     const bool walked = FolderWalk::walk(
         root,
@@ -79,28 +76,22 @@ bool FolderManifest::doGatherManifestFromFolderItem(const QString& folder, const
     if (!walked || (options.cancel && options.cancel->load())) {
         pManifest.clear();
         pCaseVariants.clear();
-        pDiskPaths.clear();
         return false;
     }
 
     static const QString kSize = QStringLiteral("size");
     static const QString kDigest = QStringLiteral("digest");
-    // Every exact spelling met so far: a spelling leads to the first file
-    // gathered under it.
-    QSet<QString> spellings;
     for (FileJob& job : jobs) {
         if (!job.digest)
             continue; // unreadable: treated as missing, so fetched again
         auto entry = Dictionary::create();
         entry->setValue(kSize, Value(qint64(job.digest->size)));
         entry->setValue(kDigest, Utilities::binToHex(QByteArrayView(job.digest->digest.data(), 16), u""));
-        const QString path = u'/' + QFile::decodeName(job.relativePath);
-        const QString key = Utilities::normaliseFilePath(path);
-        if (!spellings.contains(key)) {
-            spellings.insert(key);
-            if (key != path)
-                pDiskPaths.insert(key, path);
-        }
+        // The file's own path, which gives its bytes back (DiskPath): a ":"
+        // is a character of a name like any other, so a name holding one is
+        // never the file with "/" in its place, which the release may list;
+        // nor is a name that is not UTF-8 one that shows as it does.
+        const QString key = u'/' + DiskPath::text(job.relativePath);
         // Storing under a present key would keep its spelling with this
         // file's digest: one file's name with another's content.
         if (pManifest.hasKey(key))

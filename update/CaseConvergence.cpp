@@ -1,9 +1,9 @@
 // CaseConvergence: the library's files and folders take the server's letter case.
 #include "update/CaseConvergence.h"
 
+#include "manifest/DiskPath.h"
 #include "manifest/FolderManifest.h"
 
-#include <QFile>
 #include <QHash>
 #include <QSet>
 #include <QStringView>
@@ -37,7 +37,7 @@ bool renameFree(const QByteArray& from, const QByteArray& to)
 class Renames {
 public:
     explicit Renames(const QString& root)
-        : m_root(QFile::encodeName(root.endsWith(u'/') ? root.chopped(1) : root))
+        : m_root(DiskPath::bytes(root.endsWith(u'/') ? root.chopped(1) : root))
     {
     }
 
@@ -89,7 +89,7 @@ public:
     }
 
 private:
-    QByteArray native(const QString& path) const { return m_root + QFile::encodeName(path); }
+    QByteArray native(const QString& path) const { return m_root + DiskPath::bytes(path); }
 
     // The folders of wanted's own spelling, made where missing; false when
     // one cannot be made or is not a real folder (a link is never entered).
@@ -98,7 +98,7 @@ private:
         QByteArray folder = m_root;
         const QStringList parts = wanted.split(u'/');
         for (qsizetype i = 1; i + 1 < parts.size(); ++i) {
-            folder += '/' + QFile::encodeName(parts[i]);
+            folder += '/' + DiskPath::bytes(parts[i]);
             Kind kind = kindOf(folder);
             if (kind == Kind::None && ::mkdir(folder.constData(), 0777) == 0)
                 kind = Kind::Folder;
@@ -182,10 +182,6 @@ QStringList CaseConvergence::converge(FolderManifest& local)
         if (const std::vector<qsizetype>* others = variants.find(path)) {
             for (qsizetype i : *others) {
                 const auto& [variantPath, variantEntry] = local.pCaseVariants[i];
-                // The same spelling (a ":" in a name made the same key) can
-                // name neither file on its own: both are left alone.
-                if (variantPath == path)
-                    continue;
                 if (wanted && variantPath == *wanted) {
                     extras.append(keeper.path);
                     keeper = LocalFile{variantPath, variantEntry};
@@ -201,31 +197,19 @@ QStringList CaseConvergence::converge(FolderManifest& local)
     if (!changed)
         return {};
 
-    // A file whose path is not its place on disk (a ":" in a name) is not
-    // renamed: its path names other items. A folder renamed for another
-    // file still carries it along.
     Renames renames(*local.pRootFolderItem);
     for (const LocalFile& file : kept) {
         const QString* wanted = m_spelling.find(file.path);
-        if (wanted && file.path != *wanted && !local.pDiskPaths.contains(file.path))
+        if (wanted && file.path != *wanted)
             renames.converge(file.path, *wanted);
     }
 
-    QHash<QString, QString> diskPaths;
-    auto moved = [&](const QString& path) {
-        const QString now = renames.current(path);
-        const auto disk = local.pDiskPaths.constFind(path);
-        if (disk != local.pDiskPaths.constEnd())
-            diskPaths.insert(now, renames.current(*disk));
-        return now;
-    };
     Dictionary table;
     for (LocalFile& file : kept)
-        table.setValue(moved(file.path), std::move(file.entry));
+        table.setValue(renames.current(file.path), std::move(file.entry));
     local.pManifest = std::move(table);
     local.pCaseVariants.clear();
     for (QString& path : extras)
-        path = moved(path);
-    local.pDiskPaths = std::move(diskPaths);
+        path = renames.current(path);
     return extras;
 }

@@ -5,6 +5,7 @@
 #include "update/NoFollowFolder.h"
 #include "update/UpdatePrivate.h"
 
+#include "manifest/DiskPath.h"
 #include "manifest/FolderManifest.h"
 
 #include <QElapsedTimer>
@@ -115,9 +116,11 @@ void InstallStage::deleteSlice()
     const QString count = QString::number(m_deleted->size());
     while (m_nextDeletion < m_deleted->size() && !slice.hasExpired(kDeletionSliceMs)) {
         const QString& path = m_deleted->at(m_nextDeletion);
+        // A name that is not UTF-8 shows with U+FFFD, and is reached by its own bytes.
+        const QString shown = DiskPath::shown(path);
         ++m_nextDeletion;
         m_wizard.showMessage(StatusLabel::txtInstallBodyText1,
-                             StatusMessage::text(MessageKey::kDeletingFiles, {path, QString::number(m_nextDeletion), count}));
+                             StatusMessage::text(MessageKey::kDeletingFiles, {shown, QString::number(m_nextDeletion), count}));
         const int error = deleteFile(path);
         if (error == 0) {
             ++m_filesDeleted;
@@ -131,7 +134,7 @@ void InstallStage::deleteSlice()
             stop(reason);
             return;
         }
-        m_failures.append({path, reason});
+        m_failures.append({shown, reason});
     }
     if (m_nextDeletion < m_deleted->size())
         return;
@@ -145,7 +148,7 @@ int InstallStage::deleteFile(const QString& path) const
 {
     // The file's own path below the root, taken apart at "/" alone; nothing
     // on the way is created, and a link on the way is never passed through.
-    QStringList parts = m_local->pDiskPaths.value(path, path).split(u'/');
+    QStringList parts = path.split(u'/');
     int error = EINVAL;
     if (parts.size() >= 2 && parts.first().isEmpty() && m_local->pRootFolderItem) {
         parts.removeFirst();

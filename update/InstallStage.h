@@ -27,8 +27,8 @@ class TemporaryFolder;
 //    each announced in the first line ("wndMain.kDeletingFiles"), then
 //    "wndMain.kDeletedFiles" + Done with the number of files removed (or
 //    "wndMain.kNoFilesToDelete"). A path reaches the file the scan found
-//    under it, also where a ":" in a name made the path differ from the
-//    file's own (FolderManifest::pDiskPaths).
+//    under it, by the bytes of its name (DiskPath; a ":" is a character of
+//    a name), and shows with U+FFFD for what is not UTF-8.
 // 2. Downloading: the first pending path's archive is requested (the
 //    stand-in for the download worker thrUpdateFolderStructure and its
 //    downloadNextFile); its answer takes the path off pPendingFiles, the

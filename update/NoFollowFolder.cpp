@@ -3,7 +3,7 @@
 
 #include "update/UpdatePrivate.h"
 
-#include <QFile>
+#include "manifest/DiskPath.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -27,13 +27,13 @@ std::optional<NoFollowFolder> NoFollowFolder::open(const QString& root, const QS
         }
     }
     // The root is the user's choice and may be a link; below it nothing is.
-    FileDescriptor folder(::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor folder(::open(DiskPath::bytes(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder.IsValid()) {
         error = errno;
         return std::nullopt;
     }
     for (const QString& component : components) {
-        const QByteArray name = QFile::encodeName(component);
+        const QByteArray name = DiskPath::bytes(component);
         int fd = ::openat(folder.Get(), name.constData(), UpdatePrivate::kFolderFlags);
         if (fd < 0 && errno == ENOENT && create) {
             if (::mkdirat(folder.Get(), name.constData(), 0777) != 0 && errno != EEXIST) {
@@ -93,7 +93,7 @@ int NoFollowFolder::removeFile(const QString& name) const
         return EINVAL;
     // unlinkat without AT_REMOVEDIR removes a link itself and refuses a
     // folder (EISDIR).
-    return ::unlinkat(fd(), QFile::encodeName(name).constData(), 0) == 0 ? 0 : errno;
+    return ::unlinkat(fd(), DiskPath::bytes(name).constData(), 0) == 0 ? 0 : errno;
 }
 
 FileDescriptor NoFollowFolder::openFile(const QString& name, int& error) const
@@ -103,7 +103,7 @@ FileDescriptor NoFollowFolder::openFile(const QString& name, int& error) const
         return {};
     }
     // O_NONBLOCK: a FIFO in a file's place must not stall the open.
-    FileDescriptor file(::openat(fd(), QFile::encodeName(name).constData(),
+    FileDescriptor file(::openat(fd(), DiskPath::bytes(name).constData(),
                                  O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!file.IsValid()) {
         error = errno;

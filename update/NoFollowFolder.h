@@ -16,6 +16,10 @@
 // deletion out of the library. The root itself may be a link (the user may
 // keep the library on another disk); nothing below it is followed.
 //
+// Names and components are texts as DiskPath reads names of the file
+// system: each reaches the very bytes it was read from, also where they are
+// not UTF-8.
+//
 // Errors are errno values. Any thread; one object per thread.
 class NoFollowFolder {
 public:

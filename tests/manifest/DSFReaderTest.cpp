@@ -1,5 +1,6 @@
 // Tests of DSFReader and the DSF gathering, on a real DSF file and on files built byte by byte.
 #include "manifest/DSFReader.h"
+#include "manifest/DiskPath.h"
 #include "manifest/FolderManifest.h"
 
 #include "ManifestTestSupport.h"
@@ -11,6 +12,8 @@
 
 #include <cstdint>
 #include <initializer_list>
+
+#include <unistd.h>
 
 namespace {
 
@@ -257,6 +260,35 @@ TEST(FolderManifestDSF, GathersTheObjectsOfTheSceneryFiles)
     std::atomic_bool cancel{true};
     EXPECT_FALSE(manifest.gatherManifestFromDSFFiles(xp, true, {1, &cancel}));
     EXPECT_TRUE(manifest.pManifest.isEmpty());
+}
+
+// Packages and their files often have names that are not UTF-8 (Latin-1,
+// from old archives): each is entered and read by the bytes of its name, a
+// link so named too, and a name in UTF-8 as before.
+TEST(FolderManifestDSF, ReadsPackagesAndFilesWhoseNamesAreNotUtf8)
+{
+    QTemporaryDir scratch;
+    const QString xp = scratch.path() + "/X-Plane 12";
+    const QString scenery = xp + "/Custom Scenery";
+    writeFile(scenery, DiskPath::text("Flughafen M\xfcnchen/Earth nav data/+40+010/+48+011.dsf"),
+              sceneryWith({"quillmandrel/objects/house.obj"}));
+    writeFile(scenery, DiskPath::text("Hafen/Earth nav data/+50+000/K\xf6ln.dsf"),
+              sceneryWith({"quillmandrel/objects/crane.obj"}));
+    writeFile(scenery, QString::fromUtf8("Zürich/Earth nav data/+47+008.dsf"),
+              sceneryWith({"quillmandrel/objects/lake.obj"}));
+    const QString elsewhere = DiskPath::text("/elsewhere/Br\xfc" "cke");
+    writeFile(scratch.path(), elsewhere.mid(1) + "/Earth nav data/b.dsf",
+              sceneryWith({"quillmandrel/objects/bridge.obj"}));
+    ASSERT_EQ(::symlink(DiskPath::bytes(scratch.path() + elsewhere).constData(),
+                        DiskPath::bytes(scenery + DiskPath::text("/Br\xfc" "cke")).constData()),
+              0);
+
+    FolderManifest manifest;
+    ASSERT_TRUE(manifest.gatherManifestFromDSFFiles(xp, false));
+    QStringList keys = manifest.pManifest.keys();
+    keys.sort();
+    EXPECT_EQ(keys,
+              (QStringList{"/objects/bridge.obj", "/objects/crane.obj", "/objects/house.obj", "/objects/lake.obj"}));
 }
 
 TEST(FolderManifestDSF, EntersSceneryPackagesThatAreLinksEachFolderOnce)

@@ -2,11 +2,13 @@
 #include "manifest/FolderManifest.h"
 
 #include "manifest/Dictionary.h"
+#include "manifest/DiskPath.h"
 
 #include "ManifestTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -23,6 +25,11 @@ DictionaryPtr record(qint64 size, const QString& digest)
     entry->setValue("size", size);
     entry->setValue("digest", digest);
     return entry;
+}
+
+QString md5Of(const QByteArray& bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex().toUpper());
 }
 
 QString digestAt(const FolderManifest& m, const QString& path)
@@ -74,7 +81,7 @@ TEST(FolderManifestGather, RecordsEveryVisibleFileWithSizeAndDigestAsMd5sumGives
     EXPECT_EQ(*manifest.pRootFolderItem, root);
 
     // Last entry first in each folder (names in byte order), depth first.
-    const QStringList keys{QString::fromUtf8("/Ünïcode/名前.obj"), "/x/y.png", "/objects/trees/oak.obj",
+    const QStringList keys{QString::fromUtf8("/Ünïcode/名前.obj"), "/x:y.png", "/objects/trees/oak.obj",
                            "/objects/big.dat", "/library.txt", "/empty.obj"};
     EXPECT_EQ(manifest.pManifest.keys(), keys);
     EXPECT_EQ(sizeAt(manifest, "/empty.obj"), 0);
@@ -82,8 +89,6 @@ TEST(FolderManifestGather, RecordsEveryVisibleFileWithSizeAndDigestAsMd5sumGives
     EXPECT_EQ(sizeAt(manifest, "/objects/big.dat"), big.size());
     for (const QString& key : keys)
         EXPECT_EQ(manifest.pManifest.value(key)->dictionary()->keys(), (QStringList{"size", "digest"}));
-    // The one file whose key is not its own path keeps its path.
-    EXPECT_EQ(manifest.pDiskPaths, (QHash<QString, QString>{{"/x/y.png", "/x:y.png"}}));
 
     const QStringList files{root + QString::fromUtf8("/Ünïcode/名前.obj"), root + "/x:y.png",
                             root + "/objects/trees/oak.obj", root + "/objects/big.dat", root + "/library.txt",
@@ -104,6 +109,111 @@ TEST(FolderManifestGather, RecordsEveryVisibleFileWithSizeAndDigestAsMd5sumGives
         EXPECT_EQ(digestAt(again, key), digestAt(manifest, key));
         EXPECT_EQ(sizeAt(again, key), sizeAt(manifest, key));
     }
+}
+
+// On this system ":" is a character of a name like any other: a file
+// "objects/trees:oak_01.obj" is a file the release does not list, whatever
+// it holds, and never stands for the release's objects/trees/oak_01.obj,
+// which is compared at its own path as before.
+TEST(FolderManifestGather, ANameWithAColonNeverStandsForTheFileWithASlashInItsPlace)
+{
+    const struct {
+        const char* name;
+        QList<std::pair<QString, QByteArray>> files;
+        QStringList pending;
+        QStringList deleted;
+    } cases[] = {
+        {"the release's file missing, its bytes under a colon",
+         {{"objects/trees:oak_01.obj", "oak"}},
+         {"/objects/trees/oak_01.obj"},
+         {"/objects/trees:oak_01.obj"}},
+        {"the release's file missing, other bytes under a colon",
+         {{"objects/trees:oak_01.obj", "acorn"}},
+         {"/objects/trees/oak_01.obj"},
+         {"/objects/trees:oak_01.obj"}},
+        {"the release's file beside one with a colon",
+         {{"objects/trees/oak_01.obj", "oak"}, {"objects/trees:oak_01.obj", "acorn"}},
+         {},
+         {"/objects/trees:oak_01.obj"}},
+        {"the release's file changed, its bytes under a colon",
+         {{"objects/trees/oak_01.obj", "acorn"}, {"objects/trees:oak_01.obj", "oak"}},
+         {"/objects/trees/oak_01.obj"},
+         {"/objects/trees:oak_01.obj"}},
+        {"a folder's name with a colon", {{"objects:trees/oak_01.obj", "oak"}}, {"/objects/trees/oak_01.obj"},
+         {"/objects:trees/oak_01.obj"}},
+    };
+    FolderManifest server;
+    server.pManifest.setValue("/objects/trees/oak_01.obj", record(3, md5Of("oak")));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir scratch;
+        QStringList ownPaths;
+        for (const auto& [path, content] : c.files) {
+            writeFile(scratch.path(), path, content);
+            ownPaths.append(u'/' + path);
+        }
+        FolderManifest local;
+        ASSERT_TRUE(local.gatherManifestFromLocalFolderItem(scratch.path()));
+        QStringList keys = local.pManifest.keys();
+        keys.sort();
+        ownPaths.sort();
+        EXPECT_EQ(keys, ownPaths);
+        EXPECT_TRUE(local.pCaseVariants.isEmpty());
+        QStringList pending;
+        QStringList deleted;
+        local.getDifferences(server, pending, deleted);
+        EXPECT_EQ(pending, c.pending);
+        EXPECT_EQ(deleted, c.deleted);
+    }
+}
+
+// Names are bytes, and not all are UTF-8 (Latin-1 names from old archives).
+// Each file is keyed by a text that gives back its name's very bytes, so it
+// is read here and reached later by its own name; a name that is not UTF-8
+// is never a name of the release, even where it shows as one (U+FFFD in the
+// place of the bytes), and two names never share a key. UTF-8 names keep
+// their keys and compare as before.
+TEST(FolderManifestGather, ANameThatIsNotUtf8IsKeyedByItsOwnBytesAndIsNoneOfTheReleasesFiles)
+{
+    QTemporaryDir scratch;
+    const QString root = scratch.path() + "/Quillmandrel";
+    const QList<std::pair<QByteArray, QByteArray>> files = {
+        {"objects/M\xfcnchen.obj", "muenchen"},          // Latin-1
+        {"objects/M\xc3\xbcnchen.obj", "muenchen, new"}, // the same name in UTF-8
+        {"\xff.obj", "ff"},
+        {"\xef\xbf\xbd.obj", "replacement"},             // U+FFFD in UTF-8: shows as "\xff.obj" does
+        {"Fl\xfcgel/a.obj", "a"},                        // a folder's name
+        {"objects/trees/pine.obj", "pine"},
+    };
+    for (const auto& [name, content] : files)
+        writeFile(root, DiskPath::text(name), content);
+    const QString replacementObj = u'/' + QString(QChar::ReplacementCharacter) + ".obj";
+    FolderManifest server;
+    for (const auto& [path, content] : QList<std::pair<QString, QByteArray>>{
+             {QString::fromUtf8("/objects/München.obj"), "muenchen"},
+             {replacementObj, "ff"},
+             {"/objects/trees/pine.obj", "pine"},
+             {"/objects/trees/oak.obj", "oak"}})
+        server.pManifest.setValue(path, record(content.size(), md5Of(content)));
+
+    FolderManifest local;
+    ASSERT_TRUE(local.gatherManifestFromLocalFolderItem(root));
+    EXPECT_TRUE(local.pCaseVariants.isEmpty());
+    ASSERT_EQ(local.pManifest.count(), files.size());
+    for (const auto& [name, content] : files) {
+        const QString key = DiskPath::text("/" + name);
+        EXPECT_EQ(sizeAt(local, key), content.size()) << name.toStdString();
+        EXPECT_EQ(digestAt(local, key), md5Of(content)) << name.toStdString();
+    }
+    // The changed files, then the new one; the local table's order is the
+    // walk's (last entry first in each folder, names in byte order).
+    QStringList pending;
+    QStringList deleted;
+    local.getDifferences(server, pending, deleted);
+    EXPECT_EQ(pending,
+              (QStringList{replacementObj, QString::fromUtf8("/objects/München.obj"), "/objects/trees/oak.obj"}));
+    EXPECT_EQ(deleted, (QStringList{DiskPath::text("/\xff.obj"), DiskPath::text("/objects/M\xfcnchen.obj"),
+                                    DiskPath::text("/Fl\xfcgel/a.obj")}));
 }
 
 TEST(FolderManifestGather, LeavesOutLinksAndSpecialFilesAndNeverBlocksOnThem)

@@ -2,6 +2,8 @@
 #ifndef TESTS_MANIFEST_MANIFESTTESTSUPPORT_H
 #define TESTS_MANIFEST_MANIFESTTESTSUPPORT_H
 
+#include "manifest/DiskPath.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -14,6 +16,10 @@
 #include <QTemporaryDir>
 
 #include <ostream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Readable failure messages for Qt's texts.
 inline void PrintTo(const QString& text, std::ostream* out)
@@ -28,14 +34,21 @@ inline void PrintTo(const QByteArray& bytes, std::ostream* out)
 
 namespace ManifestTest {
 
-// Writes bytes to root/relative, making the folders on the way.
+// Writes bytes to root/relative, making the folders on the way. The path is
+// the bytes it stands for (DiskPath): a name that is not UTF-8 is given as
+// DiskPath::text of its bytes.
 inline QString writeFile(const QString& root, const QString& relative, const QByteArray& bytes)
 {
     const QString path = root + u'/' + relative;
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(path);
-    file.write(bytes);
+    const QByteArray native = DiskPath::bytes(path);
+    for (qsizetype slash = native.indexOf('/', 1); slash > 0; slash = native.indexOf('/', slash + 1))
+        ::mkdir(native.left(slash).constData(), 0777);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    EXPECT_GE(fd, 0) << qPrintable(path);
+    if (fd >= 0) {
+        EXPECT_EQ(::write(fd, bytes.constData(), std::size_t(bytes.size())), bytes.size()) << qPrintable(path);
+        ::close(fd);
+    }
     return path;
 }
 

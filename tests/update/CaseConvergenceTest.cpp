@@ -2,15 +2,16 @@
 #include "update/CaseConvergence.h"
 #include "update/ManifestComparison.h"
 
+#include "manifest/DiskPath.h"
+
 #include "UpdateTestSupport.h"
 
-#include <QDir>
 #include <QFile>
-#include <QHash>
 #include <QSet>
 
 #include <algorithm>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -35,17 +36,17 @@ void install(const ManifestComparison::Result& result, const Files& server)
     for (const QString& path : result.deleted) {
         const std::optional<QString> item = result.local.getLocalFolderItem(path);
         ASSERT_TRUE(item) << qPrintable(path);
-        EXPECT_EQ(::unlink(QFile::encodeName(*item).constData()), 0) << qPrintable(*item);
+        EXPECT_EQ(::unlink(DiskPath::bytes(*item).constData()), 0) << qPrintable(*item);
     }
     for (const QString& path : result.pending) {
         const std::optional<QString> item = result.local.getLocalFolderItem(path);
         ASSERT_TRUE(item) << qPrintable(path);
         const auto it = std::find_if(server.begin(), server.end(), [&](const auto& file) { return file.first == path; });
         ASSERT_NE(it, server.end()) << "not spelled as the server: " << qPrintable(path);
-        ::unlink(QFile::encodeName(*item).constData());
-        QFile file(*item);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) << qPrintable(*item);
-        file.write(it->second);
+        ::unlink(DiskPath::bytes(*item).constData());
+        ASSERT_FALSE(exists(*item)) << qPrintable(*item);
+        const qsizetype slash = item->lastIndexOf(u'/');
+        writeFile(item->left(slash), item->mid(slash + 1), it->second);
     }
 }
 
@@ -85,6 +86,28 @@ TEST(CaseConvergence, OneInstallLeavesTheServersSpellingAndASecondRunFindsNothin
          {{"/doc/ReadMe.html", "new"}},
          {"/doc/ReadMe.html"},
          {}},
+        {"a name with \":\" holding the server's file",
+         {{"Objects/trees:oak.obj", "oak"}},
+         {{"/objects/trees/oak.obj", "oak"}},
+         {"/objects/trees/oak.obj"},
+         {"/Objects/trees:oak.obj"}},
+        {"a name not in UTF-8 in a folder the server spells otherwise",
+         {{"objects/trees/oak.obj", "oak"}, {DiskPath::text("objects/M\xfcnchen.obj"), "m"}},
+         {{"/Objects/trees/oak.obj", "oak"}},
+         {},
+         {DiskPath::text("/Objects/M\xfcnchen.obj")}},
+        {"names not in UTF-8 that differ in letter case alone",
+         {{DiskPath::text("objects/M\xfcnchen.obj"), "a"}, {DiskPath::text("objects/m\xfcnchen.obj"), "b"}},
+         {{"/objects/a.obj", "a"}},
+         {"/objects/a.obj"},
+         {DiskPath::text("/objects/m\xfcnchen.obj"), DiskPath::text("/objects/M\xfcnchen.obj")}},
+        // "\xfc.obj" and U+FFFD's own bytes show alike; the first is none of
+        // the server's files, the second is the server's, changed.
+        {"two names that show alike",
+         {{DiskPath::text("objects/\xfc.obj"), "x"}, {DiskPath::text("objects/\xef\xbf\xbd.obj"), "old"}},
+         {{DiskPath::text("/objects/\xef\xbf\xbd.obj"), "x"}},
+         {DiskPath::text("/objects/\xef\xbf\xbd.obj")},
+         {DiskPath::text("/objects/\xfc.obj")}},
     };
     for (const CaseRun& run : runs) {
         SCOPED_TRACE(run.name);
@@ -145,28 +168,39 @@ TEST(CaseConvergence, AChangedFileIsFetchedUnderTheServersSpellingWhenItCannotBe
     EXPECT_EQ(readFile(product.path() + QStringLiteral("/objects/A.obj")), "old");
 }
 
-// A file whose path is not its own (a ":" in a name) is not renamed by its
-// path, which names other items; a folder renamed for other files carries
-// it along, and its path leads to it still.
-TEST(CaseConvergence, AFileWhosePathIsNotItsOwnStaysWhereItIsAndIsFoundThere)
+// A name with ":", or one that is not UTF-8, is a file of its own, which
+// the server does not list: it is never renamed to a server's path that
+// has "/" in the ":"'s place or shows as it does; a folder renamed for other
+// files carries it along, and its path, listed for deletion, leads to it
+// there.
+TEST(CaseConvergence, ANameTheServerDoesNotListIsNeverTakenForOneItDoes)
 {
     const struct {
         const char* name;
         Files local;
         Files server;
-        QStringList after;
-        QHash<QString, QString> diskPaths;
+        QStringList after; // below the product folder, before the install
+        QStringList pending;
+        QStringList deleted;
     } cases[] = {
         {"the server spells its path otherwise",
          {{"Objects:a.obj", "a"}},
          {{"/objects/a.obj", "a"}},
          {"/Objects:a.obj"},
-         {{"/Objects/a.obj", "/Objects:a.obj"}}},
+         {"/objects/a.obj"},
+         {"/Objects:a.obj"}},
         {"in a folder renamed for another file",
          {{"Objects/b.obj", "b"}, {"Objects/x:y.png", "x"}},
          {{"/objects/b.obj", "b"}, {"/objects/x/y.png", "x"}},
          {"/objects/", "/objects/b.obj", "/objects/x:y.png"},
-         {{"/objects/x/y.png", "/objects/x:y.png"}}},
+         {"/objects/x/y.png"},
+         {"/objects/x:y.png"}},
+        {"a name not in UTF-8 in a folder renamed for another file",
+         {{"Objects/b.obj", "b"}, {DiskPath::text("Objects/M\xfcnchen.obj"), "m"}},
+         {{"/objects/b.obj", "b"}, {DiskPath::text("/objects/M\xef\xbf\xbdnchen.obj"), "m"}},
+         {"/objects/", DiskPath::text("/objects/M\xfcnchen.obj"), "/objects/b.obj"},
+         {DiskPath::text("/objects/M\xef\xbf\xbdnchen.obj")},
+         {DiskPath::text("/objects/M\xfcnchen.obj")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -175,10 +209,11 @@ TEST(CaseConvergence, AFileWhosePathIsNotItsOwnStaysWhereItIsAndIsFoundThere)
             writeFile(product.path(), path, content);
         const ManifestComparison::Result result =
             ManifestComparison::compare(gathered(product.path()), FolderManifest(), manifestOf(c.server), false);
-        EXPECT_EQ(result.pending, QStringList());
-        EXPECT_EQ(result.deleted, QStringList());
+        EXPECT_EQ(result.pending, c.pending);
+        EXPECT_EQ(result.deleted, c.deleted);
         EXPECT_EQ(entriesBelow(product.path()), c.after);
-        EXPECT_EQ(result.local.pDiskPaths, c.diskPaths);
+        for (const QString& path : result.deleted)
+            EXPECT_TRUE(exists(product.path() + path)) << qPrintable(path);
     }
 }
 
@@ -190,6 +225,7 @@ TEST(CaseConvergence, LocatingAPathTakesTheServersSpellingForAFolderStandingUnde
         bool linked;         // "objects" is a link
         std::optional<QString> item;
         QStringList after;
+        QString path = QStringLiteral("/Objects/trees/a.obj");
     };
     const Case cases[] = {
         {"one other spelling", {"objects/trees"}, false, "/Objects/trees/a.obj", {"/Objects/", "/Objects/trees/"}},
@@ -198,13 +234,23 @@ TEST(CaseConvergence, LocatingAPathTakesTheServersSpellingForAFolderStandingUnde
         {"two other spellings", {"objects", "OBJECTS"}, false, "/Objects/trees/a.obj",
          {"/OBJECTS/", "/Objects/", "/Objects/trees/", "/objects/"}},
         {"a link under another spelling", {}, true, std::nullopt, {"/objects"}},
+        // A name that is not UTF-8 is no spelling of the path's, even where
+        // it shows as it does.
+        {"a name not in UTF-8 that shows as the path's", {DiskPath::text("Obj\xe9" "cts")}, false,
+         DiskPath::text("/Obj\xef\xbf\xbd" "cts/trees/a.obj"),
+         {DiskPath::text("/Obj\xe9" "cts/"), DiskPath::text("/Obj\xef\xbf\xbd" "cts/"),
+          DiskPath::text("/Obj\xef\xbf\xbd" "cts/trees/")},
+         DiskPath::text("/Obj\xef\xbf\xbd" "cts/trees/a.obj")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir root;
         QTemporaryDir elsewhere;
-        for (const QString& folder : c.folders)
-            QDir().mkpath(root.path() + u'/' + folder);
+        for (const QString& folder : c.folders) {
+            QByteArray path = DiskPath::bytes(root.path());
+            for (const QString& part : folder.split(u'/'))
+                ::mkdir((path += '/' + DiskPath::bytes(part)).constData(), 0777);
+        }
         if (c.linked) {
             ASSERT_EQ(::symlink(QFile::encodeName(elsewhere.path()).constData(),
                                 QFile::encodeName(root.path() + QStringLiteral("/objects")).constData()),
@@ -212,7 +258,7 @@ TEST(CaseConvergence, LocatingAPathTakesTheServersSpellingForAFolderStandingUnde
         }
         FolderManifest local;
         local.pRootFolderItem = root.path();
-        const std::optional<QString> item = local.getLocalFolderItem(QStringLiteral("/Objects/trees/a.obj"));
+        const std::optional<QString> item = local.getLocalFolderItem(c.path);
         EXPECT_EQ(item, c.item ? std::optional<QString>(root.path() + *c.item) : std::nullopt);
         EXPECT_EQ(entriesBelow(root.path()), c.after);
         EXPECT_EQ(entriesBelow(elsewhere.path()), QStringList());

@@ -7,6 +7,7 @@
 #include "update/TemporaryFolder.h"
 #include "update/UpdateEngine.h"
 
+#include "manifest/DiskPath.h"
 #include "manifest/XMLDictionary.h"
 
 #include "../zip/platform/PlatformTestSupport.h"
@@ -16,7 +17,6 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -37,6 +37,12 @@
 namespace {
 
 using namespace UpdateTest;
+
+// A path of bytes as the Install page shows it.
+QString shown(const QByteArray& path)
+{
+    return DiskPath::shown(DiskPath::text(path));
+}
 
 class InstallStageTest : public ServerTest {
 protected:
@@ -81,10 +87,9 @@ protected:
     static QMap<QString, QByteArray> filesBelow(const QString& root)
     {
         QMap<QString, QByteArray> files;
-        QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            files.insert(path.mid(root.size()), readFile(path));
+        for (const QString& entry : entriesBelow(root)) {
+            if (!entry.endsWith(u'/'))
+                files.insert(entry, readFile(root + entry));
         }
         return files;
     }
@@ -175,12 +180,12 @@ TEST_F(InstallStageTest, AnUpdateDeletesWhatTheReleaseDropsReplacesWhatChangedAn
     writeFile(product, QStringLiteral("objects/port/crane.obj"), QByteArray(70000, 'c'));
     writeFile(product, QStringLiteral("objects/port/gone.obj"), "gone from the release");
     writeFile(product, QStringLiteral("objects/gone too.obj"), "gone too");
-    // Its path is /objects/town/gone.obj.
+    // A file of its own, which the release does not list.
     writeFile(product, QStringLiteral("objects/town:gone.obj"), "gone as well");
     compareAndInstall();
     EXPECT_EQ(filesBelow(product), filesBelow(library));
     EXPECT_EQ(wizard.history(StatusLabel::txtInstallBodyText1),
-              (QList<StatusMessage>{StatusMessage::text(MessageKey::kDeletingFiles, {"/objects/town/gone.obj", "1", "3"}),
+              (QList<StatusMessage>{StatusMessage::text(MessageKey::kDeletingFiles, {"/objects/town:gone.obj", "1", "3"}),
                                     StatusMessage::text(MessageKey::kDeletingFiles, {"/objects/port/gone.obj", "2", "3"}),
                                     StatusMessage::text(MessageKey::kDeletingFiles, {"/objects/gone too.obj", "3", "3"}),
                                     StatusMessage::completed(MessageKey::kDeletedFiles, {"3"})}));
@@ -195,6 +200,75 @@ TEST_F(InstallStageTest, AnUpdateDeletesWhatTheReleaseDropsReplacesWhatChangedAn
     engine->startLocalScan(inputs());
     ASSERT_TRUE(waitUntil([&] { return !engine->isWorking(); }));
     EXPECT_EQ(wizard.label(StatusLabel::txtLocalScanBodyText4), StatusMessage::text(MessageKey::kInstallUpToDate));
+}
+
+// A file whose name the release does not list is deleted, however much its
+// name looks like one the release lists, and the release's file at its own
+// path is compared and fetched on its own: after one run the product folder
+// holds the release and nothing else, and a second pass finds it up to date.
+TEST_F(InstallStageTest, AFileTheReleaseDoesNotListGoesAndASecondPassFindsTheLibraryUpToDate)
+{
+    using Files = QList<QPair<QString, QByteArray>>;
+    const QString house = QStringLiteral("/objects/town/house.obj");
+    const struct {
+        const char* name;
+        bool houseMissing;
+        Files extra;
+        QStringList deletions; // as the first line shows them
+        int downloaded;
+    } cases[] = {
+        // On this system ":" is a character of a name: "town:house.obj" is
+        // not the file town/house.obj.
+        {"the release's bytes under a colon", true, {{"objects/town:house.obj", "house"}},
+         {"/objects/town:house.obj"}, 1},
+        {"other bytes under a colon", true, {{"objects/town:house.obj", "an older house"}},
+         {"/objects/town:house.obj"}, 1},
+        {"a colon beside the release's file", false, {{"objects/town:house.obj", "house"}},
+         {"/objects/town:house.obj"}, 0},
+        // Names are bytes: each is reached by its own, and shown with U+FFFD
+        // for what is not UTF-8.
+        {"names not in UTF-8",
+         false,
+         {{DiskPath::text("objects/town/M\xfcnchen.obj"), "house"},
+          {DiskPath::text("objects/\xff.obj"), "ff"},
+          {DiskPath::text("Fl\xfcgel/a.obj"), "a"}},
+         {shown("/objects/\xff.obj"), shown("/objects/town/M\xfcnchen.obj"), shown("/Fl\xfcgel/a.obj")},
+         0},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        xplane = work.path() + QStringLiteral("/X-Plane %1").arg(++run);
+        product = xplane + QStringLiteral("/Custom Scenery/Quillmandrel");
+        engine.reset();
+        wizard = RecordingWizard();
+        engine = std::make_unique<UpdateEngine>(wizard, site->settings(), InstallerBuild{}, temporary);
+        const QMap<QString, QByteArray> release = filesBelow(library);
+        for (auto it = release.begin(); it != release.end(); ++it) {
+            if (!(c.houseMissing && it.key() == house))
+                writeFile(product, it.key().mid(1), it.value());
+        }
+        for (const auto& [path, content] : c.extra)
+            writeFile(product, path, content);
+
+        compareAndInstall();
+        QList<StatusMessage> deletions;
+        for (const QString& path : c.deletions) {
+            deletions.append(StatusMessage::text(MessageKey::kDeletingFiles, {path, QString::number(deletions.size() + 1),
+                                                                               QString::number(c.deletions.size())}));
+        }
+        deletions.append(StatusMessage::completed(MessageKey::kDeletedFiles, {QString::number(c.deletions.size())}));
+        EXPECT_EQ(wizard.history(StatusLabel::txtInstallBodyText1), deletions);
+        EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText2),
+                  StatusMessage::completed(MessageKey::kDownloadedFiles, {QString::number(c.downloaded)}));
+        EXPECT_TRUE(engine->installStage().failures().isEmpty());
+        EXPECT_EQ(filesBelow(product), release);
+
+        wizard.page = 4;
+        engine->startLocalScan(inputs());
+        ASSERT_TRUE(waitUntil([&] { return !engine->isWorking(); }));
+        EXPECT_EQ(wizard.label(StatusLabel::txtLocalScanBodyText4), StatusMessage::text(MessageKey::kInstallUpToDate));
+    }
 }
 
 TEST_F(InstallStageTest, AFileThatFailsIsSkippedItsOldCopyStaysAndSummaryListsIt)
@@ -840,10 +914,9 @@ TEST(InstallStageDeletions, ADeletionThroughALinkFailsAndLeavesTheFileOutside)
     EXPECT_EQ(wizard.selected, QList<int>{6});
 }
 
-// A deletion removes the very file the scan found under its path, also
-// where a ":" in a name made the path differ from the file's own; nothing
-// outside the product folder is touched, and the first line counts the
-// files removed.
+// A deletion removes the very file the scan found under its path, whatever
+// its name holds (a ":" is a character of a name); nothing outside the
+// product folder is touched, and the first line counts the files removed.
 TEST(InstallStageDeletions, ADeletionRemovesTheFileTheScanFoundUnderItsPath)
 {
     using Files = QList<QPair<QString, QByteArray>>;
@@ -862,10 +935,25 @@ TEST(InstallStageDeletions, ADeletionRemovesTheFileTheScanFoundUnderItsPath)
          {"/linked", "/objects/kept.obj"}, 1},
         {"in a folder that takes the release's spelling first", {{"Objects/kept.obj", "kept"}, {"Objects/x:y.png", "colon"}},
          false, {"/objects/kept.obj"}, 1},
-        // Both have the path /x/y.png; the manifest holds the one met first,
-        // "x:y.png", and the deletion removes that one alone.
-        {"two files under one path", kept + Files{{"x:y.png", "colon"}, {"x/y.png", "real"}}, false,
-         {"/objects/kept.obj", "/x/y.png"}, 1},
+        // "x:y.png" is not x/y.png: both go.
+        {"a name with \":\" beside the file with \"/\"", kept + Files{{"x:y.png", "colon"}, {"x/y.png", "real"}},
+         false, {"/objects/kept.obj"}, 2},
+        // Names are bytes, not all UTF-8.
+        {"names not in UTF-8",
+         kept + Files{{DiskPath::text("objects/M\xfcnchen.obj"), "m"}, {DiskPath::text("\xff.obj"), "ff"}}, false,
+         {"/objects/kept.obj"}, 2},
+        {"a folder's name not in UTF-8", kept + Files{{DiskPath::text("Fl\xfcgel/a.obj"), "a"}}, false,
+         {"/objects/kept.obj"}, 1},
+        {"not in UTF-8, in a folder that takes the release's spelling first",
+         {{"Objects/kept.obj", "kept"}, {DiskPath::text("Objects/M\xfcnchen.obj"), "m"}}, false, {"/objects/kept.obj"}, 1},
+        {"names not in UTF-8 that differ in letter case alone",
+         kept + Files{{DiskPath::text("objects/M\xfcnchen.obj"), "a"}, {DiskPath::text("objects/m\xfcnchen.obj"), "b"}},
+         false, {"/objects/kept.obj"}, 2},
+        // All three show as U+FFFD ".obj"; the last is UTF-8 for U+FFFD.
+        {"names that show alike",
+         kept + Files{{DiskPath::text("\xfc.obj"), "1"}, {DiskPath::text("\xfd.obj"), "2"},
+                      {DiskPath::text("\xef\xbf\xbd.obj"), "3"}},
+         false, {"/objects/kept.obj"}, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -886,6 +974,16 @@ TEST(InstallStageDeletions, ADeletionRemovesTheFileTheScanFoundUnderItsPath)
         EXPECT_EQ(deleteOnly(work.path(), result.deleted, result.local, wizard), QList<InstallFailure>());
         EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText1),
                   StatusMessage::completed(MessageKey::kDeletedFiles, {QString::number(c.deleted)}));
+        // Each shown as the user can read it.
+        QStringList shownPaths;
+        for (const StatusMessage& message : wizard.history(StatusLabel::txtInstallBodyText1)) {
+            if (message.key == QLatin1String(MessageKey::kDeletingFiles))
+                shownPaths.append(message.values.value(0));
+        }
+        QStringList deletedShown;
+        for (const QString& path : result.deleted)
+            deletedShown.append(DiskPath::shown(path));
+        EXPECT_EQ(shownPaths, deletedShown);
         QStringList left = entriesBelow(product);
         left.removeIf([](const QString& entry) { return entry.endsWith(u'/'); });
         EXPECT_EQ(left, c.left);

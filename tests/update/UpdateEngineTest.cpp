@@ -4,11 +4,15 @@
 #include "update/HttpClient.h"
 #include "update/TemporaryFolder.h"
 
+#include "manifest/DiskPath.h"
+
 #include "UpdateTestSupport.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QFileInfo>
+
+#include <unistd.h>
 
 namespace {
 
@@ -165,6 +169,33 @@ TEST_F(UpdateEngineTest, AMinimalInstallKeepsWhatTheSceneryUsesAndALaterPassComp
     EXPECT_EQ(engine->pServerManifest()->pManifest.count(), 5);
     EXPECT_EQ(engine->pPendingFiles(), (QStringList{"/ReadMe.html", "/objects/port/crane.obj", "/objects/town/house.obj",
                                                    "/objects/town/house.png", "/partials/base.txt"}));
+}
+
+// A minimal install reads every scenery package, whatever bytes its name
+// and its files' names hold (Latin-1 from old archives, a link so named),
+// and keeps what they use: a complete library stays up to date, with
+// nothing deleted.
+TEST_F(UpdateEngineTest, AMinimalInstallReadsPackagesWhoseNamesAreNotUtf8)
+{
+    copyLibraryToProduct();
+    const QString scenery = xplane + QStringLiteral("/Custom Scenery");
+    writeFile(scenery, DiskPath::text("Flughafen M\xfcnchen/Earth nav data/+40+010/+48+011.dsf"),
+              dsfNaming({QStringLiteral("quillmandrel/objects/town/house.obj")}));
+    const QString port = work.path() + DiskPath::text("/elsewhere/Hafen K\xf6ln");
+    writeFile(port, DiskPath::text("Earth nav data/+50+000/K\xf6ln.dsf"),
+              dsfNaming({QStringLiteral("quillmandrel/objects/port/crane.obj")}));
+    const QByteArray link = DiskPath::bytes(scenery + DiskPath::text("/Hafen K\xf6ln"));
+    ASSERT_EQ(::symlink(DiskPath::bytes(port).constData(), link.constData()), 0);
+    LocalScanInputs in = inputs();
+    in.installType = QStringLiteral("minimal");
+    in.minimalInstall = true;
+
+    compare(in);
+    QStringList used = engine->pDSFManifest().pManifest.keys();
+    used.sort();
+    EXPECT_EQ(used, (QStringList{"/objects/port/crane.obj", "/objects/town/house.obj"}));
+    EXPECT_EQ(wizard.label(StatusLabel::txtLocalScanBodyText4), StatusMessage::text(MessageKey::kInstallUpToDate));
+    EXPECT_EQ(engine->pDeletedFiles(), QStringList());
 }
 
 TEST_F(UpdateEngineTest, AManifestErrorLeavesThePageWithBothButtonsOff)

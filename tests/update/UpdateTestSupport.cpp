@@ -1,21 +1,20 @@
 // Helpers shared by the update engine's tests: files, DSF files, waiting, a test with a site on the test server and a recording wizard.
 #include "UpdateTestSupport.h"
 
+#include "manifest/DiskPath.h"
+
 #include "../zip/platform/PlatformTestSupport.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
 #include <QThread>
 
 #include <algorithm>
 #include <csignal>
 #include <cstdint>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -49,40 +48,70 @@ namespace UpdateTest {
 QString writeFile(const QString& root, const QString& relative, const QByteArray& bytes)
 {
     const QString path = root + u'/' + relative;
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << qPrintable(path);
-    file.write(bytes);
+    const QByteArray native = DiskPath::bytes(path);
+    for (qsizetype slash = native.indexOf('/', 1); slash > 0; slash = native.indexOf('/', slash + 1))
+        ::mkdir(native.left(slash).constData(), 0777);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    EXPECT_GE(fd, 0) << qPrintable(path);
+    if (fd >= 0) {
+        EXPECT_EQ(::write(fd, bytes.constData(), std::size_t(bytes.size())), bytes.size()) << qPrintable(path);
+        ::close(fd);
+    }
     return path;
 }
 
 QByteArray readFile(const QString& path)
 {
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(path);
-    return file.readAll();
+    QByteArray bytes;
+    const int fd = ::open(DiskPath::bytes(path).constData(), O_RDONLY | O_CLOEXEC);
+    EXPECT_GE(fd, 0) << qPrintable(path);
+    if (fd < 0)
+        return bytes;
+    char buffer[65536];
+    ssize_t got = 0;
+    while ((got = ::read(fd, buffer, sizeof buffer)) > 0)
+        bytes.append(buffer, got);
+    ::close(fd);
+    return bytes;
 }
 
 bool exists(const QString& path)
 {
     struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+    return ::lstat(DiskPath::bytes(path).constData(), &st) == 0;
 }
+
+namespace {
+
+void collectEntries(const QByteArray& root, const QByteArray& relative, QList<QByteArray>& entries)
+{
+    DIR* dir = ::opendir((root + relative).constData());
+    if (!dir)
+        return;
+    while (const dirent* d = ::readdir(dir)) {
+        const QByteArray name(d->d_name);
+        if (name == "." || name == "..")
+            continue;
+        const QByteArray path = relative + '/' + name;
+        struct stat st {};
+        const bool folder = ::lstat((root + path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+        entries.append(folder ? path + '/' : path);
+        if (folder)
+            collectEntries(root, path, entries);
+    }
+    ::closedir(dir);
+}
+
+} // namespace
 
 QStringList entriesBelow(const QString& root)
 {
+    QList<QByteArray> names;
+    collectEntries(DiskPath::bytes(root), QByteArray(), names);
+    std::sort(names.begin(), names.end());
     QStringList entries;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QFileInfo info = it.fileInfo();
-        QString relative = path.mid(root.size());
-        if (info.isDir() && !info.isSymLink())
-            relative += u'/';
-        entries.append(relative);
-    }
-    std::sort(entries.begin(), entries.end(), [](const QString& a, const QString& b) { return a.toUtf8() < b.toUtf8(); });
+    for (const QByteArray& name : names)
+        entries.append(DiskPath::text(name));
     return entries;
 }
 

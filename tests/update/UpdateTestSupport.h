@@ -32,6 +32,9 @@ namespace UpdateTest {
 
 using namespace std::chrono_literals;
 
+// Files are reached by the bytes each path stands for (DiskPath), so a
+// test names a file that is not UTF-8 as DiskPath::text of its bytes.
+//
 // Writes bytes to root/relative, making the folders on the way.
 QString writeFile(const QString& root, const QString& relative, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
