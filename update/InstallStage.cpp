@@ -25,11 +25,11 @@ bool InstallStage::failsForEveryFile(int error)
     return error == EROFS || error == ENOSPC || error == EDQUOT;
 }
 
-bool InstallStage::holdsForEveryFile(const QString& diskPath, int error)
+bool InstallStage::holdsForEveryFile(const QString& path, int error)
 {
     if (failsForEveryFile(error))
         return true;
-    QStringList folders = diskPath.split(u'/');
+    QStringList folders = path.split(u'/');
     if (error != EACCES || folders.size() < 2 || !m_local->pRootFolderItem)
         return false;
     folders.removeFirst();
@@ -130,7 +130,7 @@ void InstallStage::deleteSlice()
         if (error == ENOENT)
             continue;
         const StatusMessage reason = StatusMessage::withSuffix(MessageKey::kErrorDeletingFile, UpdatePrivate::reason(error));
-        if (holdsForEveryFile(m_local->pDiskPaths.value(path, path), error)) {
+        if (holdsForEveryFile(path, error)) {
             stop(reason);
             return;
         }

@@ -127,14 +127,14 @@ private:
     // file of the file system too: a read-only file system, no space left
     // (or the quota reached).
     static bool failsForEveryFile(int error);
-    // Whether a write or deletion of the file at diskPath below the product
+    // Whether a write or deletion of the file at path below the product
     // folder that failed with errno error would fail for every other file
     // too: failsForEveryFile, or permission denied by the product folder
     // itself. Permission denied by a folder below it is kept in
     // m_refusingFolders instead; a failure of one file alone (a link or a
     // folder in its way, a name the file system refuses, a file the folder
     // lets others keep) neither.
-    bool holdsForEveryFile(const QString& diskPath, int error);
+    bool holdsForEveryFile(const QString& path, int error);
     // Whether the file at path lies in a folder found refusing the user.
     bool inRefusingFolder(const QString& path) const;
 

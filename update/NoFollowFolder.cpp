@@ -59,11 +59,11 @@ std::optional<NoFollowFolder::Refusal> NoFollowFolder::refusal(const QString& ro
     const auto refusesWriting = [](const FileDescriptor& folder) {
         return ::faccessat(folder.Get(), ".", W_OK | X_OK, AT_EACCESS) != 0 && errno == EACCES;
     };
-    FileDescriptor folder(::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor folder(::open(DiskPath::bytes(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder.IsValid())
         return errno == EACCES ? std::optional<Refusal>(Refusal{0, true}) : std::nullopt;
     for (qsizetype depth = 0; depth < components.size(); ++depth) {
-        const QByteArray name = QFile::encodeName(components[depth]);
+        const QByteArray name = DiskPath::bytes(components[depth]);
         FileDescriptor next(::openat(folder.Get(), name.constData(), UpdatePrivate::kFolderFlags));
         if (next.IsValid()) {
             folder = std::move(next);

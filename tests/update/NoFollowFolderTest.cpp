@@ -4,6 +4,8 @@
 #include "../zip/platform/PlatformTestSupport.h"
 #include "UpdateTestSupport.h"
 
+#include "manifest/DiskPath.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -92,6 +94,7 @@ TEST(NoFollowFolder, ReadsAndRemovesOnlyWhatIsThereItself)
 TEST(NoFollowFolder, FindsTheFolderThatRefusesTheUser)
 {
     using Refusal = NoFollowFolder::Refusal;
+    const QString kLatin1Folder = DiskPath::text("M\xfcnchen");
     struct Case {
         const char* name;
         QList<QPair<QString, mode_t>> modes; // "" the root itself
@@ -118,6 +121,11 @@ TEST(NoFollowFolder, FindsTheFolderThatRefusesTheUser)
         {"the root that can be read, not searched", {{"", 0444}}, {"objects"}, Refusal{0, true}},
         {"a file on the way", {{"objects", 0555}}, {"objects", "file", "deeper"}, std::nullopt},
         {"a link on the way", {{"objects", 0555}}, {"objects", "linked"}, std::nullopt},
+        // A folder is reached by the bytes of its own name, UTF-8 or not.
+        {"a folder whose name is not UTF-8 not to be written", {{kLatin1Folder, 0555}}, {kLatin1Folder},
+         Refusal{1, false}},
+        {"a folder whose name is not UTF-8 that cannot be entered", {{kLatin1Folder, 0}}, {kLatin1Folder, "open"},
+         Refusal{1, true}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,11 +133,14 @@ TEST(NoFollowFolder, FindsTheFolderThatRefusesTheUser)
         ::chmod(QFile::encodeName(work.path()).constData(), 0755);
         const QString root = work.path() + QStringLiteral("/product");
         QDir().mkpath(root + QStringLiteral("/objects/open"));
+        const QByteArray latin1Folder = QFile::encodeName(root) + "/M\xfcnchen";
+        ::mkdir(latin1Folder.constData(), 0755);
+        ::mkdir((latin1Folder + "/open").constData(), 0755);
         writeFile(root, QStringLiteral("objects/file"), "a file");
         ASSERT_TRUE(QFile::link(root + QStringLiteral("/objects/open"), root + QStringLiteral("/objects/linked")));
         qmdtest::GiveToUnprivilegedUser(QFile::encodeName(root).toStdString());
         const auto pathOf = [&](const QString& folder) {
-            return QFile::encodeName(folder.isEmpty() ? root : root + u'/' + folder);
+            return DiskPath::bytes(folder.isEmpty() ? root : root + u'/' + folder);
         };
         for (const auto& [folder, mode] : c.modes)
             ::chmod(pathOf(folder).constData(), mode);
