@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <optional>
 
 // Reads the object definitions string table (the first OBJT atom at or after
@@ -23,6 +24,9 @@ public:
     static constexpr int kNotDSF = -1;
     static constexpr int kCannotOpen = -2;
     static constexpr int kOtherVersion = -3;
+    static constexpr int kMalformed = -4;
+    static constexpr int kCannotRead = -5;
+    static constexpr int kCancelled = -6;
 
     // An object path longer than this names no file; such a string is
     // passed over rather than collected.
@@ -33,17 +37,32 @@ public:
     void clear();
     const QStringList& getPaths() const { return pQMDObjectPaths; }
 
+    // A flag that another thread may set to stop load soon (it is looked at
+    // between atoms and between pieces of what is read); none by default.
+    void setCancel(const std::atomic_bool* cancel) { m_cancel = cancel; }
+
     // Reads the file and appends the paths found to the list (without
-    // emptying it first). kRead (possibly with no paths; a file cut short
-    // gives what its table holds); kNotDSF when the first eight bytes (of
-    // the file, or of the file inside a 7-Zip archive) are not "XPLNEDSF", or
-    // the archive cannot be read or holds no file; kCannotOpen without a
-    // file or when it cannot be opened as a regular file; kOtherVersion for a
-    // version other than 1.
+    // emptying it first). kRead (possibly with no paths): the table was
+    // read whole, or the atoms end with the file (or with the digest that
+    // ends a DSF file) before one stands. kNotDSF when the first eight bytes
+    // (of the file, or of the file inside a 7-Zip archive) are not
+    // "XPLNEDSF", or the archive holds no file; kCannotOpen without a file or
+    // when it cannot be opened as a regular file; kOtherVersion for a
+    // version other than 1. kMalformed for a damaged file: it ends within an
+    // atom or the table (cut short), or an atom is shorter than its own
+    // 8-byte head, after which nothing can be found; what the table held up
+    // to there is appended. kCannotRead when the bytes could not all be had:
+    // a read error, or a 7-Zip archive that cannot be decoded (cut short,
+    // damaged, encrypted, a method not supported) or whose file goes on past
+    // what is decoded; what was read of the table is appended. kCancelled,
+    // appending nothing, once the cancel flag is set.
     int load();
 
     std::optional<QString> pFolderItem;
     QStringList pQMDObjectPaths;
+
+private:
+    const std::atomic_bool* m_cancel = nullptr;
 };
 
 #endif // MANIFEST_DSFREADER_H

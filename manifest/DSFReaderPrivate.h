@@ -11,18 +11,29 @@
 class DSFByteSource {
 public:
     virtual ~DSFByteSource() = default;
-    // Up to size bytes at the current position; fewer only at the end (or
-    // where a damaged stream can go no further), which is then the end.
+    // Up to size bytes at the current position; fewer only at the end, or
+    // where the bytes cannot be had (failed() then says so).
     virtual qint64 read(void* data, std::size_t size) = 0;
-    // Passes over count bytes; past the end, the next read gives nothing.
-    virtual void skip(qint64 count) = 0;
+    // Passes over up to count bytes and gives how many it passed over;
+    // fewer only at the end, or where the bytes cannot be had.
+    virtual qint64 skip(qint64 count) = 0;
+    // Whether bytes could not be had where the data goes on: a read error,
+    // data that cannot be decoded, or the end of what may be decoded.
+    virtual bool failed() const = 0;
+};
+
+// How the 7-Zip archive open on fd turned out.
+enum class SevenZipOpening {
+    Opened,     // its first regular file is the source
+    NoFile,     // read whole, it holds no regular file
+    Unreadable, // it cannot be read: cut short, damaged, encrypted, or of a kind not supported
 };
 
 // The first regular file of the 7-Zip archive open on fd (positioned at its
 // start), decompressed as it is read; at most maxBytes of it are produced,
-// then it ends as if cut short, so that no archive can make the scan decode
-// without end. Null when fd holds no readable 7-Zip archive with a file.
-// fd stays open and is the caller's.
-std::unique_ptr<DSFByteSource> openSevenZipMember(int fd, qint64 maxBytes);
+// and a file that goes on past them fails there, so that no archive can make
+// the scan decode without end. Null, with opening saying why, when there is
+// no such file to read. fd stays open and is the caller's.
+std::unique_ptr<DSFByteSource> openSevenZipMember(int fd, qint64 maxBytes, SevenZipOpening& opening);
 
 #endif // MANIFEST_DSFREADERPRIVATE_H

@@ -54,7 +54,9 @@ public:
     // Empties the table and records the object paths that the DSF files
     // below xplaneFolder's "Custom Scenery" (and, with includeDisabled,
     // "Custom Scenery (disabled)") name with the library's prefix. No folder
-    // gives an empty table. False only when cancelled.
+    // gives an empty table. What could not be read is kept in
+    // pUnreadSceneryItems. False only when cancelled; the reading of a file
+    // stops soon too.
     bool gatherManifestFromDSFFiles(const std::optional<QString>& xplaneFolder, bool includeDisabled,
                                     const GatherOptions& options = {});
 
@@ -105,6 +107,14 @@ public:
     // Files gathered from disk whose paths equal a key of the table, letter
     // case aside, each as the file system spells it, with its own entry.
     QList<QPair<QString, Value>> pCaseVariants;
+    // After gatherManifestFromDSFFiles: what the scenery folders hold that
+    // may name objects and could not be read, so the table may lack objects
+    // that scenery uses: a DSF file that cannot be opened or read, a 7-Zip
+    // one that cannot be decoded (encrypted, say), one of another version or
+    // damaged (cut short, or an atom shorter than its head), a link that leads
+    // nowhere (a package on a disk that is not mounted), a folder that cannot
+    // be listed. Absolute paths, for showing only.
+    QStringList pUnreadSceneryItems;
 
 private:
     bool doGatherManifestFromFolderItem(const QString& folder, const GatherOptions& options);

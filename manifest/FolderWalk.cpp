@@ -4,6 +4,7 @@
 #include "manifest/FileCloserPrivate.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <set>
 #include <utility>
 
@@ -43,7 +44,10 @@ bool walkFolder(const QByteArray& root, const QByteArray& relative,
                 Entered* entered)
 {
     const QByteArray path = relative.isEmpty() ? root : root + '/' + relative;
-    const std::vector<FolderWalk::Entry> entries = FolderWalk::list(path);
+    bool listed = true;
+    const std::vector<FolderWalk::Entry> entries = FolderWalk::list(path, &listed);
+    if (!listed)
+        visit(relative, FolderWalk::Type::Unlisted);
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         if (cancel && cancel->load(std::memory_order_relaxed))
             return false;
@@ -76,9 +80,11 @@ bool walkFolder(const QByteArray& root, const QByteArray& relative,
 
 namespace FolderWalk {
 
-std::vector<Entry> list(int dirFd)
+std::vector<Entry> list(int dirFd, bool* listed)
 {
     std::vector<Entry> entries;
+    if (listed)
+        *listed = false;
     const int fd = ::dup(dirFd);
     if (fd < 0)
         return entries;
@@ -88,7 +94,14 @@ std::vector<Entry> list(int dirFd)
         return entries;
     }
     ::rewinddir(dir);
-    while (const dirent* d = ::readdir(dir)) {
+    bool complete = true;
+    for (;;) {
+        errno = 0;
+        const dirent* d = ::readdir(dir);
+        if (!d) {
+            complete = errno == 0;
+            break;
+        }
         const QByteArray name(d->d_name);
         if (name == "." || name == "..")
             continue;
@@ -109,16 +122,20 @@ std::vector<Entry> list(int dirFd)
     }
     ::closedir(dir);
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    if (listed)
+        *listed = complete;
     return entries;
 }
 
-std::vector<Entry> list(const QByteArray& path)
+std::vector<Entry> list(const QByteArray& path, bool* listed)
 {
+    if (listed)
+        *listed = false;
     const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return {};
     const FileCloser closer(fd);
-    return list(fd);
+    return list(fd, listed);
 }
 
 bool walk(const QByteArray& root, const std::function<void(const QByteArray&, Type)>& visit,

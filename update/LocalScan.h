@@ -16,8 +16,8 @@
 // three known names in the product folder, gathers the manifest of every
 // file below it (size and MD5 digest) and, when the stored install type is
 // "minimal", the manifest of the library objects the scenery's DSF files
-// name. Its two manifests are handed over when it has ended. It reports
-// nothing itself.
+// name, with what of the scenery could not be read. Its two manifests are
+// handed over when it has ended. It reports nothing itself.
 class LocalScan {
 public:
     struct Result {

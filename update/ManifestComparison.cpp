@@ -18,6 +18,11 @@ ManifestComparison::Result ManifestComparison::compare(FolderManifest local, Fol
     CaseConvergence convergence(compared);
     const QStringList variants = convergence.converge(local);
     local.getDifferences(compared, result.pending, result.deleted);
+    // Scenery that could not be read may use any file of the release: then
+    // no file the release still lists is deleted, and the narrowed copy only
+    // adds and updates. Files the release no longer lists go as ever.
+    if (narrowed && !dsf.pUnreadSceneryItems.isEmpty())
+        result.deleted.removeIf([&](const QString& path) { return server.pManifest.hasKey(path); });
     // A changed file is listed as the local manifest spells it; where it
     // could not take the server's spelling, the address must still be the
     // server's.

@@ -30,7 +30,10 @@ public:
     // itself is never narrowed. Then the local files take the server's
     // letter case, and the differences are listed; the placeholder files
     // the installer writes itself (the difference exclusions) are in
-    // neither list.
+    // neither list. Where the DSF gathering could not read all the scenery
+    // (dsf's pUnreadSceneryItems), the objects it uses are not known: a
+    // minimal install then deletes no local file that server lists, only
+    // those it does not list.
     static Result compare(FolderManifest local, FolderManifest dsf, const FolderManifest& server, bool minimal);
 };
 

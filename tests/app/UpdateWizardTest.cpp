@@ -112,7 +112,15 @@ QByteArray dsfNaming(const QStringList &paths)
         + atom("DEFN", atom("TERT", {}) + atom("OBJT", table));
 }
 
-enum class Library { EmptyFolder, Changed, MinimalEnabled, MinimalWithDisabled, MinimalUnusedLocalFile, UpToDate };
+enum class Library {
+    EmptyFolder,
+    Changed,
+    MinimalEnabled,
+    MinimalWithDisabled,
+    MinimalUnusedLocalFile,
+    MinimalUnreadableScenery,
+    UpToDate
+};
 
 // What the server does wrong with the house's archive.
 enum class Fault { None, NotFound, NotAnArchive, LinkMember };
@@ -234,6 +242,7 @@ private slots:
     void install();
     void aServerThatGoesDownMidwayIsGivenUpAndSummaryListsWhatIsLeft();
     void aProgramStoppedMidwayConvergesWhenRunAgain();
+    void aMinimalInstallKeepsTheFilesSceneryThatCannotBeReadMayUse();
     void aUserBehindAProxyInstallsThroughIt();
 
 private:
@@ -464,6 +473,13 @@ void UpdateWizardTest::setUpLibrary(Library kind, const QString &library)
         writeFile(m_product, QStringLiteral("quillmandrel/placeholder_decal.png"), "an older decal");
         writeFile(m_product, QStringLiteral("library.txt"), "an older definition");
         break;
+    case Library::MinimalUnreadableScenery:
+        // A package kept on a disk that is not mounted: its link leads
+        // nowhere, and what it uses is not known.
+        QVERIFY(QFile::link(m_work->path() + QStringLiteral("/Disk not mounted/Harbour"),
+                            m_xplane + QStringLiteral("/Custom Scenery/Harbour")));
+        writeFile(m_product, QStringLiteral("objects/port/old.obj"), "gone from the release");
+        [[fallthrough]];
     case Library::MinimalUnusedLocalFile:
         writeFile(m_product, QStringLiteral("objects/port/crane.obj"), "crane");
         [[fallthrough]];
@@ -549,26 +565,38 @@ void UpdateWizardTest::comparison_data()
     QTest::addColumn<Library>("library");
     QTest::addColumn<QString>("counts"); // deleted, downloaded
     QTest::addColumn<QStringList>("pending");
+    QTest::addColumn<QStringList>("deleted");
 
     QTest::newRow("empty product folder")
         << Library::EmptyFolder << "0 files need to be deleted and 5 files need to be downloaded"
         << QStringList{"/ReadMe.html", "/objects/port/crane.obj", "/objects/town/house.obj", "/objects/town/house.png",
-                       "/partials/base.txt"};
+                       "/partials/base.txt"}
+        << QStringList();
     QTest::newRow("changed, new and extra files")
         << Library::Changed << "2 files need to be deleted and 2 files need to be downloaded"
-        << QStringList{"/objects/town/house.obj", "/objects/port/crane.obj"};
+        << QStringList{"/objects/town/house.obj", "/objects/port/crane.obj"}
+        << QStringList{"/objects/port/older.obj", "/objects/port/old.obj"};
     // The stored install type and scan option reach the scan through the
     // Settings page's controls.
     QTest::newRow("minimal, scenery in use")
         << Library::MinimalEnabled << "0 files need to be deleted and 4 files need to be downloaded"
-        << QStringList{"/ReadMe.html", "/objects/town/house.obj", "/objects/town/house.png", "/partials/base.txt"};
+        << QStringList{"/ReadMe.html", "/objects/town/house.obj", "/objects/town/house.png", "/partials/base.txt"}
+        << QStringList();
     QTest::newRow("minimal, disabled scenery too")
         << Library::MinimalWithDisabled << "0 files need to be deleted and 5 files need to be downloaded"
         << QStringList{"/ReadMe.html", "/objects/port/crane.obj", "/objects/town/house.obj", "/objects/town/house.png",
-                       "/partials/base.txt"};
+                       "/partials/base.txt"}
+        << QStringList();
     QTest::newRow("minimal, a local file no scenery uses")
         << Library::MinimalUnusedLocalFile << "1 files need to be deleted and 4 files need to be downloaded"
-        << QStringList{"/ReadMe.html", "/objects/town/house.obj", "/objects/town/house.png", "/partials/base.txt"};
+        << QStringList{"/ReadMe.html", "/objects/town/house.obj", "/objects/town/house.png", "/partials/base.txt"}
+        << QStringList{"/objects/port/crane.obj"};
+    // The same, beside a package that cannot be read: the crane, which the
+    // release lists, stays; what the release dropped goes.
+    QTest::newRow("minimal, a package that cannot be read")
+        << Library::MinimalUnreadableScenery << "1 files need to be deleted and 4 files need to be downloaded"
+        << QStringList{"/ReadMe.html", "/objects/town/house.obj", "/objects/town/house.png", "/partials/base.txt"}
+        << QStringList{"/objects/port/old.obj"};
 }
 
 void UpdateWizardTest::comparison()
@@ -576,6 +604,7 @@ void UpdateWizardTest::comparison()
     QFETCH(Library, library);
     QFETCH(QString, counts);
     QFETCH(QStringList, pending);
+    QFETCH(QStringList, deleted);
 
     publish();
     setUpLibrary(library);
@@ -605,6 +634,7 @@ void UpdateWizardTest::comparison()
     QVERIFY(window().btnContinue()->isEnabled());
     QCOMPARE(window().btnContinue()->text(), QStringLiteral("Install"));
     QCOMPARE(engine().pPendingFiles(), pending);
+    QCOMPARE(engine().pDeletedFiles(), deleted);
 
     // On to the Install page, which shows its controls as the form left them.
     click(window().btnContinue());
@@ -958,6 +988,39 @@ void UpdateWizardTest::install()
     }
     // Nothing of the downloads is left in the run's temporary folder.
     QCOMPARE(downloadsLeftIn(m_app->temporaryFolder().path()), QStringList());
+}
+
+// A minimal install beside a scenery package that cannot be read, to its
+// end: what the scenery read uses is fetched, what the release dropped is
+// deleted, and every file the release lists stays, for the package may use
+// it. With every package read, the unused file goes, as before.
+void UpdateWizardTest::aMinimalInstallKeepsTheFilesSceneryThatCannotBeReadMayUse()
+{
+    publish(QStringLiteral("full-tree"));
+    setUpLibrary(Library::MinimalUnreadableScenery, m_fullLibrary);
+    open(m_site->settings());
+    toInstall();
+    waitForSummary();
+    QCOMPARE(failureList(), QString());
+    QCOMPARE(installLines().first(), QStringLiteral("Deleted 1 files. Done"));
+    QVERIFY(!QFileInfo::exists(m_product + QStringLiteral("/objects/port/old.obj")));
+    QFile crane(m_product + QStringLiteral("/objects/port/crane.obj"));
+    QVERIFY(crane.open(QIODevice::ReadOnly));
+    QCOMPARE(crane.readAll(), QByteArray("crane"));
+    QFile house(m_product + QStringLiteral("/objects/town/house.obj"));
+    QVERIFY(house.open(QIODevice::ReadOnly));
+    QCOMPARE(house.readAll(), QByteArray("house"));
+
+    // The disk is back, and its package uses nothing of the library.
+    m_app.reset();
+    m_pageWork.reset();
+    const QString harbour = m_xplane + QStringLiteral("/Custom Scenery/Harbour");
+    QVERIFY(QFile::remove(harbour));
+    QVERIFY(QDir().mkpath(harbour));
+    open(m_site->settings());
+    toComparison();
+    waitForComparison();
+    QCOMPARE(engine().pDeletedFiles(), QStringList{"/objects/port/crane.obj"});
 }
 
 // The server goes away while a file is being fetched: its connection is cut

@@ -42,9 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     DSFReader reader(file);
     const int result = reader.load();
-    if (result != DSFReader::kRead && result != DSFReader::kNotDSF && result != DSFReader::kOtherVersion)
+    // A file that can be opened: read, refused, or read as far as it goes.
+    const bool readSome =
+        result == DSFReader::kRead || result == DSFReader::kMalformed || result == DSFReader::kCannotRead;
+    if (!readSome && result != DSFReader::kNotDSF && result != DSFReader::kOtherVersion)
         fail("an unknown result, or an existing file that cannot be opened");
-    if (result != DSFReader::kRead && !reader.getPaths().isEmpty())
+    if (!readSome && !reader.getPaths().isEmpty())
         fail("paths from a file that was not read");
     Dictionary expected;
     for (const QString& path : reader.getPaths()) {
@@ -63,5 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!expected.hasKey(key))
             fail("the gathering holds a path the reader did not find");
     }
+    // The file is listed as not read in full exactly when the reader could
+    // not judge it whole.
+    const bool whole = result == DSFReader::kRead || result == DSFReader::kNotDSF;
+    if (manifest.pUnreadSceneryItems != (whole ? QStringList() : QStringList{file}))
+        fail("the gathering lists another file as not read than the reader's result gives");
     return 0;
 }

@@ -5,13 +5,22 @@
 
 #include "ManifestTestSupport.h"
 
+#include "../zip/platform/PlatformTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <cstdint>
 #include <initializer_list>
+#include <iostream>
+#include <thread>
+
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <unistd.h>
 
@@ -43,6 +52,13 @@ QByteArray dsf(std::initializer_list<QByteArray> atoms, std::uint32_t version = 
     for (const QByteArray& a : atoms)
         bytes += a;
     return bytes;
+}
+
+// The digest that ends a DSF file: 16 bytes, of which bytes 4 to 7, read
+// as an atom's length, give length.
+QByteArray digest(std::uint32_t length)
+{
+    return QByteArray::fromHex("8c1f02e9") + le32(length) + QByteArray::fromHex("5b7a11d0e4c36f28");
 }
 
 QByteArray strings(std::initializer_list<const char*> list)
@@ -84,16 +100,29 @@ TEST(DSFReader, ReadsTheFirstObjectTableOfTheDefinitions)
          {"/inside"}},
         // DEFN's own length is no bound: the table may stand after it.
         {"table after DEFN", dsf({atom("DEFN", atom("TERT", "")), atom("OBJT", kTable)}), 1, {"/objects/a.obj", "/c.fac"}},
-        {"lengths below 8 pass over nothing",
-         dsf({atom("JUNK", "", 3) + atom("NEG!", "", 0xFFFFFFFF), atom("DEFN", atom("OBJT", kTable))}),
-         1,
-         {"/objects/a.obj", "/c.fac"}},
-        {"a huge length runs past the end", dsf({atom("HEAD", "x", 0x7FFFFFFF), atom("DEFN", atom("OBJT", kTable))}), 1, {}},
+        // Nothing after an atom shorter than its own head can be found: the
+        // file is damaged, whatever follows.
+        {"an atom shorter than its head",
+         dsf({atom("JUNK", "", 3), atom("DEFN", atom("OBJT", kTable))}), -4, {}},
+        {"an atom of length 0", dsf({atom("HEAD", "props"), atom("DEFN", atom("TERT", "", 0) + atom("OBJT", kTable))}),
+         -4, {}},
+        {"a negative length", dsf({atom("NEG!", "", 0xFFFFFFFF), atom("DEFN", atom("OBJT", kTable))}), -4, {}},
+        {"zeros after the header", dsf({}) + QByteArray(4096, '\0'), -4, {}},
+        // A file that ends within an atom or its table is cut short.
+        {"a huge length runs past the end", dsf({atom("HEAD", "x", 0x7FFFFFFF), atom("DEFN", atom("OBJT", kTable))}), -4,
+         {}},
         {"a table cut short gives what is there",
          dsf({atom("DEFN", atom("OBJT", strings({"quillmandrel/a.obj"}) + "quillmandrel/b.o", 0x7FFFFFF0))}),
-         1,
+         -4,
          {"/a.obj", "/b.o"}},
-        {"a header cut short ends the reading", dsf({atom("DEFN", "")}) + "TJB", 1, {}},
+        {"a header cut short", dsf({atom("DEFN", "")}) + "TJB", -4, {}},
+        // The 16-byte digest that ends a DSF file is no atom, whatever
+        // length its bytes spell.
+        {"a digest spelling a length of 3", dsf({atom("DEFN", atom("TERT", ""))}) + digest(3), 1, {}},
+        {"a digest spelling a negative length", dsf({atom("DEFN", atom("TERT", ""))}) + digest(0x9A3B0C7F), 1, {}},
+        {"a digest spelling a length past the end", dsf({atom("DEFN", atom("TERT", ""))}) + digest(0x4F3E2D1C), 1, {}},
+        {"a digest after the table", dsf({atom("DEFN", atom("OBJT", kTable))}) + digest(0), 1,
+         {"/objects/a.obj", "/c.fac"}},
         {"an overlong string is passed over",
          dsf({atom("DEFN", atom("OBJT", overlong + '\0' + strings({"quillmandrel/after.obj"})))}),
          1,
@@ -131,6 +160,13 @@ TEST(DSFReader, RealSceneryFileHasNoLibraryObjects)
     DSFReader library(writeFile(scratch.path(), "library.dsf", bytes));
     EXPECT_EQ(library.load(), DSFReader::kRead);
     EXPECT_EQ(library.getPaths(), QStringList{"/Common_Elements/Fuel_Storage/Tank.obj"});
+
+    // Without its object table ("TJBO" made "TJBX"), the file is read through
+    // every atom to the digest that ends it: read, with nothing found.
+    bytes.replace("TJBO", "TJBX");
+    DSFReader noTable(writeFile(scratch.path(), "no table.dsf", bytes));
+    EXPECT_EQ(noTable.load(), DSFReader::kRead);
+    EXPECT_TRUE(noTable.getPaths().isEmpty());
 }
 
 // Packs the file folder/name into a 7-Zip archive at target, with bsdtar as
@@ -162,20 +198,31 @@ TEST(DSFReader, ReadsTheDSFFileInsideASevenZipArchive)
         EXPECT_EQ(reader.getPaths(), (QStringList{"/objects/a.obj", "/c.fac"})) << compression;
     }
 
-    // Cut short or damaged, an archive reads as no DSF file, or as a DSF
-    // file cut short: never more than it holds.
+    // Cut short, an archive cannot be read: what its DSF file names is not
+    // known. Damaged, it gives never more than it holds.
     const QByteArray whole = ManifestTest::readFile(scratch.path() + "/lzma2.dsf");
     for (const qsizetype keep : {qsizetype(6), qsizetype(32), whole.size() / 2, whole.size() - 1}) {
         DSFReader cut(writeFile(scratch.path(), "cut.dsf", whole.left(keep)));
-        EXPECT_EQ(cut.load(), DSFReader::kNotDSF) << keep;
+        EXPECT_EQ(cut.load(), DSFReader::kCannotRead) << keep;
+        EXPECT_TRUE(cut.getPaths().isEmpty()) << keep;
     }
     QByteArray damaged = whole;
     for (qsizetype i = 40; i < 80 && i < damaged.size(); ++i)
         damaged[i] = char(~damaged[i]);
     DSFReader broken(writeFile(scratch.path(), "damaged.dsf", damaged));
     const int result = broken.load();
-    EXPECT_TRUE(result == DSFReader::kNotDSF || result == DSFReader::kRead) << result;
+    EXPECT_TRUE(result == DSFReader::kCannotRead || result == DSFReader::kMalformed || result == DSFReader::kNotDSF
+                || result == DSFReader::kRead)
+        << result;
     EXPECT_LE(broken.getPaths().size(), 2);
+
+    // Encrypted (the file's bytes, or the listing too), an archive cannot be
+    // read without its password.
+    for (const char* name : {"+47+012 encrypted.dsf", "+47+012 encrypted listing.dsf"}) {
+        DSFReader encrypted(QStringLiteral(QMD_TEST_DATA_DIR "/fixtures/dsf/7z/") + name);
+        EXPECT_EQ(encrypted.load(), DSFReader::kCannotRead) << name;
+        EXPECT_TRUE(encrypted.getPaths().isEmpty()) << name;
+    }
 
     // An archive of something else, or of no file at all, is no DSF file.
     writeFile(scratch.path(), "other/readme.dsf", "not a DSF");
@@ -189,7 +236,8 @@ TEST(DSFReader, ReadsTheDSFFileInsideASevenZipArchive)
 TEST(DSFReader, DecodesNoMoreOfAnArchiveThanTheBound)
 {
     // A table behind 65 MiB of other atoms: found in the plain file, beyond
-    // what a compressed one may decode to (a few hundred kilobytes on disk).
+    // what a compressed one may decode to (a few hundred kilobytes on disk),
+    // which is then a file not read whole.
     QTemporaryDir scratch;
     const QByteArray far = dsf({atom("HEAD", QByteArray(65 << 20, '\0')), atom("DEFN", atom("OBJT", kTable))});
     DSFReader plain(writeFile(scratch.path(), "plain/far.dsf", far));
@@ -198,7 +246,7 @@ TEST(DSFReader, DecodesNoMoreOfAnArchiveThanTheBound)
 
     sevenZip(scratch.path() + "/plain", "far.dsf", scratch.path() + "/far.dsf", "deflate");
     DSFReader packed(scratch.path() + "/far.dsf");
-    EXPECT_EQ(packed.load(), DSFReader::kRead);
+    EXPECT_EQ(packed.load(), DSFReader::kCannotRead);
     EXPECT_TRUE(packed.getPaths().isEmpty());
 }
 
@@ -214,6 +262,125 @@ TEST(DSFReader, CannotOpenAndAppendsAcrossLoads)
     reader.load();
     EXPECT_EQ(reader.getPaths().size(), 4);
     reader.clear();
+    EXPECT_TRUE(reader.getPaths().isEmpty());
+}
+
+// Makes the file at path size bytes long; what it did not hold reads as
+// zeros and takes no room on disk (a sparse file).
+bool makeSparse(const QString& path, qint64 size)
+{
+    return ::truncate(QFile::encodeName(path).constData(), off_t(size)) == 0;
+}
+
+// Past its first atoms a file is a hole of zeros, a gigabyte or a hundred:
+// the first zero atom is shorter than its own head, so the file is refused
+// as damaged at once instead of being stepped through eight bytes at a
+// time. (Nothing is timed: CTest's timeout bounds the test.)
+TEST(DSFReader, AFileOfZerosIsRefusedAtOnce)
+{
+    struct Case {
+        const char* name;
+        QByteArray start;
+        qint64 size;
+    };
+    const Case cases[] = {
+        {"after the header", dsf({}), qint64(1) << 30},
+        {"after the header, 100 GiB", dsf({}), qint64(100) << 30},
+        {"after a header atom", dsf({atom("HEAD", atom("PROP", QByteArray("sim/west\0" "12\0", 12)))}), qint64(1) << 30},
+        {"in the definitions", dsf({atom("HEAD", "props"), atom("DEFN", atom("TERT", ""))}), qint64(1) << 30},
+    };
+    QTemporaryDir scratch;
+    for (const Case& c : cases) {
+        const QString path = writeFile(scratch.path(), "sparse.dsf", c.start);
+        if (!makeSparse(path, c.size)) {
+            std::cout << "[ SKIPPED  ] " << c.name << ": the file system takes no file this large\n";
+            continue;
+        }
+        DSFReader reader(path);
+        EXPECT_EQ(reader.load(), DSFReader::kMalformed) << c.name;
+        EXPECT_TRUE(reader.getPaths().isEmpty()) << c.name;
+    }
+}
+
+// Sets flag once the file at path is first read (inotify's IN_ACCESS), for
+// as long as the object lives; false from isWatching() where inotify is not
+// to be had.
+class SetOnFirstRead {
+public:
+    SetOnFirstRead(const QString& path, std::atomic_bool& flag)
+        : m_fd(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK))
+    {
+        if (m_fd < 0 || ::inotify_add_watch(m_fd, QFile::encodeName(path).constData(), IN_ACCESS) < 0)
+            return;
+        m_thread = std::thread([this, &flag] {
+            pollfd watched{m_fd, POLLIN, 0};
+            while (!m_stop.load()) {
+                if (::poll(&watched, 1, 50) > 0) {
+                    flag.store(true);
+                    return;
+                }
+            }
+        });
+    }
+
+    ~SetOnFirstRead()
+    {
+        m_stop.store(true);
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    bool isWatching() const { return m_thread.joinable(); }
+
+private:
+    int m_fd;
+    std::atomic_bool m_stop{false};
+    std::thread m_thread;
+};
+
+TEST(DSFReader, ACancelEndsTheReading)
+{
+    QTemporaryDir scratch;
+    const QString plain = writeFile(scratch.path(), "plain.dsf", dsf({atom("DEFN", atom("OBJT", kTable))}));
+    const QString packed = QStringLiteral(QMD_TEST_DATA_DIR "/fixtures/dsf/7z/+47+012.dsf");
+
+    // Set before: nothing is read, and nothing appended.
+    std::atomic_bool cancel{true};
+    for (const QString& path : {plain, packed}) {
+        DSFReader reader(path);
+        reader.setCancel(&cancel);
+        EXPECT_EQ(reader.load(), DSFReader::kCancelled) << qPrintable(path);
+        EXPECT_TRUE(reader.getPaths().isEmpty());
+    }
+    // A flag not set changes nothing.
+    cancel.store(false);
+    DSFReader unset(plain);
+    unset.setCancel(&cancel);
+    EXPECT_EQ(unset.load(), DSFReader::kRead);
+    EXPECT_EQ(unset.getPaths(), (QStringList{"/objects/a.obj", "/c.fac"}));
+
+    // Set while the file is read: a table of 2 GiB, a path and then zeros
+    // (a sparse file, no room on disk), takes many seconds to read whole;
+    // the flag is set at the file's first read, and the reading ends with
+    // nothing appended.
+    const QString large = writeFile(scratch.path(), "large.dsf",
+                                    dsf({atom("HEAD", "props"), atom("DEFN", "")}) + le32(0x4F424A54) + le32(0x7FFFFFF8)
+                                        + strings({"quillmandrel/first.obj"}));
+    ASSERT_TRUE(makeSparse(large, 12 + 13 + 8 + qint64(0x7FFFFFF8)));
+    std::atomic_bool whileReading{false};
+    DSFReader reader(large);
+    reader.setCancel(&whileReading);
+    int result = 0;
+    {
+        SetOnFirstRead setter(large, whileReading);
+        if (!setter.isWatching())
+            GTEST_SKIP() << "inotify cannot watch the file here";
+        result = reader.load();
+    }
+    EXPECT_TRUE(whileReading.load());
+    EXPECT_EQ(result, DSFReader::kCancelled);
     EXPECT_TRUE(reader.getPaths().isEmpty());
 }
 
@@ -247,6 +414,9 @@ TEST(FolderManifestDSF, GathersTheObjectsOfTheSceneryFiles)
                                  "/objects/upper.obj"}));
     EXPECT_EQ(*manifest.pManifest.value(u"/objects/trees/oak.obj")->as<QString>(), "/objects:trees:oak.obj");
     EXPECT_FALSE(manifest.pRootFolderItem);
+    // A file that is no DSF file at all (broken.dsf) is no file that could
+    // not be read: everything was read.
+    EXPECT_EQ(manifest.pUnreadSceneryItems, QStringList());
 
     ASSERT_TRUE(manifest.gatherManifestFromDSFFiles(xp + "/", true));
     EXPECT_EQ(manifest.pManifest.count(), 6);
@@ -317,8 +487,78 @@ TEST(FolderManifestDSF, EntersSceneryPackagesThatAreLinksEachFolderOnce)
     QStringList keys = manifest.pManifest.keys();
     keys.sort();
     EXPECT_EQ(keys, (QStringList{"/objects/a.obj", "/objects/linked.obj", "/objects/single.obj"}));
+    // The links that lead nowhere may stand for packages on a disk that is
+    // not mounted; those entered already are no loss.
+    EXPECT_EQ(manifest.pUnreadSceneryItems, (QStringList{scenery + "/self", scenery + "/dangling.dsf"}));
     // Reading only: nothing was written into the scenery.
     EXPECT_EQ(QDir(scenery).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size(), 5);
+}
+
+// What cannot be read is listed, since the objects it names are not known;
+// what can be read is gathered as ever, also from a damaged file as far as
+// it goes.
+TEST(FolderManifestDSF, ListsWhatCannotBeReadAndGathersTheRest)
+{
+    QTemporaryDir scratch;
+    ASSERT_EQ(::chmod(QFile::encodeName(scratch.path()).constData(), 0755), 0);
+    const QString xp = scratch.path() + "/X-Plane 12";
+    const QString scenery = xp + "/Custom Scenery";
+    const QString fixtures = QStringLiteral(QMD_TEST_DATA_DIR "/fixtures/dsf/7z/");
+    writeFile(scenery, "Town/Earth nav data/town.dsf", sceneryWith({"quillmandrel/objects/town.obj"}));
+    writeFile(scenery, "Other/readme.dsf", "not a DSF file");
+    writeFile(scenery, "Cut/cut.dsf",
+              dsf({atom("DEFN", atom("OBJT", strings({"quillmandrel/objects/cut.obj"}) + "lib/b", 0x7FFFFFF0))}));
+    ASSERT_TRUE(makeSparse(writeFile(scenery, "Zeros/zeros.dsf", dsf({atom("HEAD", "props")})), qint64(1) << 30));
+    writeFile(scenery, "Future/next.dsf", dsf({atom("DEFN", atom("OBJT", strings({"quillmandrel/objects/next.obj"})))}, 2));
+    writeFile(scenery, "Sealed/data.dsf", ManifestTest::readFile(fixtures + "+47+012 encrypted.dsf"));
+    writeFile(scenery, "Sealed/listing.dsf", ManifestTest::readFile(fixtures + "+47+012 encrypted listing.dsf"));
+    ASSERT_TRUE(QFile::link(scratch.path() + "/Disk not mounted/Away", scenery + "/Away"));
+
+    FolderManifest manifest;
+    ASSERT_TRUE(manifest.gatherManifestFromDSFFiles(xp, false));
+    QStringList keys = manifest.pManifest.keys();
+    keys.sort();
+    EXPECT_EQ(keys, (QStringList{"/objects/cut.obj", "/objects/town.obj"}));
+    QStringList unread = manifest.pUnreadSceneryItems;
+    unread.sort();
+    const QStringList expected = {scenery + "/Away", scenery + "/Cut/cut.dsf", scenery + "/Future/next.dsf",
+                                  scenery + "/Sealed/data.dsf", scenery + "/Sealed/listing.dsf",
+                                  scenery + "/Zeros/zeros.dsf"};
+    EXPECT_EQ(unread, expected);
+    // Gathered again, the list is the new gathering's alone.
+    ASSERT_TRUE(manifest.gatherManifestFromDSFFiles(xp, false));
+    EXPECT_EQ(manifest.pUnreadSceneryItems.size(), expected.size());
+
+    // A DSF file and a package folder the user may not read; root reads
+    // anything, so the user nobody gathers.
+    writeFile(scenery, "Private/private.dsf", sceneryWith({"quillmandrel/objects/private.obj"}));
+    writeFile(scenery, "Locked/Earth nav data/locked.dsf", sceneryWith({"quillmandrel/objects/locked.obj"}));
+    ASSERT_EQ(::chmod(QFile::encodeName(scenery + "/Private/private.dsf").constData(), 0), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(scenery + "/Locked").constData(), 0), 0);
+    QStringList expectedAsUser = expected;
+    expectedAsUser << scenery + "/Locked" << scenery + "/Private/private.dsf";
+    expectedAsUser.sort();
+    const auto gatherAsUser = [&] {
+        FolderManifest asUser;
+        if (!asUser.gatherManifestFromDSFFiles(xp, false))
+            return 1;
+        QStringList keys = asUser.pManifest.keys();
+        QStringList unread = asUser.pUnreadSceneryItems;
+        keys.sort();
+        unread.sort();
+        if (keys != QStringList{"/objects/cut.obj", "/objects/town.obj"} || unread != expectedAsUser) {
+            std::cerr << "gathered " << qPrintable(keys.join(u' ')) << "; unread " << qPrintable(unread.join(u' '))
+                      << '\n';
+            return 1;
+        }
+        return 0;
+    };
+    const int status =
+        qmdtest::RunInChild([] { return ::geteuid() != 0 || qmdtest::BecomeUnprivilegedUser(); }, gatherAsUser);
+    ::chmod(QFile::encodeName(scenery + "/Locked").constData(), 0755);
+    if (status == -1)
+        GTEST_SKIP() << "cannot become the user nobody here";
+    EXPECT_EQ(status, 0);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Tests of LocalScan: the known-name case fixes, and the worker that gathers the manifests and hands them over.
 #include "update/LocalScan.h"
 #include "update/FileReplacement.h"
+#include "update/ManifestComparison.h"
 #include "update/NoFollowFolder.h"
 #include "update/TemporaryFolder.h"
 
@@ -192,6 +193,47 @@ TEST(LocalScan, TheScanFirstRemovesWhatKilledRunsLeftUnlessAnotherRunMayBeWritin
     EXPECT_EQ(left, kept);
     for (const QString& name : users)
         EXPECT_EQ(entriesBelow(temporaryBase + u'/' + name), (QStringList{"/src/", "/src/main.cpp"}));
+}
+
+// A minimal install's scan and comparison, where a scenery package's DSF
+// file may not be read by the user (root reads anything, so the user nobody
+// scans): the files of the release that package may use stay; what the
+// release dropped goes. Once the file can be read, the install deletes what
+// no scenery uses, as before.
+TEST(LocalScan, AMinimalInstallDeletesNoListedFileWhileADSFFileCannotBeRead)
+{
+    XPlane xplane;
+    ASSERT_EQ(::chmod(QFile::encodeName(xplane.dir.path()).constData(), 0755), 0);
+    writeFile(xplane.product, QStringLiteral("objects/harbour/crane.obj"), "crane");
+    writeFile(xplane.product, QStringLiteral("objects/rocks/rock.obj"), "rock");
+    writeFile(xplane.product, QStringLiteral("objects/dropped.obj"), "gone from the release");
+    const QString sealed =
+        xplane.dir.path() + QStringLiteral("/Custom Scenery/Harbour/Earth nav data/+50+000/+51+001.dsf");
+    writeFile(QFileInfo(sealed).path(), QFileInfo(sealed).fileName(),
+              dsfNaming({QStringLiteral("quillmandrel/objects/harbour/crane.obj")}));
+    const FolderManifest server = manifestOf({{"/objects/a.obj", "a"},
+                                              {"/objects/harbour/crane.obj", "crane"},
+                                              {"/objects/rocks/rock.obj", "rock"},
+                                              {"/partials/base.txt", "p"}});
+    const LocalScanInputs inputs = xplane.inputs(QStringLiteral("minimal"), false);
+    const auto compared = [&] {
+        LocalScan::Result scanned = LocalScan::scan(inputs, nullptr, 1);
+        return ManifestComparison::compare(std::move(scanned.local), std::move(scanned.dsf), server, true);
+    };
+
+    ASSERT_EQ(::chmod(QFile::encodeName(sealed).constData(), 0), 0);
+    EXPECT_TRUE(asUnprivilegedUser([&] {
+        const ManifestComparison::Result result = compared();
+        return result.dsf.pUnreadSceneryItems == QStringList{sealed}
+            && result.deleted == QStringList{QStringLiteral("/objects/dropped.obj")}
+            && result.pending == QStringList{QStringLiteral("/partials/base.txt")};
+    }));
+
+    ASSERT_EQ(::chmod(QFile::encodeName(sealed).constData(), 0644), 0);
+    ManifestComparison::Result result = compared();
+    EXPECT_EQ(result.dsf.pUnreadSceneryItems, QStringList());
+    result.deleted.sort();
+    EXPECT_EQ(result.deleted, (QStringList{"/objects/dropped.obj", "/objects/rocks/rock.obj"}));
 }
 
 TEST(LocalScan, AScanStillRunningIsStoppedWhenTheScanGoes)

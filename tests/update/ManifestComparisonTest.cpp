@@ -73,4 +73,56 @@ TEST(ManifestComparison, AMinimalInstallNarrowsACopyAndAnotherPassStartsFromTheW
     EXPECT_EQ(ManifestComparison::compare(gathered(product.path()), both, server, false).pending.size(), 4);
 }
 
+// Scenery that could not be read (a DSF file encrypted, damaged or not to be
+// opened, a package on a disk that is not mounted) may use any file of the
+// release: a minimal install then deletes no file the release lists, in any
+// letter case, but still fetches what the scenery it read uses and deletes
+// what the release dropped. With everything read it deletes as before, and a
+// full install is not narrowed at all.
+TEST(ManifestComparison, SceneryThatCouldNotBeReadKeepsEveryFileTheReleaseLists)
+{
+    const FolderManifest server = manifestOf({{"/objects/town/house.obj", "house"},
+                                              {"/objects/town/house.png", "house texture"},
+                                              {"/objects/port/crane.obj", "crane"},
+                                              {"/objects/port/buoy.obj", "buoy"},
+                                              {"/partials/base.txt", "p"}});
+    FolderManifest town;
+    town.pManifest.setValue(QStringLiteral("/objects/town/house.obj"), Value(QStringLiteral("/objects/town/house.obj")));
+    FolderManifest townAndUnread = town;
+    townAndUnread.pUnreadSceneryItems = QStringList{QStringLiteral("/X-Plane 12/Custom Scenery/Port")};
+
+    struct Case {
+        const char* name;
+        const FolderManifest& dsf;
+        bool minimal;
+        QStringList pending;
+        QStringList deleted;
+    };
+    const Case cases[] = {
+        {"minimal, all scenery read", town, true, {"/objects/town/house.obj", "/objects/town/house.png"},
+         {"/objects/port/Buoy.obj", "/objects/port/crane.obj", "/objects/port/dropped.obj"}},
+        {"minimal, some scenery not read", townAndUnread, true, {"/objects/town/house.obj", "/objects/town/house.png"},
+         {"/objects/port/dropped.obj"}},
+        {"full, some scenery not read", townAndUnread, false,
+         {"/objects/port/buoy.obj", "/objects/town/house.obj", "/objects/town/house.png"},
+         {"/objects/port/dropped.obj"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir product;
+        writeFile(product.path(), QStringLiteral("objects/town/house.obj"), "an older house"); // used, changed
+        writeFile(product.path(), QStringLiteral("objects/port/crane.obj"), "crane");          // listed, unused
+        writeFile(product.path(), QStringLiteral("objects/port/Buoy.obj"), "an older buoy");   // listed in another case
+        writeFile(product.path(), QStringLiteral("objects/port/dropped.obj"), "dropped");      // gone from the release
+        writeFile(product.path(), QStringLiteral("partials/base.txt"), "p");
+        ManifestComparison::Result result = ManifestComparison::compare(gathered(product.path()), c.dsf, server, c.minimal);
+        result.pending.sort();
+        result.deleted.sort();
+        EXPECT_EQ(result.pending, c.pending);
+        EXPECT_EQ(result.deleted, c.deleted);
+        // The DSF manifest goes back with what could not be read.
+        EXPECT_EQ(result.dsf.pUnreadSceneryItems, c.dsf.pUnreadSceneryItems);
+    }
+}
+
 } // namespace

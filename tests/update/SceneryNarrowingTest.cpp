@@ -48,11 +48,15 @@ TEST(SceneryNarrowing, KeepsWhatTheSceneryAndTheLibraryStepsNeed)
     const FolderManifest server = serverWith(release);
     const FolderManifest dsf = dsfWith({"/Objects/Trees/OAK.obj", "/objects/missing/gone.obj"});
 
-    const FolderManifest kept = SceneryNarrowing::narrowed(server, dsf);
-    EXPECT_EQ(kept.pManifest.keys(),
-              (QStringList{"/ReadMe.html", "/doc/ReleaseNotes.html", "/objects/trees/oak.obj", "/objects/trees/oak.png",
-                           "/objects/trees/oak_LIT.png", "/partials/fourseasons.txt", "/Placeholders/visible/a.obj",
-                           "/placeholders/invisible/b.obj"}));
+    const QStringList expected = {"/ReadMe.html", "/doc/ReleaseNotes.html", "/objects/trees/oak.obj",
+                                  "/objects/trees/oak.png", "/objects/trees/oak_LIT.png", "/partials/fourseasons.txt",
+                                  "/Placeholders/visible/a.obj", "/placeholders/invisible/b.obj"};
+    EXPECT_EQ(SceneryNarrowing::narrowed(server, dsf).pManifest.keys(), expected);
+    // Scenery that could not be read narrows the copy no differently (the
+    // comparison holds back the deletions instead).
+    FolderManifest partly = dsf;
+    partly.pUnreadSceneryItems = QStringList{"/X-Plane/Custom Scenery/Sealed/+47+012.dsf"};
+    EXPECT_EQ(SceneryNarrowing::narrowed(server, partly).pManifest.keys(), expected);
     // The server's own manifest is left whole.
     EXPECT_EQ(server.pManifest.keys(), release);
 }
