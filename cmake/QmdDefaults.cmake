@@ -13,11 +13,18 @@ endif()
 if(QMD_TSAN)
     add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
     add_link_options(-fsanitize=thread)
+    # The suppressions are built into every test executable, so a child a
+    # test starts with an environment of its own is judged by them too.
+    set(tsan_suppressions ${PROJECT_SOURCE_DIR}/tests/update/tsan.supp)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${tsan_suppressions})
+    file(READ ${tsan_suppressions} QMD_TSAN_SUPPRESSIONS)
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/TsanSuppressions.cpp.in ${PROJECT_BINARY_DIR}/TsanSuppressions.cpp @ONLY)
+    set(QMD_TSAN_SOURCES ${PROJECT_BINARY_DIR}/TsanSuppressions.cpp)
 endif()
 
 # A test executable that knows where the sources and the test data are.
 function(qmd_add_test_executable name)
-    add_executable(${name} ${ARGN})
+    add_executable(${name} ${ARGN} ${QMD_TSAN_SOURCES})
     # The code under test is optimised in its libraries; the tests themselves
     # (GoogleTest's templates above all) compile three times faster without
     # full optimisation and full debug information, which keeps CI short.

@@ -10,9 +10,14 @@
 #include <QFile>
 #include <QSslCertificate>
 #include <QSslSocket>
+#include <QTcpSocket>
 
 #include <cerrno>
+#include <cstddef>
 #include <fcntl.h>
+#include <linux/tcp.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 struct HttpClient::Transfer {
@@ -32,6 +37,23 @@ struct HttpClient::Transfer {
 namespace {
 
 constexpr int kHttpsPort = 443;
+// CONNECT requests on one connection to a proxy: one without credentials,
+// then the credentials, in one step or in two (NTLM's handshake).
+constexpr int kMaxTunnelRequests = 3;
+// The most Qt's socket reads from a proxy in one step.
+constexpr qint64 kTunnelReadStep = 64 * 1024;
+
+// The bytes received so far on a TCP connection (the kernel's count, read
+// or not); -1 when it cannot be had.
+qint64 bytesReceived(qintptr descriptor)
+{
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    if (descriptor < 0 || ::getsockopt(int(descriptor), IPPROTO_TCP, TCP_INFO, &info, &size) != 0
+        || size < offsetof(tcp_info, tcpi_bytes_received) + sizeof info.tcpi_bytes_received)
+        return -1;
+    return qint64(info.tcpi_bytes_received);
+}
 
 QString writeFailure(int error)
 {
@@ -84,7 +106,8 @@ HttpClient::HttpClient(const ServerSettings& servers, QObject* parent)
     m_silence.setSingleShot(true);
     m_silence.setInterval(kDefaultTransferTimeout);
     connect(&m_silence, &QTimer::timeout, this, [this] {
-        fail(QStringLiteral("The server sent nothing for %1 seconds").arg(m_silence.interval() / 1000.0));
+        fail(QStringLiteral("The server sent nothing for %1 seconds").arg(m_silence.interval() / 1000.0)
+             + throughProxy());
     });
 }
 
@@ -163,6 +186,9 @@ void HttpClient::startNext()
 void HttpClient::connectTo(const QUrl& address)
 {
     dropConnection();
+    const HttpProxy::Route route = HttpProxy::forAddress(address);
+    if (route.unusable)
+        return fail(unusableProxy(*route.unusable));
     m_socket = new QSslSocket(this);
     m_socket->setSslConfiguration(m_ssl);
     m_socket->setPeerVerifyName(address.host());
@@ -171,11 +197,13 @@ void HttpClient::connectTo(const QUrl& address)
     m_socketReused = false;
     m_socketEncrypted = false;
     // Qt's socket sends the proxy's user and password itself when the
-    // proxy asks for them, once; proxyAuthenticationRequired, which comes
-    // when they were refused or none were given, is left unanswered, so the
-    // connection fails rather than offering refused credentials again.
-    m_socketProxy = HttpProxy::forAddress(address);
+    // proxy asks for them; proxyAuthenticationRequired, which comes when
+    // Basic or Digest credentials were refused or none were given, is left
+    // unanswered, so the connection fails rather than offering refused
+    // credentials again. Other schemes never ask through it (watchTunnel).
+    m_socketProxy = route.proxy;
     m_socket->setProxy(m_socketProxy);
+    connect(m_socket, &QSslSocket::connected, this, &HttpClient::stopWatchingTunnel);
     connect(m_socket, &QSslSocket::encrypted, this, [this] {
         m_socketEncrypted = true;
         m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -187,6 +215,73 @@ void HttpClient::connectTo(const QUrl& address)
     // Certificate errors are never ignored: the handshake fails and
     // errorOccurred follows.
     m_socket->connectToHostEncrypted(m_socketHost, quint16(m_socketPort));
+    if (m_socketProxy.type() == QNetworkProxy::HttpProxy)
+        watchTunnel();
+}
+
+void HttpClient::watchTunnel()
+{
+    // Qt's socket makes the tunnel on a connection of its own, below it,
+    // which it neither shows nor bounds: it offers the credentials of a
+    // scheme of several steps (NTLM) again and again for as long as the
+    // proxy refuses them, without ever asking through
+    // proxyAuthenticationRequired, and reads the head of an answer to its
+    // end, however long. That connection is its HTTP proxy engine's socket;
+    // after each step the engine takes on it (its slots run before these),
+    // a CONNECT request it has queued and not yet sent is counted, and the
+    // bytes the proxy has sent are checked, which the engine reads at most
+    // kTunnelReadStep at a time.
+    const QList<QTcpSocket*> sockets = m_socket->findChildren<QTcpSocket*>();
+    for (QTcpSocket* socket : sockets) {
+        if (socket->parent() && socket->parent()->inherits("QHttpSocketEngine"))
+            m_tunnelConnection = socket;
+    }
+    if (!m_tunnelConnection)
+        return;
+    m_tunnelConnection->setReadBufferSize(kTunnelReadStep);
+    connect(m_tunnelConnection, &QTcpSocket::connected, this, &HttpClient::tunnelStep);
+    connect(m_tunnelConnection, &QTcpSocket::readyRead, this, &HttpClient::tunnelStep);
+}
+
+void HttpClient::tunnelStep()
+{
+    if (!m_tunnelConnection || m_tunnelCut)
+        return;
+    if (m_tunnelConnection->bytesToWrite() > 0 && ++m_tunnelRequests > kMaxTunnelRequests) {
+        // The proxy asked for credentials once more after they were offered
+        // (or after it learnt there were none): the request Qt's socket has
+        // queued to offer them again is never sent.
+        return cutTunnel(connectionFailure(QAbstractSocket::ProxyAuthenticationRequiredError, {}));
+    }
+    if (bytesReceived(m_tunnelConnection->socketDescriptor()) > kMaxTunnelAnswers) {
+        return cutTunnel(QStringLiteral("The proxy %1 answered the request for a tunnel with more than %2 KiB")
+                             .arg(proxyName())
+                             .arg(kMaxTunnelAnswers / 1024));
+    }
+}
+
+void HttpClient::stopWatchingTunnel()
+{
+    if (!m_tunnelConnection)
+        return;
+    disconnect(m_tunnelConnection, nullptr, this, nullptr);
+    m_tunnelConnection->setReadBufferSize(0);
+    m_tunnelConnection = nullptr;
+}
+
+void HttpClient::cutTunnel(const QString& reason)
+{
+    // Not here: the engine's step is still on the stack, and ending the
+    // socket deletes the engine. Posted events come before the socket's
+    // next write, so the request it has queued is never sent.
+    m_tunnelCut = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, reason] {
+            if (m_tunnelCut)
+                fail(reason);
+        },
+        Qt::QueuedConnection);
 }
 
 void HttpClient::sendRequest()
@@ -289,14 +384,40 @@ QString HttpClient::connectionFailure(QAbstractSocket::SocketError code, const Q
 {
     if (m_socketProxy.type() == QNetworkProxy::NoProxy)
         return text;
-    // The proxy's host and port only: its user and password are never shown.
-    const QString proxy = m_socketProxy.hostName() + u':' + QString::number(m_socketProxy.port());
+    const QString proxy = proxyName();
     if (code == QAbstractSocket::ProxyAuthenticationRequiredError) {
         return m_socketProxy.user().isEmpty()
             ? QStringLiteral("The proxy %1 asks for a user name and password").arg(proxy)
             : QStringLiteral("The proxy %1 refused the user name and password given for it").arg(proxy);
     }
-    return text + QStringLiteral(" (through the proxy %1)").arg(proxy);
+    return text + throughProxy();
+}
+
+QString HttpClient::proxyName() const
+{
+    // The proxy's host and port only: its user and password are never shown.
+    return m_socketProxy.hostName() + u':' + QString::number(m_socketProxy.port());
+}
+
+QString HttpClient::throughProxy() const
+{
+    if (m_socketProxy.type() == QNetworkProxy::NoProxy)
+        return {};
+    return QStringLiteral(" (through the proxy %1)").arg(proxyName());
+}
+
+QString HttpClient::unusableProxy(const HttpProxy::Unusable& proxy)
+{
+    if (!proxy.kind.isEmpty()) {
+        return QStringLiteral("The proxy %1:%2 is of a kind the installer does not support (%3://)")
+            .arg(proxy.host)
+            .arg(proxy.port)
+            .arg(proxy.kind);
+    }
+    // Nothing of the value: it may hold the user and password.
+    if (!proxy.variable.isEmpty())
+        return QStringLiteral("The proxy set in %1 cannot be read").arg(proxy.variable);
+    return QStringLiteral("The proxy of the system's settings cannot be read");
 }
 
 void HttpClient::answerComplete()
@@ -376,6 +497,9 @@ std::unique_ptr<HttpClient::Transfer> HttpClient::takeCurrent()
 
 void HttpClient::dropConnection()
 {
+    m_tunnelCut = false;
+    m_tunnelRequests = 0;
+    stopWatchingTunnel();
     if (!m_socket)
         return;
     QSslSocket* socket = m_socket;

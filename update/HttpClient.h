@@ -10,6 +10,7 @@
 #include <QNetworkProxy>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QSslConfiguration>
 #include <QString>
 #include <QTimer>
@@ -20,7 +21,11 @@
 #include <memory>
 
 class QSslSocket;
+class QTcpSocket;
 struct ServerSettings;
+namespace HttpProxy {
+struct Unusable;
+}
 
 // Every request is HTTPS and the server's certificate (and its name) is
 // always validated, against the system's authorities and the build's extra
@@ -29,10 +34,16 @@ struct ServerSettings;
 //
 // Each connection goes through the proxy that HttpProxy gives for its
 // address, decided when the connection is made: an HTTP proxy tunnels it
-// with CONNECT, and a proxy that asks for credentials gets the user and
-// password given with it, once; refused ones end the request in error(),
-// whose reason names the proxy's host and port (the credentials are never
-// shown or logged). The certificate is still the address's own server's,
+// with CONNECT, a SOCKS 5 proxy connects it to the address's host by name.
+// A proxy that asks for credentials gets the user and password given with
+// it once, whatever the scheme (a handshake of several steps, as NTLM's,
+// is one offer): when it asks again, or when none were given, the request
+// ends in error(). So does a proxy whose answers to CONNECT run over
+// kMaxTunnelAnswers, and a proxy that is set but cannot be used (a kind
+// the client does not speak, a setting that cannot be read): no
+// connection is made around it. Every such reason names the proxy's host
+// and port, or the variable that sets it; the credentials are never shown
+// or logged. The certificate is still the address's own server's,
 // validated against the address's host name through the tunnel.
 //
 // HTTP/1.1 over one QSslSocket on the client's own thread, kept alive from
@@ -62,6 +73,9 @@ class HttpClient : public QObject {
 public:
     static constexpr std::chrono::milliseconds kDefaultTransferTimeout{60000};
     static constexpr int kMaxRedirects = 5;
+    // The bytes an HTTP proxy may send on one connection before the tunnel
+    // is made: its answers to CONNECT, with their bodies.
+    static constexpr qint64 kMaxTunnelAnswers = 256 * 1024;
 
     explicit HttpClient(const ServerSettings& servers, QObject* parent = nullptr);
     ~HttpClient() override;
@@ -106,6 +120,19 @@ private:
     void socketEnded();
     // The reason a connection failed, text, with the proxy it went through.
     QString connectionFailure(QAbstractSocket::SocketError code, const QString& text) const;
+    // "HOST:PORT" of the connection's proxy.
+    QString proxyName() const;
+    // " (through the proxy HOST:PORT)", or nothing for a direct connection.
+    QString throughProxy() const;
+    static QString unusableProxy(const HttpProxy::Unusable& proxy);
+    // Watches the connection to an HTTP proxy that Qt's socket makes the
+    // tunnel on, until the tunnel is made.
+    void watchTunnel();
+    // After each step Qt's socket took on that connection.
+    void tunnelStep();
+    void stopWatchingTunnel();
+    // Ends the request once the step in progress has returned.
+    void cutTunnel(const QString& reason);
     void receiveBody(QByteArrayView data);
     void answerComplete();
     // Ends the request on the wire in error(); writeError: the system's
@@ -126,6 +153,12 @@ private:
     std::deque<std::unique_ptr<Transfer>> m_queue; // the first is on the wire
     QSslSocket* m_socket = nullptr;
     QNetworkProxy m_socketProxy; // the connection's, or NoProxy
+    // The connection to an HTTP proxy below m_socket, until the tunnel is
+    // made; the CONNECT requests queued on it so far; set once the request
+    // is to end.
+    QPointer<QTcpSocket> m_tunnelConnection;
+    int m_tunnelRequests = 0;
+    bool m_tunnelCut = false;
     QString m_socketHost;
     int m_socketPort = 0;
     bool m_socketEncrypted = false;

@@ -3,8 +3,10 @@
 
 #include "UpdateTestSupport.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -19,35 +21,6 @@
 namespace {
 
 using namespace UpdateTest;
-
-// The proxy variables as a test sets them, every other one unset; as they
-// were before, once the object goes.
-class ProxyEnvironment {
-public:
-    ProxyEnvironment(std::initializer_list<std::pair<const char*, QString>> values)
-    {
-        for (const char* name : kProxyVariables) {
-            m_saved.append({name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
-            qunsetenv(name);
-        }
-        for (const auto& [name, value] : values)
-            qputenv(name, value.toUtf8());
-    }
-    ~ProxyEnvironment()
-    {
-        for (const auto& [name, value] : m_saved) {
-            if (value)
-                qputenv(name, *value);
-            else
-                qunsetenv(name);
-        }
-    }
-    ProxyEnvironment(const ProxyEnvironment&) = delete;
-    ProxyEnvironment& operator=(const ProxyEnvironment&) = delete;
-
-private:
-    QList<std::pair<const char*, std::optional<QByteArray>>> m_saved;
-};
 
 // A TLS server of the test's own on 127.0.0.1, under the test server's
 // certificate, for answers nginx cannot be made to send: each request for
@@ -169,10 +142,49 @@ protected:
                                  + QUrl::toPercentEncoding(server->proxyPassword));
     }
 
-    // The proxy's log lines since before, for the test server's port.
-    QStringList newProxyLines(const QStringList& before) const
+    // The proxy's log lines since before, for the server of settings.
+    QStringList newProxyLines(const QStringList& before, const ServerSettings& settings) const
     {
-        return server->proxyLog().mid(before.size()).filter(QStringLiteral(":%1 ").arg(server->port));
+        return server->proxyLog().mid(before.size()).filter(
+            QStringLiteral(" %1:%2 ").arg(settings.downloadHost.host()).arg(settings.downloadHost.port()));
+    }
+
+    // The proxied settings under a name of their own, which only the proxy
+    // resolves and no certificate holds: for a request that goes no
+    // further than the proxy, whose log lines are then told apart from
+    // those of tests running beside this one.
+    ServerSettings uniquelyProxied() const
+    {
+        static int serial = 0;
+        return onHost(site->proxiedSettings(), QStringLiteral("request-%1-%2.invalid")
+                                                   .arg(QCoreApplication::applicationPid())
+                                                   .arg(++serial));
+    }
+
+    // One request in a process of its own whose proxy variables are exactly
+    // variables (runProxyDriver), with this transfer timeout; into file
+    // when one is named.
+    Outcome runWith(const ProxyVariables& variables, const QUrl& address, const QString& file = {},
+                    std::chrono::milliseconds timeout = 10s) const
+    {
+        QStringList arguments{QStringLiteral("get"), address.toString(QUrl::FullyEncoded), server->caFile,
+                              QString::number(timeout.count())};
+        if (!file.isEmpty())
+            arguments.append(file);
+        const QByteArray output = runProxyDriver(arguments, variables);
+        const qsizetype end = output.indexOf('\n');
+        const QByteArray first = output.left(end);
+        const QByteArray rest = end < 0 ? QByteArray() : output.mid(end + 1);
+        Outcome outcome;
+        if (first.startsWith("status ")) {
+            outcome.statuses.append(first.mid(7).toInt());
+            outcome.body = rest;
+        } else if (first == "error") {
+            outcome.error = QString::fromUtf8(rest);
+        } else {
+            ADD_FAILURE() << "the proxy driver wrote: " << output.toStdString();
+        }
+        return outcome;
     }
 
     QTemporaryDir downloads;
@@ -314,56 +326,74 @@ TEST_F(HttpClientTest, AnExistingFileIsNeverWrittenThrough)
 // network access read it. The server's address does not resolve, so an
 // answer shows the request went through the proxy; a no_proxy that names
 // the host sends it past a proxy that is down, so an answer shows it went
-// direct.
+// direct. Each request runs in a process of its own, its variables set
+// before it starts.
 TEST_F(HttpClientTest, EveryRequestGoesThroughTheProxyTheEnvironmentNames)
 {
     site->write(QStringLiteral("versioninfo/a.txt"), "2.7.1\n");
     const ServerSettings proxied = site->proxiedSettings();
     const QString down = proxyAt(server->closedPort);
+    const QString socks = QStringLiteral("127.0.0.1:%1").arg(server->socksProxyPort);
     struct Case {
         const char* name;
-        std::initializer_list<std::pair<const char*, QString>> environment;
+        ProxyVariables variables;
         ServerSettings settings;
-        bool throughProxy;
+        int throughPort; // the proxy's port, or 0 for a direct connection
     };
     const Case cases[] = {
-        {"https_proxy", {{"https_proxy", proxyAt(server->proxyPort)}}, proxied, true},
-        {"HTTPS_PROXY", {{"HTTPS_PROXY", proxyAt(server->proxyPort)}}, proxied, true},
-        {"http_proxy alone", {{"http_proxy", proxyAt(server->proxyPort)}}, proxied, true},
-        {"all_proxy alone", {{"all_proxy", proxyAt(server->proxyPort)}}, proxied, true},
-        {"ALL_PROXY alone", {{"ALL_PROXY", proxyAt(server->proxyPort)}}, proxied, true},
+        {"https_proxy", {{"https_proxy", proxyAt(server->proxyPort)}}, proxied, server->proxyPort},
+        {"HTTPS_PROXY", {{"HTTPS_PROXY", proxyAt(server->proxyPort)}}, proxied, server->proxyPort},
+        {"http_proxy alone", {{"http_proxy", proxyAt(server->proxyPort)}}, proxied, server->proxyPort},
+        {"all_proxy alone", {{"all_proxy", proxyAt(server->proxyPort)}}, proxied, server->proxyPort},
+        {"ALL_PROXY alone", {{"ALL_PROXY", proxyAt(server->proxyPort)}}, proxied, server->proxyPort},
         {"https_proxy before all_proxy", {{"https_proxy", proxyAt(server->proxyPort)}, {"all_proxy", down}}, proxied,
-         true},
-        {"without http://", {{"https_proxy", QStringLiteral("127.0.0.1:%1").arg(server->proxyPort)}}, proxied, true},
+         server->proxyPort},
+        {"without http://", {{"https_proxy", QStringLiteral("127.0.0.1:%1").arg(server->proxyPort)}}, proxied,
+         server->proxyPort},
         {"credentials with the proxy",
          {{"https_proxy", proxyAt(server->authProxyPort, rightCredentials())}},
          proxied,
-         true},
+         server->authProxyPort},
+        // The password holds "@", ":" and "/": the user and password run to
+        // the last "@".
+        {"credentials with an @ that is not encoded",
+         {{"https_proxy", proxyAt(server->authProxyPort, server->proxyUser + u':' + server->proxyPassword)}},
+         proxied,
+         server->authProxyPort},
+        // A handshake of three requests, the credentials in the last.
+        {"credentials an NTLM proxy takes", {{"https_proxy", proxyAt(server->ntlmProxyPort, rightCredentials())}},
+         proxied, server->ntlmProxyPort},
+        // The proxy resolves the name, which resolves nowhere here.
+        {"socks5", {{"https_proxy", QStringLiteral("socks5://") + socks}}, proxied, server->socksProxyPort},
+        {"socks5h", {{"https_proxy", QStringLiteral("socks5h://") + socks}}, proxied, server->socksProxyPort},
+        {"socks5h in ALL_PROXY", {{"ALL_PROXY", QStringLiteral("socks5h://") + socks}}, proxied, server->socksProxyPort},
         {"no_proxy names the host", {{"https_proxy", down}, {"no_proxy", QStringLiteral("localhost,127.0.0.1")}},
-         site->settings(), false},
+         site->settings(), 0},
         {"NO_PROXY names the host's range", {{"https_proxy", down}, {"NO_PROXY", QStringLiteral("127.0.0.0/8")}},
-         site->settings(), false},
+         site->settings(), 0},
         {"no_proxy names every host", {{"https_proxy", down}, {"all_proxy", down}, {"no_proxy", QStringLiteral("*")}},
-         site->settings(), false},
-        {"no proxy at all", {}, site->settings(), false},
+         site->settings(), 0},
+        {"no proxy at all", {}, site->settings(), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ProxyEnvironment environment(c.environment);
         const QStringList before = server->proxyLog();
-        HttpClient client(c.settings);
-        Outcome outcome = run(client, [&] { client.get(at(u"/versioninfo/a.txt", c.settings)); });
+        const Outcome outcome = runWith(c.variables, at(u"/versioninfo/a.txt", c.settings));
         EXPECT_EQ(outcome.error, QString());
         EXPECT_EQ(outcome.statuses, QList<int>{200});
         EXPECT_EQ(outcome.body, "2.7.1\n");
-        if (c.throughProxy) {
-            EXPECT_FALSE(newProxyLines(before).filter(QStringLiteral(" 200")).isEmpty());
+        if (c.throughPort != 0) {
+            EXPECT_TRUE(newProxyLines(before, c.settings)
+                            .contains(QStringLiteral("%1 CONNECT %2:%3 200")
+                                          .arg(c.throughPort)
+                                          .arg(QLatin1String(Site::kProxiedHost))
+                                          .arg(server->port)));
         }
     }
 }
 
 // A proxy that cannot carry the request ends it in a clear error, at once,
-// and the credentials it was given are not in it.
+// that names it; the credentials it was given are not in it.
 TEST_F(HttpClientTest, AProxyThatFailsIsAClearError)
 {
     site->write(QStringLiteral("file.zip"), "x");
@@ -377,35 +407,138 @@ TEST_F(HttpClientTest, AProxyThatFailsIsAClearError)
         const char* reason; // a part of the reason text
     };
     const Case cases[] = {
-        {"wrong password", proxyAt(server->authProxyPort, QStringLiteral("installer:not%20it")), proxied,
+        {"wrong password", proxyAt(server->authProxyPort, QStringLiteral("installer:not%20it")), uniquelyProxied(),
          "refused the user name and password"},
-        {"no credentials for a proxy that asks", proxyAt(server->authProxyPort), proxied,
+        {"no credentials for a proxy that asks", proxyAt(server->authProxyPort), uniquelyProxied(),
          "asks for a user name and password"},
+        // The user and password run to the last "@", so no part of them is
+        // taken for the host, shown or looked up.
+        {"a wrong password with an @ that is not encoded",
+         proxyAt(server->authProxyPort, QStringLiteral("jane:pa55@w0rd:m0re")), uniquelyProxied(),
+         "refused the user name and password"},
+        {"a user name with an @ that is not encoded",
+         proxyAt(server->authProxyPort, QStringLiteral("john.doe@corp.example:S3cret")), uniquelyProxied(),
+         "refused the user name and password"},
         {"proxy down", proxyAt(server->closedPort), proxied, "refused"},
         {"server unreachable from the proxy", proxyAt(server->proxyPort), unreachable, "proxy"},
+        {"SOCKS proxy down", QStringLiteral("socks5h://127.0.0.1:%1").arg(server->closedPort), proxied, "refused"},
         // The certificate is checked against the name asked for, through
         // the tunnel as without it.
         {"certificate for another name", proxyAt(server->proxyPort), onHost(proxied, QStringLiteral("other.invalid")),
          "host name"},
         {"certificate from another CA", proxyAt(server->proxyPort),
          onHost(site->untrustedSettings(), QString::fromLatin1(Site::kProxiedHost)), "certificate"},
+        // A header that never ends: what the client keeps of it is
+        // bounded, and the reason is the proxy's, not silence.
+        {"an answer to CONNECT that never ends", proxyAt(server->endlessProxyPort), proxied,
+         "answered the request for a tunnel with more than 256 KiB"},
     };
+    const char* secrets[] = {"installer", "not it", "jane", "pa55", "w0rd", "m0re", "john.doe", "corp.example", "S3cret"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ProxyEnvironment environment({{"https_proxy", c.proxy}});
         const QStringList before = server->proxyLog();
-        HttpClient client(c.settings);
         const QString target = downloads.filePath(QString::fromLatin1(c.name));
-        Outcome outcome = run(client, [&] { client.get(at(u"/file.zip", c.settings), target); });
+        const Outcome outcome =
+            runWith({{"https_proxy", c.proxy}}, at(u"/file.zip", c.settings), target, std::chrono::milliseconds(5s));
         EXPECT_EQ(outcome.statuses, QList<int>());
         EXPECT_TRUE(outcome.error.contains(QLatin1String(c.reason), Qt::CaseInsensitive)) << qPrintable(outcome.error);
         EXPECT_TRUE(outcome.error.contains(QStringLiteral("proxy 127.0.0.1:"))) << qPrintable(outcome.error);
-        EXPECT_FALSE(outcome.error.contains(QLatin1String("installer"))) << qPrintable(outcome.error);
-        EXPECT_FALSE(outcome.error.contains(QLatin1String("not it"))) << qPrintable(outcome.error);
+        for (const char* secret : secrets)
+            EXPECT_FALSE(outcome.error.contains(QLatin1String(secret))) << qPrintable(outcome.error);
         EXPECT_FALSE(exists(target));
         // Refused credentials are not offered again and again: one try
         // without them, one with them.
-        EXPECT_LE(newProxyLines(before).filter(QStringLiteral(" 407")).size(), 2);
+        EXPECT_LE(newProxyLines(before, c.settings).filter(QStringLiteral(" 407")).size(), 2);
+    }
+
+    // The endless header's proxy wrote until the client left, which was
+    // long before it had sent 64 MiB.
+    QString endless;
+    ASSERT_TRUE(waitUntil([&] {
+        const QStringList lines = server->proxyLog().filter(QStringLiteral("%1 ENDLESS ").arg(server->endlessProxyPort));
+        endless = lines.value(lines.size() - 1);
+        return !endless.isEmpty();
+    }));
+    EXPECT_LT(endless.section(u' ', 3).toLongLong(), 64LL << 20) << qPrintable(endless);
+}
+
+// However a proxy asks for credentials, they are offered once for a
+// request: a handshake of several steps (NTLM's) is one offer, and when
+// the proxy asks again the request ends with its refusal, also when it
+// closes the connection after each refusal, when none were given, and when
+// it offers NTLM and Basic together. Basic alone still gets one try.
+TEST_F(HttpClientTest, CredentialsAreOfferedOnceForARequestWhateverTheScheme)
+{
+    const QString wrong = QStringLiteral("someone:else");
+    struct Case {
+        const char* name;
+        QString proxy;
+        const char* reason; // a part of the reason text
+    };
+    const Case cases[] = {
+        {"NTLM, wrong credentials", proxyAt(server->ntlmProxyPort, wrong), "refused the user name and password"},
+        {"NTLM, no credentials", proxyAt(server->ntlmProxyPort), "asks for a user name and password"},
+        {"NTLM, the connection closed after each refusal", proxyAt(server->ntlmCloseProxyPort, rightCredentials()),
+         "refused the user name and password"},
+        {"NTLM, closed after each refusal, no credentials", proxyAt(server->ntlmCloseProxyPort),
+         "asks for a user name and password"},
+        {"NTLM and Basic offered", proxyAt(server->ntlmBasicProxyPort, rightCredentials()),
+         "refused the user name and password"},
+        {"NTLM and Basic offered, no credentials", proxyAt(server->ntlmBasicProxyPort),
+         "asks for a user name and password"},
+        {"Basic, wrong credentials", proxyAt(server->authProxyPort, wrong), "refused the user name and password"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList before = server->proxyLog();
+        const ServerSettings settings = uniquelyProxied();
+        const Outcome outcome =
+            runWith({{"https_proxy", c.proxy}}, at(u"/versioninfo/a.txt", settings), {}, std::chrono::milliseconds(5s));
+        EXPECT_EQ(outcome.statuses, QList<int>());
+        EXPECT_TRUE(outcome.error.contains(QLatin1String(c.reason))) << qPrintable(outcome.error);
+        EXPECT_TRUE(outcome.error.contains(QStringLiteral("proxy 127.0.0.1:"))) << qPrintable(outcome.error);
+        const QStringList lines = newProxyLines(before, settings);
+        // At most: one request without credentials, then a handshake of
+        // two steps, of which the second holds them.
+        EXPECT_LE(lines.filter(QStringLiteral(" CONNECT ")).size(), 3) << qPrintable(lines.join(u'\n'));
+        EXPECT_LE(lines.filter(QRegularExpression(QStringLiteral(" OFFER .* (basic|ntlm-authenticate)$"))).size(), 1)
+            << qPrintable(lines.join(u'\n'));
+        EXPECT_EQ(lines.filter(QStringLiteral(" 200")), QStringList());
+    }
+}
+
+// A proxy that is set is never gone around: one of a kind the client does
+// not speak, or whose setting cannot be read, ends the request with a
+// reason that names it (or the variable, whose value may hold the
+// password), and nothing reaches the server, which a direct connection
+// would reach.
+TEST_F(HttpClientTest, AProxyThatCannotBeUsedIsNeverBypassed)
+{
+    site->write(QStringLiteral("versioninfo/a.txt"), "2.7.1\n");
+    const QString open = QStringLiteral("127.0.0.1:%1").arg(server->proxyPort);
+    struct Case {
+        const char* name;
+        ProxyVariables variables;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"an HTTPS proxy", {{"https_proxy", QStringLiteral("https://") + open}},
+         QStringLiteral("The proxy %1 is of a kind the installer does not support (https://)").arg(open)},
+        {"an HTTPS proxy before all_proxy",
+         {{"https_proxy", QStringLiteral("https://") + open}, {"all_proxy", QStringLiteral("http://") + open}},
+         QStringLiteral("The proxy %1 is of a kind the installer does not support (https://)").arg(open)},
+        {"a SOCKS 4 proxy", {{"all_proxy", QStringLiteral("socks4://") + open}},
+         QStringLiteral("The proxy %1 is of a kind the installer does not support (socks4://)").arg(open)},
+        {"a setting without a host", {{"HTTPS_PROXY", QStringLiteral("http://jane:S3cret@:3128")}},
+         QStringLiteral("The proxy set in HTTPS_PROXY cannot be read")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype requested = site->requests().size();
+        const Outcome outcome = runWith(c.variables, at(u"/versioninfo/a.txt", site->settings()));
+        EXPECT_EQ(outcome.statuses, QList<int>());
+        EXPECT_EQ(outcome.error, c.reason);
+        EXPECT_EQ(site->requests().size(), requested);
     }
 }
 

@@ -1,9 +1,11 @@
-// Tests of HttpProxy: which hosts no_proxy names, and the proxy a variable's value names.
+// Tests of HttpProxy: which hosts no_proxy names, the proxy a variable's value names, and the one a connection takes.
 #include "update/HttpProxy.h"
 
 #include "UpdateTestSupport.h"
 
 namespace {
+
+using namespace UpdateTest;
 
 struct ExclusionCase {
     const char* name;
@@ -48,42 +50,110 @@ TEST(HttpProxy, NoProxyNamesHostsAsCurlReadsIt)
 struct VariableCase {
     const char* name;
     const char* value;
-    std::optional<QNetworkProxy> proxy;
+    const char* route; // as describe() gives it
 };
 
-TEST(HttpProxy, AVariableNamesAnHttpProxyWithItsCredentials)
+// The user and password run to the last "@"; a kind of proxy the client
+// does not speak, or a value it cannot read, is never a direct connection.
+TEST(HttpProxy, AVariableNamesAProxyWithItsCredentials)
 {
-    const QNetworkProxy plain(QNetworkProxy::HttpProxy, QStringLiteral("proxy.example.org"), 3128);
     const VariableCase cases[] = {
-        {"http://", "http://proxy.example.org:3128", plain},
-        {"no scheme", "proxy.example.org:3128", plain},
-        {"blanks around", "  http://proxy.example.org:3128/ ", plain},
-        {"scheme and host in capitals", "HTTP://PROXY.example.org:3128", plain},
-        {"no port", "http://proxy.example.org",
-         QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("proxy.example.org"), 1080)},
+        {"http://", "http://proxy.example.org:3128", "http proxy.example.org:3128"},
+        {"no scheme", "proxy.example.org:3128", "http proxy.example.org:3128"},
+        {"blanks around", "  http://proxy.example.org:3128/ ", "http proxy.example.org:3128"},
+        {"scheme and host in capitals", "HTTP://PROXY.example.org:3128", "http proxy.example.org:3128"},
+        {"no port", "http://proxy.example.org", "http proxy.example.org:1080"},
         {"percent-encoded credentials", "http://us%40er:p%40ss%3Aw%2Frd@proxy.example.org:3128",
-         QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("proxy.example.org"), 3128, QStringLiteral("us@er"),
-                       QStringLiteral("p@ss:w/rd"))},
-        {"credentials without a scheme", "user:secret@10.0.0.1:8080",
-         QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("10.0.0.1"), 8080, QStringLiteral("user"),
-                       QStringLiteral("secret"))},
-        {"empty", "", std::nullopt},
-        {"an HTTPS proxy", "https://proxy.example.org:443", std::nullopt},
-        {"a SOCKS proxy", "socks5://proxy.example.org:1080", std::nullopt},
-        {"no host", "http://:3128", std::nullopt},
-        {"a port that is none", "http://proxy.example.org:proxy", std::nullopt},
+         "http us@er:p@ss:w/rd@proxy.example.org:3128"},
+        {"credentials without a scheme", "user:secret@10.0.0.1:8080", "http user:secret@10.0.0.1:8080"},
+        {"an IPv6 address", "http://[fd00::1]:3128", "http fd00::1:3128"},
+        {"an @ in the password that is not encoded", "http://jane:pass@word:more@proxy.corp",
+         "http jane:pass@word:more@proxy.corp:1080"},
+        {"an @ in the user name that is not encoded", "http://john.doe@corp.example:S3cret@proxy.corp:3128",
+         "http john.doe@corp.example:S3cret@proxy.corp:3128"},
+        {"a / in the password that is not encoded", "http://jane:pa/ss@proxy.corp:3128",
+         "http jane:pa/ss@proxy.corp:3128"},
+        {"a :// in the password without a scheme", "jane:pa://ss@proxy.corp:3128", "http jane:pa://ss@proxy.corp:3128"},
+        {"empty", "", "direct"},
+        {"a SOCKS 5 proxy", "socks5://proxy.example.org:1080", "socks5 proxy.example.org:1080"},
+        {"a SOCKS 5 proxy without a port", "socks5://proxy.example.org", "socks5 proxy.example.org:1080"},
+        {"a SOCKS 5 proxy that resolves the host", "socks5h://user:secret@proxy.example.org:1081",
+         "socks5 user:secret@proxy.example.org:1081"},
+        {"socks://", "SOCKS://proxy.example.org:1080", "socks5 proxy.example.org:1080"},
+        {"an HTTPS proxy", "https://proxy.example.org:443", "unusable https proxy.example.org:443 "},
+        {"an HTTPS proxy without a port", "https://jane:secret@proxy.example.org",
+         "unusable https proxy.example.org:1080 "},
+        {"a SOCKS 4 proxy", "socks4a://proxy.example.org:1080", "unusable socks4a proxy.example.org:1080 "},
+        {"no host", "http://:3128", "unreadable "},
+        {"no host after the credentials", "http://jane:secret@", "unreadable "},
+        {"a port that is none", "http://proxy.example.org:proxy", "unreadable "},
+        {"port 0", "http://proxy.example.org:0", "unreadable "},
     };
     for (const VariableCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::optional<QNetworkProxy> proxy = HttpProxy::fromVariable(QString::fromUtf8(c.value));
-        ASSERT_EQ(proxy.has_value(), c.proxy.has_value());
-        if (!proxy)
-            continue;
-        EXPECT_EQ(proxy->type(), c.proxy->type());
-        EXPECT_EQ(proxy->hostName(), c.proxy->hostName());
-        EXPECT_EQ(proxy->port(), c.proxy->port());
-        EXPECT_EQ(proxy->user(), c.proxy->user());
-        EXPECT_EQ(proxy->password(), c.proxy->password());
+        EXPECT_EQ(describe(HttpProxy::fromVariable(QString::fromUtf8(c.value))), QString::fromUtf8(c.route));
+    }
+}
+
+struct RouteCase {
+    const char* name;
+    ProxyVariables variables;
+    const char* route; // as describe() gives it
+};
+
+// Qt's system proxy factory reads the variables too, and its answer is
+// taken when it holds a host and a port; what it leaves out or gets wrong
+// is read as fromVariable reads it. Each case runs in a process of its
+// own, its variables set before it starts.
+TEST(HttpProxy, TheSystemsAnswerIsTakenOnlyWithAHostAndAPortAndASetProxyIsNeverBypassed)
+{
+    const QString https = QStringLiteral("https://proxy.example.org:8443");
+    const RouteCase cases[] = {
+        {"nothing set", {}, "direct"},
+        {"https_proxy", {{"https_proxy", QStringLiteral("http://proxy.example.org:3128")}},
+         "http proxy.example.org:3128"},
+        {"https_proxy with credentials", {{"https_proxy", QStringLiteral("http://us%40er:s%3Acret@proxy.example.org:3128")}},
+         "http us@er:s:cret@proxy.example.org:3128"},
+        {"all_proxy", {{"all_proxy", QStringLiteral("http://proxy.example.org:3128")}}, "http proxy.example.org:3128"},
+        {"no_proxy names the host", {{"https_proxy", https}, {"no_proxy", QStringLiteral("example.org")}}, "direct"},
+        // No port: the factory gives port 0.
+        {"https_proxy without a port", {{"https_proxy", QStringLiteral("http://proxy.example.org")}},
+         "http proxy.example.org:1080"},
+        {"HTTPS_PROXY without a port", {{"HTTPS_PROXY", QStringLiteral("http://proxy.example.org")}},
+         "http proxy.example.org:1080"},
+        {"http_proxy without a port", {{"http_proxy", QStringLiteral("http://proxy.example.org")}},
+         "http proxy.example.org:1080"},
+        {"HTTP_PROXY without a port", {{"HTTP_PROXY", QStringLiteral("http://proxy.example.org")}},
+         "http proxy.example.org:1080"},
+        {"socks5 without a port", {{"https_proxy", QStringLiteral("socks5://proxy.example.org")}},
+         "socks5 proxy.example.org:1080"},
+        // Kinds the factory leaves out.
+        {"socks5h", {{"https_proxy", QStringLiteral("socks5h://proxy.example.org:1081")}},
+         "socks5 proxy.example.org:1081"},
+        {"socks5h in all_proxy", {{"all_proxy", QStringLiteral("socks5h://proxy.example.org:1081")}},
+         "socks5 proxy.example.org:1081"},
+        {"an HTTPS proxy", {{"https_proxy", https}}, "unusable https proxy.example.org:8443 https_proxy"},
+        {"an HTTPS proxy before all_proxy",
+         {{"https_proxy", https}, {"all_proxy", QStringLiteral("http://other.example.org:3128")}},
+         "unusable https proxy.example.org:8443 https_proxy"},
+        {"an HTTPS proxy in HTTP_PROXY", {{"HTTP_PROXY", https}}, "unusable https proxy.example.org:8443 HTTP_PROXY"},
+        {"a SOCKS 4 proxy", {{"http_proxy", QStringLiteral("socks4://proxy.example.org")}},
+         "unusable socks4 proxy.example.org:1080 http_proxy"},
+        {"no host", {{"https_proxy", QStringLiteral("http://:3128")}}, "unreadable https_proxy"},
+        // The factory takes a part of them for the host.
+        {"an @ in the password", {{"https_proxy", QStringLiteral("http://jane:pass@word:more@proxy.corp")}},
+         "http jane:pass@word:more@proxy.corp:1080"},
+        {"an @ in the password, and a port",
+         {{"https_proxy", QStringLiteral("http://jane:pass@word:8080@proxy.corp:3128")}},
+         "http jane:pass@word:8080@proxy.corp:3128"},
+        {"an @ in the user name", {{"https_proxy", QStringLiteral("http://john.doe@corp.example:S3cret@proxy.corp")}},
+         "http john.doe@corp.example:S3cret@proxy.corp:1080"},
+    };
+    for (const RouteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(QString::fromUtf8(runProxyDriver({QStringLiteral("route"), QStringLiteral("https://download.example.org/x")},
+                                                   c.variables)),
+                  QString::fromUtf8(c.route));
     }
 }
 

@@ -562,6 +562,14 @@ std::optional<QPair<int, QByteArray>> runDriver(const WriteFailureRun& run, cons
     const QByteArray productPath = QFile::encodeName(product);
     const QByteArray temporaryPath = QFile::encodeName(temporary);
     const QByteArray outputPath = QFile::encodeName(output);
+    QByteArray temporarySize(run.temporarySize ? run.temporarySize : "");
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer's runtime keeps a file of 512 KiB in TMPDIR for as
+    // long as the driver runs: the small file system there gets that much
+    // more.
+    if (!temporarySize.isEmpty())
+        temporarySize = "size=" + QByteArray::number(temporarySize.mid(5).chopped(1).toInt() + 512) + 'k';
+#endif
     const bool mounts = run.productSize || run.temporarySize || run.readOnly;
     const bool nobody = (run.notWritable || run.unprivileged) && ::geteuid() == 0;
 
@@ -576,7 +584,7 @@ std::optional<QPair<int, QByteArray>> runDriver(const WriteFailureRun& run, cons
             ::_exit(kCannot);
         if (run.productSize && ::mount("tmpfs", productPath.constData(), "tmpfs", 0, run.productSize) != 0)
             ::_exit(kCannot);
-        if (run.temporarySize && ::mount("tmpfs", temporaryPath.constData(), "tmpfs", 0, run.temporarySize) != 0)
+        if (run.temporarySize && ::mount("tmpfs", temporaryPath.constData(), "tmpfs", 0, temporarySize.constData()) != 0)
             ::_exit(kCannot);
         if (run.readOnly
             && (::mount(productPath.constData(), productPath.constData(), nullptr, MS_BIND, nullptr) != 0

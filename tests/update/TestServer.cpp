@@ -29,6 +29,11 @@ const TestServer* TestServer::find()
         found.closedPort = number("closed-port");
         found.proxyPort = number("proxy-port");
         found.authProxyPort = number("auth-proxy-port");
+        found.ntlmProxyPort = number("ntlm-proxy-port");
+        found.ntlmCloseProxyPort = number("ntlm-close-proxy-port");
+        found.ntlmBasicProxyPort = number("ntlm-basic-proxy-port");
+        found.endlessProxyPort = number("endless-proxy-port");
+        found.socksProxyPort = number("socks-proxy-port");
         QFile credentials(found.state + QStringLiteral("/proxy-credentials"));
         if (credentials.open(QIODevice::ReadOnly)) {
             const QString text = QString::fromUtf8(credentials.readAll().trimmed());
@@ -97,6 +102,26 @@ void unsetProxyVariables()
 {
     for (const char* name : kProxyVariables)
         qunsetenv(name);
+}
+
+QString describe(const HttpProxy::Route& route)
+{
+    if (route.unusable) {
+        const HttpProxy::Unusable& unusable = *route.unusable;
+        if (unusable.kind.isEmpty())
+            return QStringLiteral("unreadable ") + unusable.variable;
+        return QStringLiteral("unusable %1 %2:%3 %4").arg(unusable.kind, unusable.host).arg(unusable.port).arg(unusable.variable);
+    }
+    const QNetworkProxy& proxy = route.proxy;
+    if (proxy.type() == QNetworkProxy::NoProxy)
+        return QStringLiteral("direct");
+    const QString type = proxy.type() == QNetworkProxy::HttpProxy ? QStringLiteral("http")
+        : proxy.type() == QNetworkProxy::Socks5Proxy             ? QStringLiteral("socks5")
+                                                                  : QStringLiteral("other");
+    QString credentials;
+    if (!proxy.user().isEmpty() || !proxy.password().isEmpty())
+        credentials = proxy.user() + u':' + proxy.password() + u'@';
+    return QStringLiteral("%1 %2%3:%4").arg(type, credentials, proxy.hostName()).arg(proxy.port());
 }
 
 QString runMakeServerTree(const QString& library, const QString& out, const QStringList& arguments)

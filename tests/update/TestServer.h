@@ -2,6 +2,7 @@
 #ifndef TESTS_UPDATE_TESTSERVER_H
 #define TESTS_UPDATE_TESTSERVER_H
 
+#include "update/HttpProxy.h"
 #include "update/ServerSettings.h"
 
 #include <QString>
@@ -22,10 +23,19 @@ public:
     int port = 0;
     int untrustedPort = 0;
     int closedPort = 0;
-    // The HTTP proxy beside the server: any client, and one that asks for
-    // proxyUser and proxyPassword.
+    // The proxies beside the server (scripts/connect-proxy): any client;
+    // one that asks for proxyUser and proxyPassword (Basic); one that asks
+    // for them with NTLM (the handshake that names proxyUser passes); NTLM
+    // refusing every try, closing after each refusal; NTLM and Basic both
+    // offered, every try refused; an answer to CONNECT whose header never
+    // ends; and a SOCKS 5 proxy.
     int proxyPort = 0;
     int authProxyPort = 0;
+    int ntlmProxyPort = 0;
+    int ntlmCloseProxyPort = 0;
+    int ntlmBasicProxyPort = 0;
+    int endlessProxyPort = 0;
+    int socksProxyPort = 0;
     QString proxyUser;
     QString proxyPassword;
     // The server's certificate and key, for a server of a test's own that the
@@ -34,8 +44,11 @@ public:
     QString keyFile;
 
     QString accessLog() const;
-    // One line for each CONNECT the proxy was asked for: "PROXY-PORT CONNECT
-    // HOST:PORT STATUS".
+    // One line for each CONNECT a proxy was asked for: "PROXY-PORT CONNECT
+    // HOST:PORT STATUS", after "PROXY-PORT OFFER HOST:PORT KIND" when it
+    // carried credentials ("basic", "ntlm-negotiate", "ntlm-authenticate");
+    // and "PROXY-PORT ENDLESS HOST:PORT BYTES" once a client has left the
+    // endless header.
     QStringList proxyLog() const;
 };
 
@@ -78,6 +91,12 @@ inline constexpr const char* kProxyVariables[] = {"https_proxy", "HTTPS_PROXY", 
 // Unsets every one of them: the tests choose their proxies, none unless a
 // test names one. The processes they start inherit this.
 void unsetProxyVariables();
+
+// How a connection is made, as tests compare it: "direct"; "http HOST:PORT"
+// or "socks5 HOST:PORT", with "USER:PASSWORD@" before the host when they
+// are given (as they are, not encoded); "unusable KIND HOST:PORT VARIABLE";
+// "unreadable VARIABLE" (an empty variable: the system's settings).
+QString describe(const HttpProxy::Route& route);
 
 // Runs scripts/make-server-tree library out [arguments]: empty when it
 // succeeded, otherwise what went wrong.

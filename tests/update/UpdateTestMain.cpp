@@ -7,8 +7,9 @@
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
+    // Before any thread starts: Qt's proxy lookup reads them on its own.
     UpdateTest::unsetProxyVariables();
+    QCoreApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

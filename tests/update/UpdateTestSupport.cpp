@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
+#include <QProcess>
 #include <QThread>
 
 #include <algorithm>
@@ -183,6 +184,27 @@ bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds time
         QThread::msleep(2);
     }
     return true;
+}
+
+QByteArray runProxyDriver(const QStringList& arguments, const ProxyVariables& variables)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : kProxyVariables)
+        environment.remove(QString::fromLatin1(name));
+    for (const auto& [name, value] : variables)
+        environment.insert(QString::fromLatin1(name), value);
+    QProcess driver;
+    driver.setProcessEnvironment(environment);
+    driver.start(QStringLiteral(QMD_PROXY_DRIVER), arguments);
+    if (!driver.waitForFinished(120000)) {
+        driver.kill();
+        driver.waitForFinished();
+        ADD_FAILURE() << "the proxy driver did not end: " << arguments.join(u' ').toStdString();
+        return {};
+    }
+    EXPECT_EQ(driver.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(driver.exitCode(), 0) << driver.readAllStandardError().toStdString();
+    return driver.readAllStandardOutput();
 }
 
 namespace {

@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <utility>
 
 void PrintTo(const QString& text, std::ostream* out);
 void PrintTo(const StatusMessage& message, std::ostream* out);
@@ -74,6 +75,16 @@ private:
 
 // Runs the event loop until done() holds; false after timeout.
 bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 20s);
+
+// Proxy variables and their values.
+using ProxyVariables = QList<std::pair<const char*, QString>>;
+
+// Runs the proxy driver (ProxyDriver.cpp) with arguments, in a process
+// whose proxy variables are exactly variables, set before it starts (Qt's
+// proxy lookup reads them on a thread of its own, so a test never changes
+// them in its own process). What it wrote; a failure of the test when it
+// did not end well.
+QByteArray runProxyDriver(const QStringList& arguments, const ProxyVariables& variables);
 
 // A DSF file whose object definitions name paths.
 QByteArray dsfNaming(const QStringList& paths);
