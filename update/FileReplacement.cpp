@@ -43,14 +43,8 @@ QByteArray hiddenName(const QByteArray& name)
 // cannot be read proves nothing.
 bool isOwnNewCopy(int folderFd, const char* name)
 {
-    struct stat named {};
-    if (::fstatat(folderFd, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode)
-        || named.st_uid != ::geteuid())
-        return false;
-    const FileDescriptor copy(::openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    struct stat open {};
-    if (!copy.IsValid() || ::fstat(copy.Get(), &open) != 0 || !S_ISREG(open.st_mode)
-        || open.st_dev != named.st_dev || open.st_ino != named.st_ino || open.st_uid != ::geteuid())
+    const FileDescriptor copy = UpdatePrivate::openOwnRegularFile(folderFd, name);
+    if (!copy.IsValid())
         return false;
     char value[kMarkerSize + 1];
     return ::fgetxattr(copy.Get(), FileReplacement::kMarkerName, value, sizeof value) == ssize_t(kMarkerSize)

@@ -69,14 +69,8 @@ void writeMarker(int folderFd)
 // be read proves nothing.
 bool holdsMarker(int folderFd)
 {
-    struct stat named {};
-    if (::fstatat(folderFd, TemporaryFolder::kMarkerName, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode))
-        return false;
-    const FileDescriptor marker(
-        ::openat(folderFd, TemporaryFolder::kMarkerName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    struct stat open {};
-    if (!marker.IsValid() || ::fstat(marker.Get(), &open) != 0 || !S_ISREG(open.st_mode)
-        || open.st_dev != named.st_dev || open.st_ino != named.st_ino || open.st_uid != ::geteuid())
+    const FileDescriptor marker = UpdatePrivate::openOwnRegularFile(folderFd, TemporaryFolder::kMarkerName);
+    if (!marker.IsValid())
         return false;
     char text[kMarkerSize + 1];
     std::size_t done = 0;

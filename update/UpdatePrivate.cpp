@@ -1,4 +1,4 @@
-// Helpers shared inside update/: zip file items of paths, errno texts, and bounded reads of regular files.
+// Helpers shared inside update/: zip file items of paths, errno texts, and reads of regular files.
 #include "update/UpdatePrivate.h"
 
 #include <QFile>
@@ -57,6 +57,20 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 limit)
     }
     ::close(fd);
     return bytes;
+}
+
+FileDescriptor openOwnRegularFile(int folderFd, const char* name)
+{
+    struct stat named {};
+    if (::fstatat(folderFd, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode)
+        || named.st_uid != ::geteuid())
+        return FileDescriptor();
+    FileDescriptor file(::openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat open {};
+    if (!file.IsValid() || ::fstat(file.Get(), &open) != 0 || !S_ISREG(open.st_mode) || open.st_dev != named.st_dev
+        || open.st_ino != named.st_ino || open.st_uid != ::geteuid())
+        return FileDescriptor();
+    return file;
 }
 
 } // namespace UpdatePrivate

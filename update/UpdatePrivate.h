@@ -1,7 +1,8 @@
-// Helpers shared inside update/: zip file items of paths, errno texts, folder flags, bounded reads of regular files.
+// Helpers shared inside update/: zip file items of paths, errno texts, folder flags, reads of regular files.
 #ifndef UPDATE_UPDATEPRIVATE_H
 #define UPDATE_UPDATEPRIVATE_H
 
+#include "zip/platform/FileDescriptor.h"
 #include "zip/platform/FolderItem.h"
 
 #include <QByteArray>
@@ -36,6 +37,11 @@ QString reason(int error);
 // The bytes of the regular file at path (a symbolic link is not followed)
 // when it holds at most limit bytes; none otherwise or on any failure.
 std::optional<QByteArray> readRegularFile(const QString& path, qint64 limit);
+
+// The entry name of the folder open on folderFd, opened to read when it is a
+// regular file owned by this user; invalid otherwise. No link is followed,
+// and nothing that is not a regular file (a pipe, a device) is opened.
+FileDescriptor openOwnRegularFile(int folderFd, const char* name);
 
 } // namespace UpdatePrivate
 
