@@ -1,6 +1,7 @@
 // The product folder "Quillmandrel" in the X-Plane folder's "Custom Scenery" folder.
 #include "ProductFolder.h"
 
+#include "update/FolderEmptying.h"
 #include "update/UpdatePrivate.h"
 
 #include "zip/platform/FileDescriptor.h"
@@ -11,14 +12,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdint>
 #include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <vector>
 
@@ -38,36 +36,8 @@ bool isLink(const QByteArray &path)
     return ::lstat(path.constData(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
-// Where an item is. Device and inode tell it from every other item; the
-// mount tells a folder mounted inside another (a bind mount of the same disk
-// too) from that other folder's own content.
-struct Place
-{
-    dev_t device = 0;
-    ino_t inode = 0;
-    std::uint64_t mount = 0; // 0 where the system does not tell
-    mode_t type = 0;         // S_IFDIR, S_IFLNK, ...
-
-    bool operator==(const Place &other) const { return device == other.device && inode == other.inode; }
-    // Whether other lies on this one's mount (without a mount's id, on its
-    // device).
-    bool sameMount(const Place &other) const
-    {
-        return device == other.device && (mount == 0 || other.mount == 0 || mount == other.mount);
-    }
-};
-
-// The place of path, taken from dirFd as statx takes it (flags:
-// AT_SYMLINK_NOFOLLOW, AT_EMPTY_PATH for the folder open on dirFd itself).
-std::optional<Place> placeOf(int dirFd, const char *path, int flags)
-{
-    struct statx st;
-    constexpr unsigned kNeeded = STATX_TYPE | STATX_INO;
-    if (::statx(dirFd, path, flags, kNeeded | STATX_MNT_ID, &st) != 0 || (st.stx_mask & kNeeded) != kNeeded)
-        return std::nullopt;
-    return Place{makedev(st.stx_dev_major, st.stx_dev_minor), st.stx_ino,
-                 (st.stx_mask & STATX_MNT_ID) ? std::uint64_t(st.stx_mnt_id) : 0, mode_t(st.stx_mode & S_IFMT)};
-}
+using FolderEmptying::Place;
+using FolderEmptying::placeOf;
 
 // What the system passes through on its way from a path to the item it
 // names: every folder it enters (the item itself too, when a folder) and
@@ -154,101 +124,23 @@ bool renameWithoutReplacing(const QByteArray &from, const QByteArray &to)
     return ::rename(from.constData(), to.constData()) == 0;
 }
 
-struct Entry
+// Whether the product folder (emptying's spared folder) is a folder below
+// the one open on dirFd, on the older folder's mount.
+bool holdsProductFolderBelow(int dirFd, const FolderEmptying::Rules &emptying)
 {
-    std::string name;
-    bool folder = false; // a folder itself, never a link to one
-};
-
-// The entries of the folder open on dirFd, "." and ".." left out, in the
-// order of their names' bytes. An unreadable folder gives none.
-std::vector<Entry> entriesOf(int dirFd)
-{
-    std::vector<Entry> entries;
-    const int fd = ::openat(dirFd, ".", UpdatePrivate::kFolderFlags);
-    DIR *dir = fd < 0 ? nullptr : ::fdopendir(fd);
-    if (!dir) {
-        if (fd >= 0)
-            ::close(fd);
-        return entries;
-    }
-    while (const dirent *item = ::readdir(dir)) {
-        const std::string name = item->d_name;
-        if (name == "." || name == "..")
-            continue;
-        bool folder = item->d_type == DT_DIR;
-        if (item->d_type == DT_UNKNOWN) {
-            struct stat st;
-            folder = ::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
-        }
-        entries.push_back({name, folder});
-    }
-    ::closedir(dir);
-    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.name < b.name; });
-    return entries;
-}
-
-// Whether emptying top may enter the folder at place: only one on top's
-// mount that is not the product folder.
-bool mayEnter(const std::optional<Place> &place, const Place &top, const Place &product)
-{
-    return place && top.sameMount(*place) && !(*place == product);
-}
-
-// Whether the product folder is a folder below the one open on dirFd, on
-// top's mount.
-bool holdsProductFolderBelow(int dirFd, const Place &top, const Place &product)
-{
-    for (const Entry &entry : entriesOf(dirFd)) {
+    for (const FolderEmptying::Entry &entry : FolderEmptying::entriesOf(dirFd)) {
         if (!entry.folder)
             continue;
         const FileDescriptor folder(::openat(dirFd, entry.name.c_str(), UpdatePrivate::kFolderFlags));
         if (!folder.IsValid())
             continue;
         const std::optional<Place> place = placeOf(folder.Get(), "", AT_EMPTY_PATH);
-        if (place && *place == product)
+        if (place && *place == *emptying.spared)
             return true;
-        if (mayEnter(place, top, product) && holdsProductFolderBelow(folder.Get(), top, product))
+        if (emptying.mayEnter(place) && holdsProductFolderBelow(folder.Get(), emptying))
             return true;
     }
     return false;
-}
-
-enum class Emptied {
-    All,     // nothing is left
-    Kept,    // a folder it may not enter was left, with the folders that hold it
-    Stopped, // an entry could not be deleted: it and the entries after it stay
-};
-
-// Empties the folder open on dirFd, below top. Every step goes through the
-// open descriptor and O_NOFOLLOW, so a folder swapped for a link while we
-// work is never entered; a folder it may not enter is left whole.
-Emptied emptyFolder(int dirFd, const Place &top, const Place &product)
-{
-    Emptied result = Emptied::All;
-    for (const Entry &entry : entriesOf(dirFd)) {
-        const char *name = entry.name.c_str();
-        if (!entry.folder) {
-            if (::unlinkat(dirFd, name, 0) != 0)
-                return Emptied::Stopped;
-            continue;
-        }
-        const FileDescriptor folder(::openat(dirFd, name, UpdatePrivate::kFolderFlags));
-        if (folder.IsValid()) {
-            const std::optional<Place> place = placeOf(folder.Get(), "", AT_EMPTY_PATH);
-            const Emptied inside = mayEnter(place, top, product) ? emptyFolder(folder.Get(), top, product)
-                                                                 : Emptied::Kept;
-            if (inside == Emptied::Stopped)
-                return Emptied::Stopped;
-            if (inside == Emptied::Kept) {
-                result = Emptied::Kept;
-                continue;
-            }
-        }
-        if (::unlinkat(dirFd, name, AT_REMOVEDIR) != 0)
-            return Emptied::Stopped;
-    }
-    return result;
 }
 
 // A link is removed as a link, unless the product folder's way passes
@@ -276,13 +168,15 @@ Removal removeOlderFolder(const QByteArray &path, const QByteArray &product, con
     const std::optional<Place> top = folder.IsValid() ? placeOf(folder.Get(), "", AT_EMPTY_PATH) : std::nullopt;
     const std::optional<Place> library = placeOf(AT_FDCWD, product.constData(), 0);
     const Way way = wayTo(product);
-    if (!top || !library || !way.complete || Way::holds(way.folders, *top)
-        || (top->device == library->device && holdsProductFolderBelow(folder.Get(), *top, *library)))
+    if (!top || !library || !way.complete || Way::holds(way.folders, *top))
+        return Removal::HoldsProduct;
+    const FolderEmptying::Rules emptying{.top = *top, .spared = *library};
+    if (top->device == library->device && holdsProductFolderBelow(folder.Get(), emptying))
         return Removal::HoldsProduct;
     const std::optional<Place> around = placeOf(AT_FDCWD, customScenery.constData(), 0);
     if (!around || !around->sameMount(*top))
         return Removal::MountPoint;
-    if (emptyFolder(folder.Get(), *top, *library) == Emptied::All)
+    if (FolderEmptying::empty(folder.Get(), emptying) == FolderEmptying::Emptied::All)
         ::rmdir(path.constData());
     return Removal::Removed;
 }

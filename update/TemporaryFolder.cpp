@@ -1,6 +1,7 @@
 // TemporaryFolder: the run's own private folder for downloads and extracted files.
 #include "update/TemporaryFolder.h"
 
+#include "update/FolderEmptying.h"
 #include "update/UpdatePrivate.h"
 
 #include <QDir>
@@ -43,13 +44,14 @@ bool isRunFolderName(const char* name)
     return true;
 }
 
-// Whether path still names the folder open on fd.
-bool stillNames(int fd, const QByteArray& path)
+// Whether path, taken from dirFd as openat takes it, still names the folder
+// open on fd.
+bool stillNames(int fd, int dirFd, const char* path)
 {
     struct stat open {};
     struct stat named {};
-    return ::fstat(fd, &open) == 0 && ::lstat(path.constData(), &named) == 0 && open.st_dev == named.st_dev
-        && open.st_ino == named.st_ino;
+    return ::fstat(fd, &open) == 0 && ::fstatat(dirFd, path, &named, AT_SYMLINK_NOFOLLOW) == 0
+        && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
 // Writes the marker into the folder open on folderFd. A folder whose marker
@@ -86,33 +88,39 @@ std::optional<QString> makeFolder(const QString& folder, const QString& stem)
     return QFile::decodeName(pattern);
 }
 
-// Removes every entry of the folder open on dirFd, never following a link:
-// a link is removed itself. A folder is opened only through its parent's
-// descriptor with O_NOFOLLOW, and made searchable and writable first, since
-// an extracted archive may have left it read-only.
-void removeContents(int dirFd)
+// Removes the folder name of the folder open on parentFd, open on folderFd,
+// with everything in it: emptied on its own mount, never through a link
+// (FolderEmptying), a folder an extracted archive left read-only made
+// writable first. A folder that is a mount point itself (not on its parent's
+// mount) is left as it is, and so is one that holds what cannot be removed
+// (a folder mounted inside), with the folders on the way and its entry
+// removedLast: a run's marker, so that a later sweep still knows the folder
+// as a run's.
+void removeFolderIn(int parentFd, const char* name, int folderFd, const char* removedLast)
 {
-    DIR* dir = ::fdopendir(dirFd);
-    if (!dir) {
-        ::close(dirFd);
+    const std::optional<FolderEmptying::Place> parent = FolderEmptying::placeOf(parentFd, "", AT_EMPTY_PATH);
+    const std::optional<FolderEmptying::Place> top = FolderEmptying::placeOf(folderFd, "", AT_EMPTY_PATH);
+    if (!parent || !top || !parent->sameMount(*top) || !stillNames(folderFd, parentFd, name))
         return;
-    }
-    while (const dirent* entry = ::readdir(dir)) {
-        const char* name = entry->d_name;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
-            continue;
-        if (::unlinkat(::dirfd(dir), name, 0) == 0)
-            continue;
-        struct stat st {};
-        if (::fstatat(::dirfd(dir), name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode))
-            continue;
-        ::fchmodat(::dirfd(dir), name, 0700, 0);
-        const int child = ::openat(::dirfd(dir), name, UpdatePrivate::kFolderFlags);
-        if (child >= 0)
-            removeContents(child);
-        ::unlinkat(::dirfd(dir), name, AT_REMOVEDIR);
-    }
-    ::closedir(dir);
+    const FolderEmptying::Rules emptying{.top = *top,
+                                         .spared = std::nullopt,
+                                         .makeFoldersWritable = true,
+                                         .goOnPastFailures = true,
+                                         .removedLast = removedLast};
+    if (FolderEmptying::empty(folderFd, emptying) == FolderEmptying::Emptied::All)
+        ::unlinkat(parentFd, name, AT_REMOVEDIR);
+}
+
+// The same for the folder at path.
+void removeFolderAt(const QString& path, const char* removedLast)
+{
+    const QFileInfo info(path);
+    const QByteArray name = QFile::encodeName(info.fileName());
+    const FileDescriptor parent(::open(QFile::encodeName(info.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const FileDescriptor folder(parent.IsValid() ? ::openat(parent.Get(), name.constData(), UpdatePrivate::kFolderFlags)
+                                                 : -1);
+    if (folder.IsValid())
+        removeFolderIn(parent.Get(), name.constData(), folder.Get(), removedLast);
 }
 
 } // namespace
@@ -141,7 +149,7 @@ TemporaryFolder::TemporaryFolder(const QString& base)
             m_path = *folder;
             return;
         }
-        if (stillNames(lock.Get(), native)) {
+        if (stillNames(lock.Get(), AT_FDCWD, native.constData())) {
             writeMarker(lock.Get());
             m_path = *folder;
             m_lock = std::move(lock);
@@ -151,17 +159,14 @@ TemporaryFolder::TemporaryFolder(const QString& base)
 
 TemporaryFolder::~TemporaryFolder()
 {
+    // Still locked meanwhile: no other run's sweep works on it too.
     if (!m_path.isEmpty())
-        removeFolder(m_path);
+        removeFolderAt(m_path, kMarkerName);
 }
 
 void TemporaryFolder::removeFolder(const QString& folder)
 {
-    const QByteArray native = QFile::encodeName(folder);
-    const int fd = ::open(native.constData(), UpdatePrivate::kFolderFlags);
-    if (fd >= 0)
-        removeContents(fd);
-    ::rmdir(native.constData());
+    removeFolderAt(folder, nullptr);
 }
 
 bool TemporaryFolder::removeStaleFolders(const QString& own)
@@ -189,10 +194,7 @@ bool TemporaryFolder::removeStaleFolders(const QString& own)
             continue;
         }
         // Held until it is gone: no other run's sweep removes it meanwhile.
-        const int contents = ::fcntl(folder.Get(), F_DUPFD_CLOEXEC, 0);
-        if (contents >= 0)
-            removeContents(contents);
-        ::unlinkat(::dirfd(dir), name, AT_REMOVEDIR);
+        removeFolderIn(::dirfd(dir), name, folder.Get(), kMarkerName);
     }
     ::closedir(dir);
     return otherRunLive;

@@ -11,7 +11,10 @@
 // Made in the platform's temporary folder with mode 0700 when the object is
 // made, and removed with everything in it when the object goes (the program
 // quits). Nobody else can read what is downloaded into it or plant anything
-// there. Removal never follows a symbolic link found inside. While the
+// there. Removal never follows a symbolic link found inside and never leaves
+// the folder's own mount (FolderEmptying): a disk or a folder mounted inside
+// is left as it is, with the folders that hold it and the marker, and a
+// folder that is itself a mount point is not emptied. While the
 // object lives the folder is locked (flock), which tells other runs it is in
 // use; the lock goes with the process however it ends, so the folder of a
 // run that was killed is known as stale (removeStaleFolders) whatever
@@ -43,7 +46,7 @@ public:
     // A new empty folder in it ("stem-XXXXXX", mode 0700).
     std::optional<QString> newFolder(const QString& stem);
     // Removes a folder that newFolder gave, with everything in it, never
-    // through a link.
+    // through a link nor on another mount.
     void removeFolder(const QString& folder);
 
     // Removes, beside own (a run's folder, left alone), the folders of runs
@@ -53,8 +56,10 @@ public:
     // never reached through a link) and whose lock can be taken. Anything
     // else is left alone: a link of such a name, a folder of the user's that
     // only has such a name, a marker that is a link, another user's or
-    // cannot be read. Nothing is followed through a link. True when a folder
-    // another live run holds stands there. Any thread.
+    // cannot be read. Nothing is followed through a link, and a folder is
+    // removed as at the end of a run: what stays on another mount keeps the
+    // folder and its marker, for a later sweep. True when a folder another
+    // live run holds stands there. Any thread.
     static bool removeStaleFolders(const QString& own);
 
 private:

@@ -10,8 +10,11 @@
 #include <QMap>
 
 #include <functional>
+#include <optional>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -300,6 +303,242 @@ TEST(TemporaryFolder, OnlyAFolderThatHoldsARunsMarkerIsSwept)
             EXPECT_TRUE(asUnprivilegedUser([&] { return sweepsOnlyProvenFolders(base.path(), gone); }));
         else
             EXPECT_TRUE(sweepsOnlyProvenFolders(base.path(), gone));
+    }
+}
+
+// What a run's folder holds on mounts of its own, made in a private mount
+// namespace (as root) beside what a run leaves there: a disk, a folder of
+// elsewhere mounted inside it (bind mounts), or over the whole folder.
+struct MountLayout {
+    const char* name;
+    // Fills the run's folder run (holding its marker and a download,
+    // "file-1"); what lies outside it goes below root. Adds each mount point
+    // it makes to mounts, in order.
+    std::function<bool(const QString& root, const QString& run, QStringList& mounts)> make;
+    // What the removal takes, below run ("sealed/" a folder): everything
+    // that is not on a mount of its own or on the way to one.
+    QStringList gone;
+};
+
+bool mountDisk(const QString& at, const char* options, QStringList& mounts)
+{
+    mounts.append(at);
+    return QDir().mkpath(at) && ::mount("tmpfs", QFile::encodeName(at).constData(), "tmpfs", 0, options) == 0;
+}
+
+// A folder or file of source mounted at at, whose kind it has.
+bool mountFrom(const QString& source, const QString& at, QStringList& mounts)
+{
+    mounts.append(at);
+    const QFileInfo place(at);
+    const bool made =
+        QFileInfo(source).isDir() ? QDir().mkpath(at) : !writeFile(place.path(), place.fileName(), {}).isEmpty();
+    return made
+        && ::mount(QFile::encodeName(source).constData(), QFile::encodeName(at).constData(), nullptr, MS_BIND, nullptr)
+        == 0;
+}
+
+bool setMode(const QString& path, mode_t mode)
+{
+    return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+}
+
+const MountLayout kMountLayouts[] = {
+    {"MountsInside",
+     [](const QString& root, const QString& run, QStringList& mounts) {
+         writeFile(run, QStringLiteral("a.txt"), "a");
+         writeFile(run, QStringLiteral("objects/b.obj"), "b");
+         writeFile(root, QStringLiteral("photos/holiday.jpg"), "sun");
+         writeFile(root, QStringLiteral("photos/album/e.jpg"), "sea");
+         writeFile(root, QStringLiteral("private/secret.txt"), "mine");
+         writeFile(root, QStringLiteral("notes.txt"), "notes");
+         writeFile(run, QStringLiteral("locked/f.txt"), "f");
+         writeFile(run, QStringLiteral("sealed/h.txt"), "h");
+         writeFile(run, QStringLiteral("z.txt"), "z");
+         const bool made = mountDisk(run + QStringLiteral("/objects/disk"), "size=64k,mode=0751", mounts)
+             && !writeFile(run, QStringLiteral("objects/disk/c.obj"), "c").isEmpty()
+             && !writeFile(run, QStringLiteral("objects/disk/inner/d.obj"), "d").isEmpty()
+             && setMode(root + QStringLiteral("/photos"), 0750)
+             && mountFrom(root + QStringLiteral("/photos"), run + QStringLiteral("/maps"), mounts)
+             && mountFrom(root + QStringLiteral("/private"), run + QStringLiteral("/vault"), mounts)
+             && mountFrom(root + QStringLiteral("/notes.txt"), run + QStringLiteral("/notes.txt"), mounts)
+             && mountDisk(run + QStringLiteral("/locked/disk"), "size=64k,mode=0755", mounts)
+             && !writeFile(run, QStringLiteral("locked/disk/g.obj"), "g").isEmpty()
+             && QFile::link(root + QStringLiteral("/photos"), run + QStringLiteral("/to-photos"));
+         // Neither the owner of the folder of elsewhere nor that of the
+         // folders an archive left read-only, or unreadable, may read them.
+         return made && setMode(root + QStringLiteral("/private"), 0) && setMode(run + QStringLiteral("/locked"), 0500)
+             && setMode(run + QStringLiteral("/sealed"), 0);
+     },
+     {"a.txt", "file-1", "objects/b.obj", "locked/f.txt", "sealed/", "sealed/h.txt", "to-photos", "z.txt"}},
+    // A folder of elsewhere that holds a run's marker, mounted over the
+    // run's folder: the folder seen under the run's name is not the run's.
+    {"FolderOfElsewhereOverTheRunFolder",
+     [](const QString& root, const QString& run, QStringList& mounts) {
+         const QString elsewhere = root + QStringLiteral("/elsewhere");
+         writeFile(elsewhere, kMarker, readFile(run + u'/' + kMarker));
+         writeFile(elsewhere, QStringLiteral("x.obj"), "x");
+         return setMode(elsewhere, 0750) && mountFrom(elsewhere, run, mounts);
+     },
+     {}},
+};
+
+// Every entry of path and below with its mode, a file with its content and a
+// link with its target, each line led by label.
+QStringList described(const QString& path, const QString& label)
+{
+    QStringList lines;
+    if (!exists(path))
+        return lines;
+    for (const QString& entry : QStringList{QStringLiteral("/")} + entriesBelow(path)) {
+        const QString full = path + entry;
+        struct stat st {};
+        ::lstat(QFile::encodeName(full).constData(), &st);
+        QString line = label + entry + u' ' + QString::number(st.st_mode & 07777, 8);
+        if (S_ISLNK(st.st_mode))
+            line += QStringLiteral(" -> ") + QFile::symLinkTarget(full);
+        else if (S_ISREG(st.st_mode))
+            line += QStringLiteral(" = ") + QString::fromUtf8(readFile(full).replace('\n', "\\n"));
+        lines.append(line);
+    }
+    return lines;
+}
+
+// The process's effective user: nobody for the removal's work, root to mount
+// and to look; the saved user stays root. Only as root.
+bool actAs(uid_t user)
+{
+    if (user == 0)
+        return ::setresuid(-1, 0, -1) == 0 && ::setresgid(-1, 0, -1) == 0;
+    return ::setresgid(-1, user, -1) == 0 && ::setresuid(-1, user, -1) == 0;
+}
+
+// A sweep of stale folders by a run of its own, as user; "sweep" and
+// whether another run lives.
+QString sweepAs(uid_t user, const QString& base)
+{
+    bool otherRunLive = true;
+    if (actAs(user)) {
+        TemporaryFolder sweeper(base);
+        otherRunLive = TemporaryFolder::removeStaleFolders(sweeper.path());
+    }
+    return actAs(0) ? QStringLiteral("sweep %1").arg(otherRunLive) : QStringLiteral("sweep as root failed");
+}
+
+// In a private mount namespace, as root: a run's folder in root's "tmp"
+// filled as layout says, removed by user at the end of its run or, once the
+// run is killed, by another run's sweep; then swept again, and once more
+// after the mounts are gone. Each stage's picture of the run's folder and of
+// root's other entries goes to root's "result", the stages parted by "--".
+int removeFromMounts(const QString& root, const MountLayout& layout, bool killed, uid_t user)
+{
+    const QString base = root + QStringLiteral("/tmp");
+    if (!QDir().mkpath(base))
+        return 1;
+    std::optional<KilledRun> killedRun;
+    std::optional<TemporaryFolder> own;
+    QString run;
+    if (killed) {
+        killedRun.emplace([&] { return runWithADownload(base); });
+        run = QFile::decodeName(killedRun->text());
+    } else {
+        own.emplace(base);
+        run = own->path();
+        writeFile(run, QStringLiteral("file-1"), "PK\3\4");
+    }
+    // The user's, what the mounts hide too.
+    const auto giveToUser = [&] {
+        if (user != 0)
+            qmdtest::GiveToUnprivilegedUser(QFile::encodeName(root).toStdString());
+    };
+    giveToUser();
+    QStringList mounts;
+    if (run.isEmpty() || !layout.make(root, run, mounts))
+        return 2;
+    giveToUser();
+    const auto picture = [&] {
+        QStringList lines = described(run, QStringLiteral("run"));
+        for (const QString& line : described(root, QString()))
+            if (!line.startsWith(QLatin1String("/tmp/")) && !line.startsWith(QLatin1String("/result ")))
+                lines.append(line);
+        return lines;
+    };
+
+    QStringList result = picture();
+    if (killed) {
+        killedRun->kill();
+        result << QStringLiteral("--") << sweepAs(user, base);
+    } else {
+        if (!actAs(user))
+            return 3;
+        own.reset();
+        if (!actAs(0))
+            return 3;
+        result << QStringLiteral("--");
+    }
+    result << picture() << QStringLiteral("--") << sweepAs(user, base) << picture();
+    for (auto at = mounts.crbegin(); at != mounts.crend(); ++at) {
+        if (::umount2(QFile::encodeName(*at).constData(), 0) != 0)
+            return 4;
+    }
+    result << QStringLiteral("--") << sweepAs(user, base) << picture();
+    writeFile(root, QStringLiteral("result"), result.join(u'\n').toUtf8());
+    return 0;
+}
+
+// Removing a run's folder, the run's own at its end or a killed run's by a
+// later sweep, never leaves the folder's own mount: a disk or a folder of
+// elsewhere mounted inside (or over the whole folder) keeps what it holds
+// and its mode, nothing is followed through a link, and the rest goes. What
+// stays keeps the folder, its way there and the marker, so a later sweep
+// leaves it as it is, and removes it once the mounts are gone. As root and
+// as an ordinary user, whose folders an archive may have left unreadable.
+TEST(TemporaryFolder, RemovalStaysOnTheRunFoldersOwnMount)
+{
+    for (const MountLayout& layout : kMountLayouts) {
+        for (const bool killed : {false, true}) {
+            for (const uid_t user : {uid_t(0), qmdtest::kUnprivilegedId}) {
+                SCOPED_TRACE(testing::Message() << layout.name << (killed ? ", a killed run's" : ", the run's own")
+                                                << (user == 0 ? ", as root" : ", as nobody"));
+                QTemporaryDir root;
+                const int outcome = qmdtest::RunInChild(
+                    [] {
+                        return ::geteuid() == 0 && qmdtest::EnterPrivateMountNamespace()
+                            && ::setgroups(0, nullptr) == 0;
+                    },
+                    [&] { return removeFromMounts(root.path(), layout, killed, user); });
+                if (outcome == -1)
+                    GTEST_SKIP() << "cannot mount here (needs root)";
+                ASSERT_EQ(outcome, 0);
+                QList<QStringList> stages{{}};
+                const QString result = QString::fromUtf8(readFile(root.path() + QStringLiteral("/result")));
+                for (const QString& line : result.split(u'\n')) {
+                    if (line == u"--")
+                        stages.append(QStringList());
+                    else
+                        stages.last().append(line);
+                }
+                ASSERT_EQ(stages.size(), 4);
+                const QStringList before = stages[0];
+                QStringList kept;
+                QStringList outside;
+                for (const QString& line : before) {
+                    const bool inRun = line.startsWith(QLatin1String("run/"));
+                    if (!inRun || !layout.gone.contains(line.section(u' ', 0, 0).mid(4)))
+                        kept.append(line);
+                    if (!inRun)
+                        outside.append(line);
+                }
+                // The first picture shows the run's folder, with all that
+                // is to go.
+                EXPECT_GT(kept.size(), outside.size() + 2);
+                EXPECT_EQ(before.size(), kept.size() + layout.gone.size());
+                const QString sweep = QStringLiteral("sweep 0");
+                EXPECT_EQ(stages[1], killed ? QStringList{sweep} + kept : kept);
+                EXPECT_EQ(stages[2], QStringList{sweep} + kept);
+                EXPECT_EQ(stages[3], QStringList{sweep} + outside);
+            }
+        }
     }
 }
 
