@@ -633,7 +633,7 @@ TEST_F(InstallStageTest, AWriteFailureThatHoldsForEveryFileStopsTheStageAtOnce)
     makeServerTree(library, site->path());
 
     const WriteFailureRun runs[] = {
-        {.name = "a folder in one file's place", .folderInPlace = "objects/2.obj", .exitCode = 0,
+        {.name = "a folder in one file's place", .folderInPlace = "objects/2.obj", .exitCode = 3,
          .line2 = "wndMain.kDownloadedFiles 3", .requests = 4},
         {.name = "no space left in the product folder", .productSize = "size=160k", .exitCode = 1,
          .line2 = "wndMain.kErrorWritingFile (No space left on device)", .requests = 2},
@@ -700,7 +700,13 @@ TEST_F(InstallStageTest, AWriteFailureThatHoldsForEveryFileStopsTheStageAtOnce)
 TEST_F(InstallStageTest, AFolderThatRefusesTheUserFailsOnlyTheFilesInIt)
 {
     using Files = QList<QPair<QString, QByteArray>>;
-    const Files release = {
+    // The partials every definition takes, as the earlier release left
+    // them: the Summary page's work has what it needs.
+    const Files partials = {
+        {"partials/header.txt", "A\n800\nLIBRARY\n"},
+        {"partials/library.txt", "EXPORT lib/1.obj objects/1.obj\n"},
+    };
+    const Files release = partials + Files{
         {"objects/1.obj", "the first object, changed"},
         {"objects/2.obj", "the second object"},
         {"objects/5.obj", "the fifth object"},
@@ -712,7 +718,7 @@ TEST_F(InstallStageTest, AFolderThatRefusesTheUserFailsOnlyTheFilesInIt)
         {"town/t.obj", "a town object"},
     };
     // What the earlier release left: three files to replace, five to add.
-    const Files earlier = {
+    const Files earlier = partials + Files{
         {"objects/1.obj", "the first object"},
         {"objects/2.obj", "the second object"},
         {"objects/deep/d.obj", "a deep object"},
@@ -743,22 +749,24 @@ TEST_F(InstallStageTest, AFolderThatRefusesTheUserFailsOnlyTheFilesInIt)
     const QString denied = QStringLiteral(" (Permission denied)");
     const QString notWritten = QStringLiteral("\twndMain.kErrorWritingFile") + denied;
     const QString notDeleted = QStringLiteral("\twndMain.kErrorDeletingFile") + denied;
+    // The driver's exit code: 0 with nothing failed, 3 with failures listed
+    // on Summary, 1 when the stage stopped.
     const Case cases[] = {
         {"no folder refuses", {}, {}, 0, "wndMain.kDownloadedFiles 8", {}, kPending},
-        {"another's folder holding a file the release drops", {{"sub", false}}, {}, 0, "wndMain.kDownloadedFiles 8",
+        {"another's folder holding a file the release drops", {{"sub", false}}, {}, 3, "wndMain.kDownloadedFiles 8",
          {"/sub/s.obj" + notDeleted}, kPending},
-        {"another's folder holding files to replace and to add", {{"objects", false}}, {}, 0,
+        {"another's folder holding files to replace and to add", {{"objects", false}}, {}, 3,
          "wndMain.kDownloadedFiles 6", {"/objects/1.obj" + notWritten, "/objects/5.obj" + notWritten}, kPending - 1},
-        {"another's folder inside another's", {{"objects", false}, {"objects/deep", false}}, {}, 0,
+        {"another's folder inside another's", {{"objects", false}, {"objects/deep", false}}, {}, 3,
          "wndMain.kDownloadedFiles 4",
          {"/objects/1.obj" + notWritten, "/objects/5.obj" + notWritten, "/objects/deep/d.obj" + notWritten,
           "/objects/deep/d2.obj" + notWritten},
          kPending - 2},
         {"another's folder holding a file to delete and files to fetch", {{"objects", false}},
-         {{"objects/gone.obj", "dropped by the release"}}, 0, "wndMain.kDownloadedFiles 6",
+         {{"objects/gone.obj", "dropped by the release"}}, 3, "wndMain.kDownloadedFiles 6",
          {"/objects/1.obj" + notWritten, "/objects/5.obj" + notWritten, "/objects/gone.obj" + notDeleted},
          kPending - 2},
-        {"a folder the user cannot enter", {{"enter", true}}, {}, 0, "wndMain.kDownloadedFiles 6",
+        {"a folder the user cannot enter", {{"enter", true}}, {}, 3, "wndMain.kDownloadedFiles 6",
          {"/enter/deep/e.obj" + notWritten, "/enter/e.obj" + notWritten}, kPending - 1},
         {"the product folder itself, at a deletion", {{"", false}}, {{"gone.obj", "dropped by the release"}}, 1,
          "wndMain.kErrorDeletingFile" + denied, {}, 0},
@@ -809,7 +817,7 @@ TEST_F(InstallStageTest, AFolderThatRefusesTheUserFailsOnlyTheFilesInIt)
         lines.sort();
         EXPECT_EQ(lines, c.failed);
         EXPECT_EQ(site->requests().filter(QStringLiteral("/repository/")).size() - requested, c.requests);
-        if (c.exitCode != 0)
+        if (c.exitCode == 1)
             continue;
         // Each file that failed is as it was; every other one is the
         // release's, and what the release dropped is gone.
@@ -833,6 +841,47 @@ TEST_F(InstallStageTest, AFolderThatRefusesTheUserFailsOnlyTheFilesInIt)
                 failed.contains(it.key()) ? std::optional<QByteArray>(it.value()) : std::nullopt;
             EXPECT_EQ(onDisk(it.key()), expected) << qPrintable(it.key());
         }
+    }
+}
+
+// A run whose comparison fails (the server down, or no manifest on it)
+// stops there: nothing is deleted, fetched or written, the old
+// "library.txt" stays, and the driver exits 1 with page 4's manifest line.
+TEST_F(InstallStageTest, ARunWhoseComparisonFailsInstallsNothing)
+{
+    writeFile(product, QStringLiteral("library.txt"), "the definition in use");
+    writeFile(product, QStringLiteral("objects/gone.obj"), "a file the release does not list");
+    writeFile(product, QStringLiteral("objects/town/house.obj"), "an older house");
+    const QStringList before = entriesBelow(product);
+    const struct {
+        const char* name;
+        bool serverDown;
+        const char* line; // the start of page 4's manifest line
+    } cases[] = {
+        {"the server down", true, "wndMain.kError "},
+        {"no manifest on the server", false, "wndMain.kErrorManifest (4)"},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.serverDown) {
+            ASSERT_TRUE(QFile::remove(site->path() + QStringLiteral("/manifest.xml.zip")));
+        }
+        const QString runTemporary = work.path() + QStringLiteral("/tmp%1").arg(++run);
+        QDir().mkpath(runTemporary);
+        const ServerSettings servers = c.serverDown ? site->closedSettings() : site->settings();
+        const std::optional<QPair<int, QByteArray>> result =
+            runDriver({.name = c.name}, servers.downloadHost.toString(), site->settings().extraCaFile, product,
+                      runTemporary, work.path() + QStringLiteral("/output%1").arg(run));
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->first, 1) << result->second.toStdString();
+        const QList<QByteArray> lines = result->second.split('\n');
+        EXPECT_EQ(lines.size(), 1);
+        EXPECT_TRUE(lines.first().startsWith(c.line)) << lines.first().toStdString();
+        EXPECT_EQ(site->requests().filter(QStringLiteral("/repository/")), QStringList());
+        EXPECT_EQ(entriesBelow(product), before);
+        EXPECT_EQ(readFile(product + QStringLiteral("/library.txt")), QByteArray("the definition in use"));
+        EXPECT_EQ(readFile(product + QStringLiteral("/objects/gone.obj")), QByteArray("a file the release does not list"));
     }
 }
 
