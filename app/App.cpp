@@ -159,6 +159,11 @@ bool App::setupQMDFolder()
         message = processParameterizedString(Text::App::kErrorOlderLibraryFolderNotRenamed(),
                                              {older, product, qt_error_string(result.error)});
         break;
+    case ProductFolder::Outcome::NotCreated:
+        message = processParameterizedString(
+            Text::App::kErrorLibraryFolderNotCreated(),
+            {product, qt_error_string(result.error), QDir::toNativeSeparators(folder.customScenery())});
+        break;
     }
     Dialogs::showMessageBox(m_window.get(), message);
     return false;

@@ -28,6 +28,7 @@ std::span<const LocalizedText *const> all()
     &App::kErrorLibraryFolderUnreachable,
     &App::kErrorOlderLibraryFolderMounted,
     &App::kErrorOlderLibraryFolderNotRenamed,
+    &App::kErrorLibraryFolderNotCreated,
     &wndMain::kStageIntroduction,
     &wndMain::kStageLicense,
     &wndMain::kStageInstallerVersion,

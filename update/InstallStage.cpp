@@ -25,24 +25,35 @@ bool InstallStage::failsForEveryFile(int error)
     return error == EROFS || error == ENOSPC || error == EDQUOT;
 }
 
-bool InstallStage::holdsForEveryFile(const QString& path, int error)
+std::optional<StatusMessage> InstallStage::holdsForEveryFile(const QString& path, int error, const StatusMessage& message)
 {
+    if (error == 0)
+        return std::nullopt;
     if (failsForEveryFile(error))
-        return true;
+        return message;
+    if (!m_local->pRootFolderItem)
+        return std::nullopt;
+    // The product folder itself gone, or refusing the user.
+    if (const int refused = NoFollowFolder::usableRoot(*m_local->pRootFolderItem, false))
+        return productFolderRefused(refused);
     QStringList folders = path.split(u'/');
-    if (error != EACCES || folders.size() < 2 || !m_local->pRootFolderItem)
-        return false;
+    if (error != EACCES || folders.size() < 2)
+        return std::nullopt;
     folders.removeFirst();
     folders.removeLast();
     const std::optional<NoFollowFolder::Refusal> refusal = NoFollowFolder::refusal(*m_local->pRootFolderItem, folders);
-    if (!refusal)
-        return false;
-    if (refusal->depth == 0)
-        return true;
+    if (!refusal || refusal->depth == 0)
+        return std::nullopt;
     const RefusingFolder refusing{u'/' + folders.first(refusal->depth).join(u'/'), refusal->entry};
     if (!m_refusingFolders.contains(refusing))
         m_refusingFolders.append(refusing);
-    return false;
+    return std::nullopt;
+}
+
+StatusMessage InstallStage::productFolderRefused(int error) const
+{
+    return StatusMessage::withSuffix(MessageKey::kErrorWritingFile,
+                                     UpdatePrivate::reason(m_local->pRootFolderItem.value_or(QString()), error));
 }
 
 bool InstallStage::inRefusingFolder(const QString& path) const
@@ -98,6 +109,18 @@ void InstallStage::start(QStringList& pendingFiles, const QStringList& deletedFi
     m_wizard.enableContinue(0);
     m_wizard.showMessage(StatusLabel::txtInstallBodyText2, StatusMessage::empty());
     m_wizard.setProgress(ProgressBar::prgBarOverall, 0, m_total);
+    // The product folder itself, before any deletion or request: one that is
+    // gone since the scan is made again (in "Custom Scenery", which must be
+    // there); one that cannot be made or refuses the user would fail every
+    // file, and a download then is only time lost.
+    if (!m_local->pRootFolderItem) {
+        stop();
+        return;
+    }
+    if (const int refused = NoFollowFolder::usableRoot(*m_local->pRootFolderItem, true)) {
+        stop(productFolderRefused(refused));
+        return;
+    }
     if (m_deleted->isEmpty()) {
         m_wizard.showMessage(StatusLabel::txtInstallBodyText1, StatusMessage::text(MessageKey::kNoFilesToDelete));
         startDownloads();
@@ -130,8 +153,8 @@ void InstallStage::deleteSlice()
         if (error == ENOENT)
             continue;
         const StatusMessage reason = StatusMessage::withSuffix(MessageKey::kErrorDeletingFile, UpdatePrivate::reason(error));
-        if (holdsForEveryFile(path, error)) {
-            stop(reason);
+        if (const std::optional<StatusMessage> stopped = holdsForEveryFile(path, error, reason)) {
+            stop(*stopped);
             return;
         }
         m_failures.append({shown, reason});

@@ -44,6 +44,13 @@ class TemporaryFolder;
 //    place, completes the page and selects Summary (Continue on, Back off).
 // Stopped: the page stays with both buttons off, the reason in the second
 // line, and nothing more is requested, when
+// - the product folder itself cannot be had, before the deletions and the
+//   first request: it is missing and cannot be made (one that is gone
+//   since the scan is made again), it is no folder, or it refuses the user
+//   (it cannot be entered, read or written, or lies on a read-only file
+//   system): "wndMain.kErrorWritingFile" with the folder and the system's
+//   reason; so too at the first failure of a write or deletion once the
+//   product folder is found gone or refusing;
 // - a pending path cannot be placed inside the product folder (an empty,
 //   ".", ".." or NUL component after ":" has become "/", or a symbolic link
 //   on its way): before its request, with "wndMain.kErrorWritingFile";
@@ -128,13 +135,17 @@ private:
     // (or the quota reached).
     static bool failsForEveryFile(int error);
     // Whether a write or deletion of the file at path below the product
-    // folder that failed with errno error would fail for every other file
-    // too: failsForEveryFile, or permission denied by the product folder
-    // itself. Permission denied by a folder below it is kept in
-    // m_refusingFolders instead; a failure of one file alone (a link or a
-    // folder in its way, a name the file system refuses, a file the folder
-    // lets others keep) neither.
-    bool holdsForEveryFile(const QString& path, int error);
+    // folder that failed with errno error, told as message, would fail for
+    // every other file too, and then what the stage stops with: message for
+    // failsForEveryFile; productFolderRefused when the product folder itself
+    // is now gone or refuses the user. Permission denied by a folder below
+    // it is kept in m_refusingFolders instead; a failure of one file alone
+    // (a link or a folder in its way, a name the file system refuses, a file
+    // the folder lets others keep) neither.
+    std::optional<StatusMessage> holdsForEveryFile(const QString& path, int error, const StatusMessage& message);
+    // "wndMain.kErrorWritingFile" naming the product folder and the
+    // system's reason for errno error.
+    StatusMessage productFolderRefused(int error) const;
     // Whether the file at path lies in a folder found refusing the user.
     bool inRefusingFolder(const QString& path) const;
 

@@ -112,15 +112,17 @@ void InstallStage::filePlaced(const LibraryFileArchive::Outcome& outcome)
         stop();
         return;
     }
-    if (outcome.kind == LibraryFileArchive::Outcome::Kind::Failed && holdsForEveryFile(m_request.path, outcome.error)) {
-        QFile::remove(m_request.file);
-        stop(outcome.message);
-        return;
-    }
-    if (outcome.kind == LibraryFileArchive::Outcome::Kind::Failed)
+    if (outcome.kind == LibraryFileArchive::Outcome::Kind::Failed) {
+        if (const std::optional<StatusMessage> stopped =
+                holdsForEveryFile(m_request.path, outcome.error, outcome.message)) {
+            QFile::remove(m_request.file);
+            stop(*stopped);
+            return;
+        }
         fileFailed(m_request.path, outcome.message);
-    else
+    } else {
         ++m_filesPlaced;
+    }
     fileHandled();
 }
 

@@ -52,6 +52,23 @@ std::optional<NoFollowFolder> NoFollowFolder::open(const QString& root, const QS
     return NoFollowFolder(std::move(folder));
 }
 
+int NoFollowFolder::usableRoot(const QString& root, bool create)
+{
+    const QByteArray path = DiskPath::bytes(root);
+    int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT && create) {
+        // mkdir never follows a link in the last place: a link to nothing
+        // there stays as it is (EEXIST), and the second open tells ENOENT.
+        if (::mkdir(path.constData(), 0777) != 0 && errno != EEXIST)
+            return errno;
+        fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }
+    if (fd < 0)
+        return errno;
+    const FileDescriptor folder(fd);
+    return ::faccessat(folder.Get(), ".", W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
+
 std::optional<NoFollowFolder::Refusal> NoFollowFolder::refusal(const QString& root, const QStringList& components)
 {
     if (!std::all_of(components.begin(), components.end(), isPlainName))

@@ -233,7 +233,11 @@ ProductFolder::Result ProductFolder::setUp() const
         }
         present = true;
     }
-    if (!present)
-        ::mkdir(product.constData(), 0777);
+    if (!present && ::mkdir(product.constData(), 0777) != 0) {
+        const int error = errno;
+        // A folder made meanwhile by someone else is as good as ours.
+        if (!(error == EEXIST && isFolder(product)))
+            return {Outcome::NotCreated, QString(), error};
+    }
     return result;
 }

@@ -11,8 +11,8 @@
 //
 // Works on the calling thread with plain file-system calls. A deletion that
 // fails leaves what it found in place, reports nothing, and the next step
-// runs; an older folder it may not touch and a rename that fails are
-// reported (Outcome).
+// runs; an older folder it may not touch, a rename that fails and a product
+// folder that cannot be created are reported (Outcome).
 class ProductFolder
 {
 public:
@@ -38,13 +38,17 @@ public:
         OlderFolderNotRenamed, // the product folder is missing and the older
                                // folder to take over could not be renamed;
                                // nothing was changed
+        NotCreated,            // the product folder is missing and could not
+                               // be created ("Custom Scenery" refuses the
+                               // user, say, or a file stands in its place)
     };
 
     struct Result
     {
         Outcome outcome = Outcome::Done;
         QString olderFolder; // the older folder the outcome names, if any
-        int error = 0;       // OlderFolderNotRenamed: the rename's errno
+        int error = 0;       // OlderFolderNotRenamed: the rename's errno;
+                             // NotCreated: the creation's
     };
 
     // Makes the product folder exist, in this order: when it is missing, the
@@ -67,8 +71,13 @@ public:
     // nothing outside "Custom Scenery" is ever deleted. An older folder that
     // is itself a mount point is neither renamed nor emptied. A rename never
     // replaces anything standing under the product folder's name, and one
-    // that fails ends the set-up with nothing made in its place.
+    // that fails ends the set-up with nothing made in its place. A product
+    // folder that cannot be created ends it too; one that is there is taken
+    // as it is, whatever "Custom Scenery" allows.
     Result setUp() const;
+
+    // The "Custom Scenery" folder that holds the product folder.
+    const QString &customScenery() const { return m_customScenery; }
 
 private:
     QString m_customScenery;

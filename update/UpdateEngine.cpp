@@ -22,7 +22,10 @@ UpdateEngine::UpdateEngine(WizardReport& wizard, const ServerSettings& servers, 
 {
     m_tmrLocalScan.setInterval(kLocalScanTick);
     connect(&m_tmrLocalScan, &QTimer::timeout, this, &UpdateEngine::tmrLocalScan_Action);
-    connect(m_manifestDownload, &ManifestDownload::loaded, this, &UpdateEngine::checkFolderStructure);
+    connect(m_manifestDownload, &ManifestDownload::loaded, this, [this] {
+        m_serverManifestLoaded = true;
+        checkFolderStructure();
+    });
 }
 
 UpdateEngine::~UpdateEngine()
@@ -54,6 +57,8 @@ void UpdateEngine::startLocalScan(const LocalScanInputs& inputs)
 {
     if (isWorking())
         return;
+    // The lists of an earlier pass belong to the folder it scanned.
+    m_listsGiven = false;
     m_localManifest = FolderManifest();
     m_dsfManifest = FolderManifest();
     m_wizard.enableBack(0);
@@ -85,13 +90,15 @@ void UpdateEngine::tmrLocalScan_Action()
                          StatusMessage::completed(MessageKey::kCollectingLocalFileInformation));
     m_wizard.showWheel(ProgressWheel::prgwLocalScan2, true);
     m_wizard.showMessage(StatusLabel::txtLocalScanBodyText2, StatusMessage::text(MessageKey::kDownloadingManifest));
-    if (m_serverManifest) {
+    if (m_serverManifestLoaded) {
         m_wizard.showWheel(ProgressWheel::prgwLocalScan2, false);
         m_wizard.showMessage(StatusLabel::txtLocalScanBodyText2,
                              StatusMessage::completed(MessageKey::kDownloadingManifest));
         checkFolderStructure();
         return;
     }
+    // A fresh one: a download that failed in an earlier pass may have left
+    // its manifest half read.
     m_serverManifest = std::make_unique<FolderManifest>();
     m_manifestDownload->start(*m_serverManifest);
 }
@@ -125,6 +132,7 @@ void UpdateEngine::comparisonEnded()
     m_dsfManifest = std::move(result.dsf);
     m_pendingFiles = std::move(result.pending);
     m_deletedFiles = std::move(result.deleted);
+    m_listsGiven = true;
 
     m_wizard.showWheel(ProgressWheel::prgwLocalScan3, false);
     m_wizard.showMessage(StatusLabel::txtLocalScanBodyText3,
@@ -151,7 +159,7 @@ bool UpdateEngine::isInstalling() const
 
 void UpdateEngine::startInstall()
 {
-    if (!m_serverManifest || isWorking())
+    if (!m_listsGiven || isWorking())
         return;
     m_installStage->start(m_pendingFiles, m_deletedFiles, m_localManifest, *m_serverManifest);
 }

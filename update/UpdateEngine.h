@@ -43,7 +43,9 @@ class TemporaryFolder;
 //   "library.txt", once per run. When anything of the run could not be done
 //   (a file, a deletion, "library.txt"), the Summary page says so and lists
 //   it, instead of announcing a library fully up to date.
-// The server manifest is fetched once per run and never changed after.
+// The server manifest is fetched once per run and never changed after; a
+// download that failed leaves none held, so a later pass fetches it again
+// rather than compare with a manifest that was never read.
 // Owns the installer's three HTTP clients. User-interface thread only; the
 // workers share nothing with it while they run.
 class UpdateEngine : public QObject {
@@ -66,8 +68,10 @@ public:
     // earlier pass is still at work (the wizard's buttons are off then).
     void startLocalScan(const LocalScanInputs& inputs);
 
-    // Page 5, Install, entered uncompleted; ignored before a comparison has
-    // given its lists, and after the stage has run.
+    // Page 5, Install, entered uncompleted; ignored unless the last pass of
+    // page 4 ended in a comparison that gave its lists (not while a pass is
+    // at work, nor after one whose manifest failed), and after the stage
+    // has run.
     void startInstall();
     // Page 6, Summary, entered uncompleted: the first call of the run does
     // the work, later ones nothing (pPartialsInstallDone).
@@ -80,7 +84,8 @@ public:
     bool isInstalling() const;
 
     // The state a run holds, for the install stage.
-    const FolderManifest* pServerManifest() const { return m_serverManifest.get(); }
+    // None until a download has been read whole.
+    const FolderManifest* pServerManifest() const { return m_serverManifestLoaded ? m_serverManifest.get() : nullptr; }
     const FolderManifest& pLocalManifest() const { return m_localManifest; }
     const FolderManifest& pDSFManifest() const { return m_dsfManifest; }
     const QStringList& pPendingFiles() const { return m_pendingFiles; }
@@ -110,6 +115,11 @@ private:
     InstallStage* m_installStage;
 
     std::unique_ptr<FolderManifest> m_serverManifest; // none until the first request
+    // The server manifest has been read whole: later passes compare with it.
+    bool m_serverManifestLoaded = false;
+    // The last pass's comparison gave pPendingFiles and pDeletedFiles: set
+    // only by its end, cleared as a pass starts.
+    bool m_listsGiven = false;
     FolderManifest m_localManifest;
     FolderManifest m_dsfManifest;
     QStringList m_pendingFiles;

@@ -36,6 +36,11 @@ QString reason(int error)
     return QStringLiteral(" (%1)").arg(systemMessage(error));
 }
 
+QString reason(const QString& folder, int error)
+{
+    return QStringLiteral(" (%1: %2)").arg(folder, systemMessage(error));
+}
+
 std::optional<QByteArray> readRegularFile(const QString& path, qint64 limit)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);

@@ -33,6 +33,9 @@ QString zipMessage(const std::string& message);
 QString systemMessage(int error);
 // The same as a message's suffix: " (Permission denied)".
 QString reason(int error);
+// The same naming the folder that refused: " (/path/to/folder: Permission
+// denied)".
+QString reason(const QString& folder, int error);
 
 // The bytes of the regular file at path (a symbolic link is not followed)
 // when it holds at most limit bytes; none otherwise or on any failure.

@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -52,6 +53,8 @@ private slots:
     void aLibraryLinkedToNothingIsToldAndKeepsThePageOpen();
     void anOlderFolderThatCannotBeTakenOverIsToldAndKeepsThePageOpen_data();
     void anOlderFolderThatCannotBeTakenOverIsToldAndKeepsThePageOpen();
+    void aLibraryFolderThatCannotBeMadeIsToldAndKeepsThePageOpen_data();
+    void aLibraryFolderThatCannotBeMadeIsToldAndKeepsThePageOpen();
     void steamSearch_data();
     void steamSearch();
     void eachControlStoresItsSetting();
@@ -205,14 +208,21 @@ void SettingsPageTest::entryTestsTheStoredFolder()
     enterSettings();
 
     const QString product = folder + QStringLiteral("/Custom Scenery/Quillmandrel");
+    // The product folder is set up only in a valid folder; where "Custom
+    // Scenery" is a file, there is nowhere to make it, which the user is
+    // told, and the page stays uncompleted.
+    const bool ready = customScenery == u"cs";
     QCOMPARE(page().txtXplaneFolder()->text(), valid ? folder : QStringLiteral("[Not Set]"));
-    QCOMPARE(wizard().pPanelCompleted()[3], valid);
-    QCOMPARE(window().btnContinue()->isEnabled(), valid);
+    QCOMPARE(wizard().pPanelCompleted()[3], ready);
+    QCOMPARE(window().btnContinue()->isEnabled(), ready);
     QVERIFY(window().btnBack()->isEnabled());
-    // The product folder is set up only in a valid folder (where "Custom
-    // Scenery" is a file, there is nowhere to make it).
-    QCOMPARE(QFileInfo(product).isDir(), customScenery == u"cs");
+    QCOMPARE(QFileInfo(product).isDir(), ready);
     QCOMPARE(m_app->pQmdFolderItem(), valid ? product : QString());
+    QStringList told;
+    if (valid && !ready)
+        told << App::processParameterizedString(Text::App::kErrorLibraryFolderNotCreated(),
+                                                {product, qt_error_string(ENOTDIR), folder + QStringLiteral("/Custom Scenery")});
+    QCOMPARE(m_messages, told);
     // The settings are restored either way.
     QCOMPARE(page().popSeasons()->currentText(), QStringLiteral("SAM Plugin"));
     QCOMPARE(stored(Preferences::kXPlanePath), folder);
@@ -399,6 +409,70 @@ void SettingsPageTest::anOlderFolderThatCannotBeTakenOverIsToldAndKeepsThePageOp
     verifyAccepted(folder);
     QVERIFY(QFileInfo::exists(product + QStringLiteral("/library.txt")));
     QVERIFY(!QFileInfo::exists(older));
+}
+
+void SettingsPageTest::aLibraryFolderThatCannotBeMadeIsToldAndKeepsThePageOpen_data()
+{
+    QTest::addColumn<bool>("present"); // the library folder is there already
+    QTest::newRow("no library folder yet") << false;
+    QTest::newRow("the library folder there already") << true;
+}
+
+// "Custom Scenery" refuses to take a new folder: the user's own without
+// write permission, or immutable (chattr +i) where the tests run as root,
+// whom permissions do not bind.
+void SettingsPageTest::aLibraryFolderThatCannotBeMadeIsToldAndKeepsThePageOpen()
+{
+    QFETCH(bool, present);
+    const QString folder = makeXPlane(QStringLiteral("X-Plane 12"));
+    const QString customScenery = folder + QStringLiteral("/Custom Scenery");
+    const QString product = customScenery + QStringLiteral("/Quillmandrel");
+    if (present)
+        QVERIFY(QDir().mkpath(product));
+    const std::string native = QFile::encodeName(customScenery).toStdString();
+    const bool root = ::geteuid() == 0;
+    const auto unlock = [&] {
+        if (root)
+            qmdtest::SetImmutable(native, false);
+        ::chmod(native.c_str(), 0755);
+    };
+    const auto unlocked = qScopeGuard(unlock);
+    if (root ? !qmdtest::SetImmutable(native, true) : ::chmod(native.c_str(), 0555) != 0)
+        QSKIP("cannot take writing away from the folder here");
+    Preferences::setText(m_store.contents, Preferences::kXPlanePath, folder);
+    makeApp();
+    enterSettings();
+
+    if (present) {
+        // A library folder that is there is taken as it is.
+        QVERIFY(m_messages.isEmpty());
+        verifyAccepted(folder);
+        return;
+    }
+    const QString message = App::processParameterizedString(
+        Text::App::kErrorLibraryFolderNotCreated(), {product, qt_error_string(root ? EPERM : EACCES), customScenery});
+    QCOMPARE(m_messages, QStringList{message});
+    QCOMPARE(page().txtXplaneFolder()->text(), folder);
+    QCOMPARE(m_app->pQmdFolderItem(), product);
+    QVERIFY(!wizard().pPanelCompleted()[3]);
+    QVERIFY(!window().btnContinue()->isEnabled());
+    QVERIFY(!QFileInfo::exists(product));
+
+    // Choosing the folder again tells the same while it refuses, and
+    // reopens the later pages either way; once it takes the folder, the
+    // page is completed.
+    for (int later : {4, 5, 6})
+        wizard().setPanelCompleted(later, true);
+    m_answers = {folder};
+    QTest::mouseClick(page().btnSetXPlaneFolder(), Qt::LeftButton);
+    QCOMPARE(m_messages, (QStringList{message, message}));
+    QCOMPARE(wizard().pPanelCompleted(), (QList<bool>{true, false, false, false, false, false, false}));
+    QVERIFY(!window().btnContinue()->isEnabled());
+    unlock();
+    m_answers = {folder};
+    QTest::mouseClick(page().btnSetXPlaneFolder(), Qt::LeftButton);
+    QCOMPARE(m_messages.size(), 2);
+    verifyAccepted(folder);
 }
 
 void SettingsPageTest::steamSearch_data()

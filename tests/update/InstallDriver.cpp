@@ -2,14 +2,17 @@
 //
 // Usage: update_install_driver DOWNLOAD_HOST_URL CA_FILE PRODUCT_FOLDER
 // Compares the product folder with the server's release, installs, and
-// writes the library definition; exits 0 once the Summary page's work is
-// done, 1 when the run stops short. Writes the Install page's last second
-// line to standard output: its key, each value after a blank, and its
-// suffix ("wndMain.kDownloadedFiles 3", "wndMain.kErrorWritingFile (No
-// space left on device)"); then a line for each file the install stage
-// could not delete or put in place, its path and a tab before its reason
-// written the same way ("/objects/1.obj\twndMain.kErrorWritingFile
-// (Permission denied)").
+// writes the library definition. Exits 0 once the Summary page's work is
+// done with nothing failed; 1 when the run stops short of Summary (the
+// comparison failed, or the install stage stopped); 3 when it reached
+// Summary with something not done (a file, a deletion, the library
+// definition). Writes the last line page 5 showed to standard output: its
+// key, each value after a blank, and its suffix ("wndMain.kDownloadedFiles
+// 3", "wndMain.kErrorWritingFile (No space left on device)"), or, when the
+// comparison failed, page 4's manifest line ("wndMain.kError Connection
+// refused"); then a line for each thing of the run that could not be done,
+// its path and a tab before its reason written the same way
+// ("/objects/1.obj\twndMain.kErrorWritingFile (Permission denied)").
 #include "update/InstallStage.h"
 #include "update/TemporaryFolder.h"
 #include "update/UpdateEngine.h"
@@ -27,10 +30,13 @@ namespace {
 class HeadlessWizard : public WizardReport {
 public:
     int page = 4;
+    StatusMessage manifestLine;
     StatusMessage line2;
 
     void showMessage(StatusLabel label, const StatusMessage& message) override
     {
+        if (label == StatusLabel::txtLocalScanBodyText2)
+            manifestLine = message;
         if (label == StatusLabel::txtInstallBodyText2)
             line2 = message;
     }
@@ -72,24 +78,33 @@ int main(int argc, char** argv)
     LocalScanInputs inputs;
     inputs.productFolder = args[3];
     engine.startLocalScan(inputs);
-    // Page 4 ends by completing itself (files to fetch) or on Summary.
+    // Page 4 ends by completing itself (files to fetch), on Summary (up to
+    // date), or with its manifest line telling what failed.
     while (engine.isWorking())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (wizard.page == 4) {
+        // Page 5 entered whatever page 4's end: the engine starts nothing
+        // unless the comparison gave its lists.
         wizard.page = 5;
         engine.startInstall();
         // Until Summary, or the stage stopped: nothing more will happen.
         while (engine.isInstalling())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
-    std::cout << written(wizard.line2) << '\n';
-    for (const InstallFailure& failure : engine.installStage().failures())
-        std::cout << failure.path.toStdString() << '\t' << written(failure.reason) << '\n';
-    std::cout << std::flush;
-    if (wizard.page != WizardPage::kSummary)
+    // An install that never began left page 5 without a line.
+    const bool installed = wizard.page != 5 || !wizard.line2.key.isEmpty();
+    std::cout << written(installed ? wizard.line2 : wizard.manifestLine) << '\n';
+    if (wizard.page != WizardPage::kSummary) {
+        for (const InstallFailure& failure : engine.installStage().failures())
+            std::cout << failure.path.toStdString() << '\t' << written(failure.reason) << '\n';
+        std::cout << std::flush;
         return 1;
+    }
     LibrarySettings settings;
     settings.productFolder = args[3];
     engine.buildLibrary(settings);
-    return 0;
+    for (const InstallFailure& failure : engine.failures())
+        std::cout << failure.path.toStdString() << '\t' << written(failure.reason) << '\n';
+    std::cout << std::flush;
+    return engine.failures().isEmpty() ? 0 : 3;
 }

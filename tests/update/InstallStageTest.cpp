@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <algorithm>
@@ -441,6 +442,126 @@ TEST_F(InstallStageTest, APathThatWouldLeaveTheProductFolderStopsTheStageBeforeI
     EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText1), StatusMessage::text(MessageKey::kNoFilesToDelete));
 }
 
+// The product folder as the Install page finds it after the scan: one that
+// is gone is made again (in "Custom Scenery") and filled as folders are made
+// as needed; one that cannot be made or had stops the stage before the
+// deletions and the first request, naming the folder and the reason, and
+// nothing is made in its place or elsewhere.
+TEST_F(InstallStageTest, AProductFolderThatCannotBeHadStopsTheStageBeforeAnyRequest)
+{
+    enum class Change { Removed, RemovedWithCustomScenery, FileInPlace, LinkToNothing, RemovedFromImmutable };
+    const struct {
+        const char* name;
+        Change change;
+        const char* reason; // the system's reason for the stop; none: the install goes on
+    } cases[] = {
+        {"gone since the scan", Change::Removed, nullptr},
+        {"gone with Custom Scenery", Change::RemovedWithCustomScenery, "No such file or directory"},
+        {"a file in its place", Change::FileInPlace, "Not a directory"},
+        {"a link to nothing in its place", Change::LinkToNothing, "No such file or directory"},
+        {"gone, in an immutable Custom Scenery", Change::RemovedFromImmutable, "Operation not permitted"},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        xplane = work.path() + QStringLiteral("/X-Plane %1").arg(++run);
+        product = xplane + QStringLiteral("/Custom Scenery/Quillmandrel");
+        const QString customScenery = xplane + QStringLiteral("/Custom Scenery");
+        engine.reset();
+        wizard = RecordingWizard();
+        engine = std::make_unique<UpdateEngine>(wizard, site->settings(), InstallerBuild{}, temporary);
+        // An older house to replace and a file the release dropped.
+        writeFile(product, QStringLiteral("objects/town/house.obj"), "an older house");
+        writeFile(product, QStringLiteral("objects/gone.obj"), "dropped by the release");
+        wizard.page = 4;
+        engine->startLocalScan(inputs());
+        ASSERT_TRUE(waitUntil([&] { return !engine->isWorking(); }));
+        ASSERT_EQ(engine->pPendingFiles().size(), 3);
+        ASSERT_EQ(engine->pDeletedFiles(), QStringList{"/objects/gone.obj"});
+
+        const std::string native = QFile::encodeName(customScenery).toStdString();
+        bool immutable = false;
+        const auto unlock = qScopeGuard([&] {
+            if (immutable)
+                qmdtest::SetImmutable(native, false);
+        });
+        ASSERT_TRUE(QDir(product).removeRecursively());
+        if (c.change == Change::RemovedWithCustomScenery) {
+            ASSERT_TRUE(QDir(customScenery).removeRecursively());
+        } else if (c.change == Change::FileInPlace) {
+            writeFile(customScenery, QStringLiteral("Quillmandrel"), "not a folder");
+        } else if (c.change == Change::LinkToNothing) {
+            ASSERT_TRUE(QFile::link(work.path() + QStringLiteral("/disk/Quillmandrel"), product));
+        } else if (c.change == Change::RemovedFromImmutable) {
+            immutable = ::geteuid() == 0 && qmdtest::SetImmutable(native, true);
+            if (!immutable) {
+                std::cout << "[ SKIPPED  ] " << c.name << ": no immutable folder here (needs root)\n";
+                continue;
+            }
+        }
+        const QStringList before = entriesBelow(work.path());
+        const qsizetype requested = site->requests().filter(QStringLiteral("/repository/")).size();
+        wizard.page = 5;
+        wizard.log.clear();
+        engine->startInstall();
+        ASSERT_TRUE(waitUntil([&] { return !engine->isInstalling(); }, 60s));
+        const qsizetype requests = site->requests().filter(QStringLiteral("/repository/")).size() - requested;
+
+        if (!c.reason) {
+            // Made again with what the release holds; the file to delete is
+            // gone with the folder.
+            EXPECT_EQ(filesBelow(product), filesBelow(library));
+            EXPECT_EQ(requests, 3);
+            EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText2),
+                      StatusMessage::completed(MessageKey::kDownloadedFiles, {"3"}));
+            EXPECT_TRUE(engine->installStage().failures().isEmpty());
+            EXPECT_EQ(wizard.page, 6);
+            continue;
+        }
+        EXPECT_TRUE(engine->installStage().isStopped());
+        EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText2),
+                  StatusMessage::withSuffix(MessageKey::kErrorWritingFile,
+                                            QStringLiteral(" (%1: %2)").arg(product, QLatin1String(c.reason))));
+        EXPECT_EQ(requests, 0);
+        EXPECT_EQ(entriesBelow(work.path()), before);
+        EXPECT_TRUE(engine->installStage().failures().isEmpty());
+        EXPECT_FALSE(wizard.labels.contains(StatusLabel::txtInstallBodyText1));
+        EXPECT_FALSE(wizard.completed.value(5));
+        EXPECT_EQ(wizard.back, 0);
+        EXPECT_EQ(wizard.continued, 0);
+        EXPECT_EQ(wizard.page, 5);
+    }
+}
+
+// A product folder that goes while the files come stops the stage at the
+// first file it fails, naming the folder: nothing more is requested, and
+// nothing is made in its place.
+TEST_F(InstallStageTest, AProductFolderGoneMidwayStopsTheStageAtTheFirstFileItFails)
+{
+    QDir().mkpath(product);
+    wizard.page = 4;
+    engine->startLocalScan(inputs());
+    ASSERT_TRUE(waitUntil([&] { return !engine->isWorking(); }));
+    ASSERT_EQ(engine->pPendingFiles().size(), 3);
+    // Connected after the stage: the first file is in place, and the second
+    // requested, when it runs.
+    QObject::connect(&engine->sockFile(), &HttpClient::fileReceived, &engine->sockFile(),
+                     [&] { QDir(product).removeRecursively(); }, Qt::SingleShotConnection);
+    wizard.page = 5;
+    engine->startInstall();
+    ASSERT_TRUE(waitUntil([&] { return !engine->isInstalling(); }, 60s));
+
+    EXPECT_TRUE(engine->installStage().isStopped());
+    EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText2),
+              StatusMessage::withSuffix(MessageKey::kErrorWritingFile,
+                                        QStringLiteral(" (%1: No such file or directory)").arg(product)));
+    EXPECT_EQ(site->requests().filter(QStringLiteral("/repository/")).size(), 2);
+    EXPECT_EQ(engine->pPendingFiles().size(), 1);
+    EXPECT_TRUE(engine->installStage().failures().isEmpty());
+    EXPECT_FALSE(exists(product));
+    EXPECT_EQ(wizard.page, 5);
+}
+
 TEST_F(InstallStageTest, AnInstallKilledMidwayLeavesNoFileHalfWrittenAndTheNextRunConverges)
 {
     // A release of 60 files, whose 40th keeps its request waiting.
@@ -529,11 +650,15 @@ struct WriteFailureRun {
     // The product folder not writable; the run as the user nobody when the
     // tests run as root.
     bool notWritable = false;
+    // No product folder, in a folder that refuses to take one (root's when
+    // the tests run as root, else not writable); the run as the user nobody
+    // when the tests run as root.
+    bool productMissing = false;
     // The run as the user nobody when the tests run as root.
     bool unprivileged = false;
     int exitCode = 0;
     // As the driver writes it, the run's temporary folder written as
-    // "TEMPORARY".
+    // "TEMPORARY", the product folder as "PRODUCT".
     QString line2;
     int requests = 0;
 };
@@ -571,7 +696,7 @@ std::optional<QPair<int, QByteArray>> runDriver(const WriteFailureRun& run, cons
         temporarySize = "size=" + QByteArray::number(temporarySize.mid(5).chopped(1).toInt() + 512) + 'k';
 #endif
     const bool mounts = run.productSize || run.temporarySize || run.readOnly;
-    const bool nobody = (run.notWritable || run.unprivileged) && ::geteuid() == 0;
+    const bool nobody = (run.notWritable || run.unprivileged || run.productMissing) && ::geteuid() == 0;
 
     const pid_t child = ::fork();
     if (child < 0)
@@ -632,28 +757,38 @@ TEST_F(InstallStageTest, AWriteFailureThatHoldsForEveryFileStopsTheStageAtOnce)
     }
     makeServerTree(library, site->path());
 
+    // The product folder itself (missing and not to be made, refusing the
+    // user, read-only) is looked at before the deletions and the first
+    // request: nothing is fetched in vain, and what it holds stays as it is.
     const WriteFailureRun runs[] = {
-        {.name = "a folder in one file's place", .folderInPlace = "objects/2.obj", .exitCode = 0,
+        {.name = "a folder in one file's place", .folderInPlace = "objects/2.obj", .exitCode = 3,
          .line2 = "wndMain.kDownloadedFiles 3", .requests = 4},
         {.name = "no space left in the product folder", .productSize = "size=160k", .exitCode = 1,
          .line2 = "wndMain.kErrorWritingFile (No space left on device)", .requests = 2},
         {.name = "no space left in the temporary folder", .temporarySize = "size=64k", .exitCode = 1,
          .line2 = "wndMain.kErrorWritingFile (TEMPORARY: No space left on device)", .requests = 1},
         {.name = "a read-only product folder", .readOnly = true, .exitCode = 1,
-         .line2 = "wndMain.kErrorWritingFile (Read-only file system)", .requests = 1},
+         .line2 = "wndMain.kErrorWritingFile (PRODUCT: Read-only file system)", .requests = 0},
         {.name = "a read-only product folder with a file to delete", .localFiles = {"objects/gone.obj"},
-         .readOnly = true, .exitCode = 1, .line2 = "wndMain.kErrorDeletingFile (Read-only file system)", .requests = 0},
-        {.name = "permission denied on the product folder", .notWritable = true, .exitCode = 1,
-         .line2 = "wndMain.kErrorWritingFile (Permission denied)", .requests = 1},
+         .readOnly = true, .exitCode = 1, .line2 = "wndMain.kErrorWritingFile (PRODUCT: Read-only file system)",
+         .requests = 0},
+        {.name = "permission denied on the product folder", .localFiles = {"objects/gone.obj", "library.txt"},
+         .notWritable = true, .exitCode = 1, .line2 = "wndMain.kErrorWritingFile (PRODUCT: Permission denied)",
+         .requests = 0},
+        {.name = "no product folder, and none to be made", .productMissing = true, .exitCode = 1,
+         .line2 = "wndMain.kErrorWritingFile (PRODUCT: Permission denied)", .requests = 0},
     };
     for (const WriteFailureRun& run : runs) {
         SCOPED_TRACE(run.name);
         // Everything of the run below a folder the user nobody can reach.
         QTemporaryDir scratch;
         ::chmod(QFile::encodeName(scratch.path()).constData(), 0755);
-        const QString runProduct = scratch.path() + QStringLiteral("/Quillmandrel");
+        const QString customScenery = scratch.path() + QStringLiteral("/Custom Scenery");
+        const QString runProduct = customScenery + QStringLiteral("/Quillmandrel");
         const QString runTemporary = scratch.path() + QStringLiteral("/tmp");
-        QDir().mkpath(runProduct);
+        if (!run.productMissing)
+            QDir().mkpath(runProduct);
+        QDir().mkpath(customScenery);
         QDir().mkpath(runTemporary);
         ::chmod(QFile::encodeName(runTemporary).constData(), 0777);
         const QString caFile = scratch.path() + QStringLiteral("/ca.pem");
@@ -665,13 +800,17 @@ TEST_F(InstallStageTest, AWriteFailureThatHoldsForEveryFileStopsTheStageAtOnce)
             QDir().mkpath(runProduct + u'/' + run.folderInPlace);
         if (run.notWritable)
             ::chmod(QFile::encodeName(runProduct).constData(), 0555);
-        const QStringList before = entriesBelow(runProduct);
+        // Root's already when the tests run as root.
+        if (run.productMissing)
+            ::chmod(QFile::encodeName(customScenery).constData(), 0555);
+        QStringList before = entriesBelow(scratch.path());
         const qsizetype requested = site->requests().filter(QStringLiteral("/repository/")).size();
 
         const std::optional<QPair<int, QByteArray>> result =
             runDriver(run, site->settings().downloadHost.toString(), caFile, runProduct, runTemporary,
                       scratch.path() + QStringLiteral("/output"));
         ::chmod(QFile::encodeName(runProduct).constData(), 0755);
+        ::chmod(QFile::encodeName(customScenery).constData(), 0755);
         if (!result) {
             std::cout << "[ SKIPPED  ] " << run.name << ": its mounts or its user cannot be set up here\n";
             continue;
@@ -679,12 +818,21 @@ TEST_F(InstallStageTest, AWriteFailureThatHoldsForEveryFileStopsTheStageAtOnce)
         EXPECT_EQ(result->first, run.exitCode) << result->second.toStdString();
         const QRegularExpression temporary(QRegularExpression::escape(runTemporary)
                                            + QStringLiteral("/quillmandrel-installer-[^/:]+"));
-        EXPECT_EQ(QString::fromUtf8(result->second.split('\n').first()).replace(temporary, QStringLiteral("TEMPORARY")),
+        EXPECT_EQ(QString::fromUtf8(result->second.split('\n').first())
+                      .replace(temporary, QStringLiteral("TEMPORARY"))
+                      .replace(runProduct, QStringLiteral("PRODUCT")),
                   run.line2);
         EXPECT_EQ(site->requests().filter(QStringLiteral("/repository/")).size() - requested, run.requests);
-        // What the run could not change is as it was.
-        if (run.readOnly || run.notWritable) {
-            EXPECT_EQ(entriesBelow(runProduct), before);
+        // What the run could not change is as it was; the old "library.txt"
+        // too.
+        if (run.readOnly || run.notWritable || run.productMissing) {
+            QStringList after = entriesBelow(scratch.path());
+            after.removeIf([](const QString& entry) { return entry.startsWith(u"/tmp/") || entry == u"/output"; });
+            before.removeIf([](const QString& entry) { return entry.startsWith(u"/tmp/"); });
+            EXPECT_EQ(after, before);
+        }
+        if (run.localFiles.contains(u"library.txt")) {
+            EXPECT_EQ(readFile(runProduct + QStringLiteral("/library.txt")), QByteArray("a file the release dropped"));
         }
     }
 }
@@ -700,7 +848,13 @@ TEST_F(InstallStageTest, AWriteFailureThatHoldsForEveryFileStopsTheStageAtOnce)
 TEST_F(InstallStageTest, AFolderThatRefusesTheUserFailsOnlyTheFilesInIt)
 {
     using Files = QList<QPair<QString, QByteArray>>;
-    const Files release = {
+    // The partials every definition takes, as the earlier release left
+    // them: the Summary page's work has what it needs.
+    const Files partials = {
+        {"partials/header.txt", "A\n800\nLIBRARY\n"},
+        {"partials/library.txt", "EXPORT lib/1.obj objects/1.obj\n"},
+    };
+    const Files release = partials + Files{
         {"objects/1.obj", "the first object, changed"},
         {"objects/2.obj", "the second object"},
         {"objects/5.obj", "the fifth object"},
@@ -712,7 +866,7 @@ TEST_F(InstallStageTest, AFolderThatRefusesTheUserFailsOnlyTheFilesInIt)
         {"town/t.obj", "a town object"},
     };
     // What the earlier release left: three files to replace, five to add.
-    const Files earlier = {
+    const Files earlier = partials + Files{
         {"objects/1.obj", "the first object"},
         {"objects/2.obj", "the second object"},
         {"objects/deep/d.obj", "a deep object"},
@@ -743,25 +897,28 @@ TEST_F(InstallStageTest, AFolderThatRefusesTheUserFailsOnlyTheFilesInIt)
     const QString denied = QStringLiteral(" (Permission denied)");
     const QString notWritten = QStringLiteral("\twndMain.kErrorWritingFile") + denied;
     const QString notDeleted = QStringLiteral("\twndMain.kErrorDeletingFile") + denied;
+    // The driver's exit code: 0 with nothing failed, 3 with failures listed
+    // on Summary, 1 when the stage stopped.
     const Case cases[] = {
         {"no folder refuses", {}, {}, 0, "wndMain.kDownloadedFiles 8", {}, kPending},
-        {"another's folder holding a file the release drops", {{"sub", false}}, {}, 0, "wndMain.kDownloadedFiles 8",
+        {"another's folder holding a file the release drops", {{"sub", false}}, {}, 3, "wndMain.kDownloadedFiles 8",
          {"/sub/s.obj" + notDeleted}, kPending},
-        {"another's folder holding files to replace and to add", {{"objects", false}}, {}, 0,
+        {"another's folder holding files to replace and to add", {{"objects", false}}, {}, 3,
          "wndMain.kDownloadedFiles 6", {"/objects/1.obj" + notWritten, "/objects/5.obj" + notWritten}, kPending - 1},
-        {"another's folder inside another's", {{"objects", false}, {"objects/deep", false}}, {}, 0,
+        {"another's folder inside another's", {{"objects", false}, {"objects/deep", false}}, {}, 3,
          "wndMain.kDownloadedFiles 4",
          {"/objects/1.obj" + notWritten, "/objects/5.obj" + notWritten, "/objects/deep/d.obj" + notWritten,
           "/objects/deep/d2.obj" + notWritten},
          kPending - 2},
         {"another's folder holding a file to delete and files to fetch", {{"objects", false}},
-         {{"objects/gone.obj", "dropped by the release"}}, 0, "wndMain.kDownloadedFiles 6",
+         {{"objects/gone.obj", "dropped by the release"}}, 3, "wndMain.kDownloadedFiles 6",
          {"/objects/1.obj" + notWritten, "/objects/5.obj" + notWritten, "/objects/gone.obj" + notDeleted},
          kPending - 2},
-        {"a folder the user cannot enter", {{"enter", true}}, {}, 0, "wndMain.kDownloadedFiles 6",
+        {"a folder the user cannot enter", {{"enter", true}}, {}, 3, "wndMain.kDownloadedFiles 6",
          {"/enter/deep/e.obj" + notWritten, "/enter/e.obj" + notWritten}, kPending - 1},
-        {"the product folder itself, at a deletion", {{"", false}}, {{"gone.obj", "dropped by the release"}}, 1,
-         "wndMain.kErrorDeletingFile" + denied, {}, 0},
+        // Before the deletions, then.
+        {"the product folder itself", {{"", false}}, {{"gone.obj", "dropped by the release"}}, 1,
+         "wndMain.kErrorWritingFile (PRODUCT: Permission denied)", {}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -805,11 +962,11 @@ TEST_F(InstallStageTest, AFolderThatRefusesTheUserFailsOnlyTheFilesInIt)
         }
         EXPECT_EQ(result->first, c.exitCode) << result->second.toStdString();
         QStringList lines = QString::fromUtf8(result->second).split(u'\n');
-        EXPECT_EQ(lines.takeFirst(), c.line2);
+        EXPECT_EQ(lines.takeFirst().replace(runProduct, QStringLiteral("PRODUCT")), c.line2);
         lines.sort();
         EXPECT_EQ(lines, c.failed);
         EXPECT_EQ(site->requests().filter(QStringLiteral("/repository/")).size() - requested, c.requests);
-        if (c.exitCode != 0)
+        if (c.exitCode == 1)
             continue;
         // Each file that failed is as it was; every other one is the
         // release's, and what the release dropped is gone.
@@ -833,6 +990,47 @@ TEST_F(InstallStageTest, AFolderThatRefusesTheUserFailsOnlyTheFilesInIt)
                 failed.contains(it.key()) ? std::optional<QByteArray>(it.value()) : std::nullopt;
             EXPECT_EQ(onDisk(it.key()), expected) << qPrintable(it.key());
         }
+    }
+}
+
+// A run whose comparison fails (the server down, or no manifest on it)
+// stops there: nothing is deleted, fetched or written, the old
+// "library.txt" stays, and the driver exits 1 with page 4's manifest line.
+TEST_F(InstallStageTest, ARunWhoseComparisonFailsInstallsNothing)
+{
+    writeFile(product, QStringLiteral("library.txt"), "the definition in use");
+    writeFile(product, QStringLiteral("objects/gone.obj"), "a file the release does not list");
+    writeFile(product, QStringLiteral("objects/town/house.obj"), "an older house");
+    const QStringList before = entriesBelow(product);
+    const struct {
+        const char* name;
+        bool serverDown;
+        const char* line; // the start of page 4's manifest line
+    } cases[] = {
+        {"the server down", true, "wndMain.kError "},
+        {"no manifest on the server", false, "wndMain.kErrorManifest (4)"},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.serverDown) {
+            ASSERT_TRUE(QFile::remove(site->path() + QStringLiteral("/manifest.xml.zip")));
+        }
+        const QString runTemporary = work.path() + QStringLiteral("/tmp%1").arg(++run);
+        QDir().mkpath(runTemporary);
+        const ServerSettings servers = c.serverDown ? site->closedSettings() : site->settings();
+        const std::optional<QPair<int, QByteArray>> result =
+            runDriver({.name = c.name}, servers.downloadHost.toString(), site->settings().extraCaFile, product,
+                      runTemporary, work.path() + QStringLiteral("/output%1").arg(run));
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->first, 1) << result->second.toStdString();
+        const QList<QByteArray> lines = result->second.split('\n');
+        EXPECT_EQ(lines.size(), 1);
+        EXPECT_TRUE(lines.first().startsWith(c.line)) << lines.first().toStdString();
+        EXPECT_EQ(site->requests().filter(QStringLiteral("/repository/")), QStringList());
+        EXPECT_EQ(entriesBelow(product), before);
+        EXPECT_EQ(readFile(product + QStringLiteral("/library.txt")), QByteArray("the definition in use"));
+        EXPECT_EQ(readFile(product + QStringLiteral("/objects/gone.obj")), QByteArray("a file the release does not list"));
     }
 }
 

@@ -9,8 +9,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -121,7 +123,7 @@ QString describe(const ProductFolder::Result &result)
 {
     QString named = QFileInfo(result.olderFolder).fileName();
     if (result.error != 0)
-        named += QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(result.error));
+        named += (named.isEmpty() ? QString() : QStringLiteral(": ")) + QString::fromLocal8Bit(std::strerror(result.error));
     return describe(result.outcome, named);
 }
 
@@ -151,12 +153,9 @@ bool mount(const QString &root, const QString &line)
                       nullptr) == 0;
 }
 
-// Work run in a child process after the mounts, each in the child's own
-// mount namespace, so that nothing outside sees them and they end with it;
-// the lines it gives come back. Nothing when the mounts cannot be made here
-// (they need root).
-std::optional<QStringList> inMountNamespace(const QString &root, const QStringList &mounts,
-                                            const std::function<QStringList()> &work)
+// Work run in a child process once prepare, run there first, succeeded;
+// the lines it gives come back. Nothing when prepare failed.
+std::optional<QStringList> inChild(const std::function<bool()> &prepare, const std::function<QStringList()> &work)
 {
     constexpr int kCannot = 77;
     int pipe[2];
@@ -165,12 +164,8 @@ std::optional<QStringList> inMountNamespace(const QString &root, const QStringLi
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(pipe[0]);
-        if (!qmdtest::EnterPrivateMountNamespace())
+        if (!prepare())
             ::_exit(kCannot);
-        for (const QString &line : mounts) {
-            if (!mount(root, line))
-                ::_exit(kCannot);
-        }
         const QByteArray text = work().join(u'\n').toUtf8();
         const bool written = ::write(pipe[1], text.constData(), std::size_t(text.size())) == text.size();
         ::_exit(written ? 0 : 1);
@@ -186,6 +181,20 @@ std::optional<QStringList> inMountNamespace(const QString &root, const QStringLi
     if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == kCannot)
         return std::nullopt;
     return QString::fromUtf8(text).split(u'\n');
+}
+
+// Work run in a child process after the mounts, each in the child's own
+// mount namespace, so that nothing outside sees them and they end with it.
+// Nothing when the mounts cannot be made here (they need root).
+std::optional<QStringList> inMountNamespace(const QString &root, const QStringList &mounts,
+                                            const std::function<QStringList()> &work)
+{
+    return inChild(
+        [&] {
+            return qmdtest::EnterPrivateMountNamespace()
+                   && std::all_of(mounts.begin(), mounts.end(), [&](const QString &line) { return mount(root, line); });
+        },
+        work);
 }
 
 class ProductFolderSetUp : public testing::TestWithParam<Case>
@@ -303,6 +312,10 @@ INSTANTIATE_TEST_SUITE_P(
              in({"d cs", "f cs/Quillmandrel", "d cs/Quillmandrel-1.1.0", "f cs/Quillmandrel-1.1.0/a.obj",
                  "d cs/Quillmandrel-1.0.0", "f cs/Quillmandrel-1.0.0/b.obj"}),
              ProductFolder::Outcome::OlderFolderNotRenamed, QStringLiteral("Quillmandrel-1.1.0: File exists")},
+        // A file in its place: no product folder can be made, which the
+        // caller is told with the system's reason.
+        Case{"FileUnderTheProductNameAloneIsTold", in({"f cs/Quillmandrel"}), in({"d cs", "f cs/Quillmandrel"}),
+             ProductFolder::Outcome::NotCreated, QStringLiteral("File exists")},
         Case{"LinkToNothingUnderAnOlderNameIsLeftAlone", in({"l cs/Quillmandrel-1.0.0 -> gone"}),
              in({"d cs", "d cs/Quillmandrel", "l cs/Quillmandrel-1.0.0 -> gone"})},
 
@@ -415,6 +428,111 @@ INSTANTIATE_TEST_SUITE_P(
                  "f cs/Quillmandrel/disk/b.obj (from X-Plane/Custom Scenery/Quillmandrel-1.1.0/disk/b.obj)"}),
              ProductFolder::Outcome::Done, {}, mounts({"tmpfs cs/Quillmandrel-1.1.0/disk"})}),
     [](const testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+
+// A "Custom Scenery" folder that refuses the user: another user's (the
+// set-up run as the user nobody), the user's own without write permission,
+// or one made immutable (chattr +i, which binds root too).
+enum class Refusal { AnotherUsers, NotWritable, Immutable };
+
+struct RefusingCase
+{
+    const char *name;
+    Refusal refusal;
+    QStringList before;
+    QStringList after;
+    ProductFolder::Outcome outcome;
+    QString named = {};
+};
+
+std::ostream &operator<<(std::ostream &out, const RefusingCase &c)
+{
+    return out << c.name;
+}
+
+class ProductFolderInARefusingCustomScenery : public testing::TestWithParam<RefusingCase>
+{
+};
+
+// The set-up runs in a child process: as the user nobody (when the tests run
+// as root) while "Custom Scenery" is another's or not writable, as root
+// while it is immutable.
+TEST_P(ProductFolderInARefusingCustomScenery, TellsWhatCannotBeMadeAndTakesWhatIsThere)
+{
+    const RefusingCase &c = GetParam();
+    const bool root = ::geteuid() == 0;
+    if (c.refusal != Refusal::NotWritable && !root)
+        GTEST_SKIP() << "needs root";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    makeTree(dir.path(), QStringList{QStringLiteral("d ") + kCs} + c.before);
+    const std::string customScenery = QFile::encodeName(dir.path() + u'/' + kCs).toStdString();
+    bool immutable = false;
+    const auto unlock = [&] {
+        if (immutable)
+            qmdtest::SetImmutable(customScenery, false);
+        ::chmod(customScenery.c_str(), 0755);
+    };
+    auto unlocked = qScopeGuard(unlock);
+    switch (c.refusal) {
+    case Refusal::AnotherUsers:
+        qmdtest::GiveToUnprivilegedUser(dir.path().toStdString());
+        ASSERT_EQ(::lchown(customScenery.c_str(), 0, 0), 0);
+        break;
+    case Refusal::NotWritable:
+        qmdtest::GiveToUnprivilegedUser(dir.path().toStdString());
+        ASSERT_EQ(::chmod(customScenery.c_str(), 0555), 0);
+        break;
+    case Refusal::Immutable:
+        immutable = qmdtest::SetImmutable(customScenery, true);
+        if (!immutable)
+            GTEST_SKIP() << "this file system takes no immutable attribute";
+        break;
+    }
+
+    const ProductFolder folder(dir.path() + QStringLiteral("/X-Plane"));
+    const std::optional<QStringList> seen = inChild(
+        [&] { return c.refusal == Refusal::Immutable || !root || qmdtest::BecomeUnprivilegedUser(); },
+        [&] { return QStringList{describe(folder.setUp())}; });
+    unlock();
+    unlocked.dismiss();
+    ASSERT_TRUE(seen) << "cannot become the user nobody";
+    const QStringList expected = QStringList{describe(c.outcome, c.named), QStringLiteral("d X-Plane")} + c.after;
+    EXPECT_EQ(*seen + listTree(dir.path()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RefusingTable, ProductFolderInARefusingCustomScenery,
+    testing::Values(
+        // The product folder cannot be made: told, nothing made.
+        RefusingCase{"AnotherUsersCustomSceneryCannotTakeTheProductFolder", Refusal::AnotherUsers, {}, in({"d cs"}),
+                     ProductFolder::Outcome::NotCreated, QStringLiteral("Permission denied")},
+        RefusingCase{"ACustomSceneryTheUserMayNotWriteCannotTakeTheProductFolder", Refusal::NotWritable, {},
+                     in({"d cs"}), ProductFolder::Outcome::NotCreated, QStringLiteral("Permission denied")},
+        RefusingCase{"AnImmutableCustomSceneryCannotTakeTheProductFolder", Refusal::Immutable, {}, in({"d cs"}),
+                     ProductFolder::Outcome::NotCreated, QStringLiteral("Operation not permitted")},
+        // A product folder that is there is taken as it is: its own files may
+        // well be the user's to write.
+        RefusingCase{"AProductFolderInAnotherUsersCustomSceneryIsTaken", Refusal::AnotherUsers,
+                     in({"f cs/Quillmandrel/keep.obj"}), in({"d cs", "d cs/Quillmandrel", "f cs/Quillmandrel/keep.obj"}),
+                     ProductFolder::Outcome::Done},
+        RefusingCase{"AProductFolderInACustomSceneryTheUserMayNotWriteIsTaken", Refusal::NotWritable,
+                     in({"f cs/Quillmandrel/keep.obj"}), in({"d cs", "d cs/Quillmandrel", "f cs/Quillmandrel/keep.obj"}),
+                     ProductFolder::Outcome::Done},
+        RefusingCase{"AProductFolderInAnImmutableCustomSceneryIsTaken", Refusal::Immutable,
+                     in({"f cs/Quillmandrel/keep.obj"}), in({"d cs", "d cs/Quillmandrel", "f cs/Quillmandrel/keep.obj"}),
+                     ProductFolder::Outcome::Done},
+        // Taking over keeps its own ways: a rename that fails is told as
+        // before; an older folder beside the product folder is emptied as far
+        // as it can be, and stays (a deletion that fails tells nothing).
+        RefusingCase{"AnOlderFolderThatCannotBeRenamedIsToldAsBefore", Refusal::NotWritable,
+                     in({"f cs/Quillmandrel-1.1.0/a.obj"}),
+                     in({"d cs", "d cs/Quillmandrel-1.1.0", "f cs/Quillmandrel-1.1.0/a.obj"}),
+                     ProductFolder::Outcome::OlderFolderNotRenamed, QStringLiteral("Quillmandrel-1.1.0: Permission denied")},
+        RefusingCase{"AnOlderFolderBesideTheProductFolderIsEmptiedAndStays", Refusal::NotWritable,
+                     in({"f cs/Quillmandrel/keep.obj", "f cs/Quillmandrel-1.0.0/old/b.obj"}),
+                     in({"d cs", "d cs/Quillmandrel", "f cs/Quillmandrel/keep.obj", "d cs/Quillmandrel-1.0.0"}),
+                     ProductFolder::Outcome::Done}),
+    [](const testing::TestParamInfo<RefusingCase> &info) { return std::string(info.param.name); });
 
 TEST(ProductFolder, FollowsTheXPlaneFolderAndTouchesNothingInTheOldOne)
 {

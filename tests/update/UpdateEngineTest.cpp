@@ -212,6 +212,46 @@ TEST_F(UpdateEngineTest, AManifestErrorLeavesThePageWithBothButtonsOff)
     EXPECT_TRUE(engine->pDeletedFiles().isEmpty());
 }
 
+// A pass whose manifest failed gives no lists: the install does nothing
+// (nothing deleted, requested or shown). A later pass fetches the manifest
+// again, rather than compare with one never read, and its lists install.
+TEST_F(UpdateEngineTest, NoInstallAfterAFailedComparisonAndALaterPassFetchesTheManifestAgain)
+{
+    copyLibraryToProduct();
+    writeFile(product, QStringLiteral("objects/town/house.obj"), "an older house");
+    writeFile(product, QStringLiteral("objects/gone.obj"), "dropped by the release");
+    const QByteArray manifest = readFile(site->path() + QStringLiteral("/manifest.xml.zip"));
+    site->write(QStringLiteral("manifest.xml.zip"), "not a zip archive");
+    compare(inputs());
+    ASSERT_EQ(wizard.label(StatusLabel::txtLocalScanBodyText2),
+              StatusMessage::withSuffix(MessageKey::kErrorManifest, QStringLiteral(" (0)")));
+    wizard.page = 5;
+    wizard.log.clear();
+    engine->startInstall();
+    EXPECT_FALSE(engine->isInstalling());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(wizard.log, QStringList());
+    EXPECT_EQ(readFile(product + QStringLiteral("/objects/gone.obj")), QByteArray("dropped by the release"));
+    EXPECT_EQ(readFile(product + QStringLiteral("/objects/town/house.obj")), QByteArray("an older house"));
+    EXPECT_EQ(site->requests().filter(QStringLiteral("/repository/")), QStringList());
+
+    site->write(QStringLiteral("manifest.xml.zip"), manifest);
+    wizard.page = 4;
+    compare(inputs());
+    EXPECT_EQ(manifestRequests(), 2);
+    EXPECT_EQ(wizard.label(StatusLabel::txtLocalScanBodyText4),
+              StatusMessage::text(MessageKey::kInstallOutOfDate, {"1", "1"}));
+    EXPECT_EQ(engine->pPendingFiles(), QStringList{"/objects/town/house.obj"});
+    EXPECT_EQ(engine->pDeletedFiles(), QStringList{"/objects/gone.obj"});
+    wizard.page = 5;
+    engine->startInstall();
+    EXPECT_TRUE(engine->isInstalling());
+    ASSERT_TRUE(waitUntil([&] { return !engine->isInstalling(); }));
+    EXPECT_EQ(wizard.page, 6);
+    EXPECT_FALSE(QFileInfo::exists(product + QStringLiteral("/objects/gone.obj")));
+    EXPECT_EQ(readFile(product + QStringLiteral("/objects/town/house.obj")), QByteArray("house"));
+}
+
 // The comparison hands its end over through a queued call; an engine that
 // goes first waits for the worker and takes the call with it.
 TEST_F(UpdateEngineTest, AnEngineThatGoesWhileComparingReportsNothingMore)

@@ -65,6 +65,13 @@
     </message>
 </context>
 <context>
+    <name>App.kErrorLibraryFolderNotCreated</name>
+    <message>
+        <source>The library folder &quot;${1}&quot; could not be created (${2}). Please make sure that you may write to the folder &quot;${3}&quot;, then choose your X-Plane® folder again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>App.kErrorLibraryFolderUnreachable</name>
     <message>
         <source>The library folder &quot;${1}&quot; is a link to &quot;${2}&quot;, which is missing or is not a folder. If the library is kept on another disk, please connect that disk; otherwise remove the link. Then choose your X-Plane® folder again.</source>

@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <fcntl.h>
 #include <ftw.h>
 #include <functional>
 #include <grp.h>
+#include <linux/fs.h>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -17,6 +19,7 @@
 #include <string_view>
 #include <ctime>
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -267,6 +270,24 @@ inline int RunInChild(const std::function<bool()>& prepare, const std::function<
 inline bool EnterPrivateMountNamespace()
 {
     return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+// Sets or clears the immutable attribute of the file or folder at path (as
+// chattr +i does: nothing in such a folder can be made, renamed or removed,
+// by root neither); false where the file system or the user cannot.
+inline bool SetImmutable(const std::string& path, bool immutable)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
 }
 
 // The check with a small tmpfs ("size=64k") mounted at folder, in a mount
