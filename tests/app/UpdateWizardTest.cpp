@@ -12,6 +12,7 @@
 #include "TestServer.h"
 #include "UpdateEngine.h"
 
+#include "../manifest/DSFBuilder.h"
 #include "../zip/read/ZipBuilder.h"
 
 #include "AutoHeightPushButton.h"
@@ -42,7 +43,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
-#include <QtEndian>
 
 #include <functional>
 #include <memory>
@@ -91,26 +91,7 @@ QByteArray zipOf(const std::vector<qmdtest::Member> &members)
     return QByteArray::fromStdString(*qmdtest::BuildZip(members));
 }
 
-// A DSF file whose object definitions name paths.
-QByteArray dsfNaming(const QStringList &paths)
-{
-    const auto le32 = [](quint32 value) {
-        QByteArray bytes(4, '\0');
-        qToLittleEndian(value, bytes.data());
-        return bytes;
-    };
-    // An atom: its id stored as a little-endian number ("DEFN" reads "NFED"
-    // on disk), its length with the 8 header bytes, its content.
-    const auto atom = [&](const char id[4], const QByteArray &content) {
-        return le32(quint32(id[0]) << 24 | quint32(id[1]) << 16 | quint32(id[2]) << 8 | quint32(id[3]))
-            + le32(quint32(content.size() + 8)) + content;
-    };
-    QByteArray table;
-    for (const QString &path : paths)
-        table += path.toUtf8() + '\0';
-    return "XPLNEDSF" + le32(1) + atom("HEAD", atom("PROP", QByteArray("sim/west\0" "12\0", 12)))
-        + atom("DEFN", atom("TERT", {}) + atom("OBJT", table));
-}
+using DSFBuilder::dsfNaming;
 
 enum class Library {
     EmptyFolder,
