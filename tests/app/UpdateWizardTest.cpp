@@ -974,23 +974,33 @@ void UpdateWizardTest::install()
 // A minimal install beside a scenery package that cannot be read, to its
 // end: what the scenery read uses is fetched, what the release dropped is
 // deleted, and every file the release lists stays, for the package may use
-// it. With every package read, the unused file goes, as before.
+// it, under the release's own spelling: a second spelling of it goes, and a
+// second run finds the library up to date. With every package read, the
+// unused file goes, as before.
 void UpdateWizardTest::aMinimalInstallKeepsTheFilesSceneryThatCannotBeReadMayUse()
 {
     publish(QStringLiteral("full-tree"));
     setUpLibrary(Library::MinimalUnreadableScenery, m_fullLibrary);
+    writeFile(m_product, QStringLiteral("objects/port/Crane.obj"), "another crane");
     open(m_site->settings());
     toInstall();
     waitForSummary();
     QCOMPARE(failureList(), QString());
-    QCOMPARE(installLines().first(), QStringLiteral("Deleted 1 files. Done"));
+    QCOMPARE(installLines().first(), QStringLiteral("Deleted 2 files. Done"));
     QVERIFY(!QFileInfo::exists(m_product + QStringLiteral("/objects/port/old.obj")));
+    QCOMPARE(QDir(m_product + QStringLiteral("/objects/port")).entryList(QDir::Files), QStringList{"crane.obj"});
     QFile crane(m_product + QStringLiteral("/objects/port/crane.obj"));
     QVERIFY(crane.open(QIODevice::ReadOnly));
     QCOMPARE(crane.readAll(), QByteArray("crane"));
     QFile house(m_product + QStringLiteral("/objects/town/house.obj"));
     QVERIFY(house.open(QIODevice::ReadOnly));
     QCOMPARE(house.readAll(), QByteArray("house"));
+
+    m_app.reset();
+    m_pageWork.reset();
+    open(m_site->settings());
+    toComparison();
+    QTRY_COMPARE_WITH_TIMEOUT(wizard().currentPage(), 6, kTimeout);
 
     // The disk is back, and its package uses nothing of the library.
     m_app.reset();
