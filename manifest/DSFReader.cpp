@@ -4,6 +4,7 @@
 #include "manifest/DSFReaderPrivate.h"
 #include "manifest/DiskPath.h"
 #include "manifest/FileCloserPrivate.h"
+#include "manifest/Md5.h"
 
 #include <QByteArray>
 
@@ -24,9 +25,10 @@ namespace {
 // Atom ids as little-endian 32-bit values ("NFED" and "TJBO" on disk).
 constexpr std::uint32_t kDEFN = 0x4445464E;
 constexpr std::uint32_t kOBJT = 0x4F424A54;
-constexpr int kHeaderSize = 8;
+constexpr qint64 kFileHeaderSize = 12;
+constexpr qint64 kHeaderSize = 8;
 // The MD5 digest of everything before it, which ends a DSF file.
-constexpr int kDigestSize = 16;
+constexpr qint64 kDigestSize = 16;
 constexpr char kPrefix[] = "quillmandrel/";
 constexpr qsizetype kPrefixLength = 13;
 constexpr std::size_t kChunkSize = 64 * 1024;
@@ -81,6 +83,8 @@ public:
     }
 
     bool failed() const override { return m_failed; }
+    qint64 size() const override { return m_size; }
+    bool skipsWithoutReading() const override { return true; }
 
 private:
     int m_fd;
@@ -141,76 +145,138 @@ private:
     bool m_overlong = false;
 };
 
+// Reads size bytes from source's position in chunks, handing each to take;
+// kRead when they are all there.
+template <typename Take>
+int readInChunks(DSFByteSource& source, qint64 size, const std::atomic_bool* cancel, Take take)
+{
+    std::vector<char> chunk(kChunkSize);
+    while (size > 0) {
+        if (isSet(cancel))
+            return DSFReader::kCancelled;
+        const qint64 want = std::min<qint64>(size, qint64(kChunkSize));
+        const qint64 got = source.read(chunk.data(), std::size_t(want));
+        take(chunk.data(), std::size_t(got));
+        size -= got;
+        if (got < want)
+            return source.failed() ? DSFReader::kCannotRead : DSFReader::kMalformed;
+    }
+    return DSFReader::kRead;
+}
+
+// The strings of an object table of size bytes, read from source's
+// position, as far as they are there.
+int readStrings(DSFByteSource& source, qint64 size, QStringList& paths, const std::atomic_bool* cancel)
+{
+    StringTable table(paths);
+    const int result =
+        readInChunks(source, size, cancel, [&](const char* data, std::size_t got) { table.feed(data, got); });
+    table.finish();
+    return result;
+}
+
+// Not one of load's results: the atoms end where the digest begins, and
+// none is an object table.
+constexpr int kNoTable = 0;
+
 // Reads the atoms after the 12-byte header up to the first OBJT at or after
-// DEFN and collects its strings; gives load's result.
+// DEFN and collects its strings; gives load's result, or kNoTable. The
+// atoms must end exactly where the 16-byte digest that ends the file
+// begins: an atom that runs into it is damaged, and so is a file whose
+// atoms end before or after it. Where passing over costs nothing, the atoms
+// after the table are followed to the digest too; in a 7-Zip archive that
+// would take decoding the whole of what is often a large mesh, so there the
+// reading ends with the table, which must end before the digest, as every
+// atom before it must.
 int readObjectTable(DSFByteSource& source, QStringList& paths, const std::atomic_bool* cancel)
 {
-    // Atoms follow one another to the end of the file. Once DEFN is met its
-    // own length is not a bound: headers are read on until the first OBJT.
+    const qint64 size = source.size();
+    const qint64 atomsEnd = size - kDigestSize;
+    qint64 offset = kFileHeaderSize;
+    // Atoms follow one another to the digest. Once DEFN is met its own
+    // length is no bound: headers are read on until the first OBJT.
     bool inDefinitions = false;
-    qint64 objectTable = -1; // content length of the first OBJT
-    while (objectTable < 0) {
+    bool tableRead = false;
+    while (offset != atomsEnd) {
         if (isSet(cancel))
             return DSFReader::kCancelled;
+        // A head that would run into the digest, or no room for a digest.
+        if (atomsEnd - offset < kHeaderSize)
+            return DSFReader::kMalformed;
         unsigned char atom[kHeaderSize];
-        const qint64 got = source.read(atom, kHeaderSize);
-        if (got < kHeaderSize) {
-            if (source.failed())
-                return DSFReader::kCannotRead;
-            // The end between two atoms, or within a header.
-            return got == 0 ? DSFReader::kRead : DSFReader::kMalformed;
-        }
+        if (source.read(atom, kHeaderSize) < kHeaderSize)
+            return source.failed() ? DSFReader::kCannotRead : DSFReader::kMalformed;
         const std::uint32_t id = littleEndian32(atom);
         const std::int32_t length = std::int32_t(littleEndian32(atom + 4));
-        // The digest that ends a DSF file reads as a header (the file's atoms
-        // end there) with its last 8 bytes after it; as any other header, its
-        // length may be shorter than the header itself or run past the end.
-        if (length < kHeaderSize) {
-            // Nothing after an atom shorter than its head can be found.
-            unsigned char rest[kDigestSize - kHeaderSize + 1];
-            const qint64 left = source.read(rest, sizeof rest);
-            if (source.failed())
-                return DSFReader::kCannotRead;
-            return left == kDigestSize - kHeaderSize ? DSFReader::kRead : DSFReader::kMalformed;
-        }
-        const qint64 content = qint64(length) - kHeaderSize;
+        // Nothing after an atom shorter than its own head can be found.
+        if (length < kHeaderSize)
+            return DSFReader::kMalformed;
+        const qint64 atomEnd = offset + length;
         if (!inDefinitions && id == kDEFN) {
+            // Its atoms follow, each judged on its own.
             inDefinitions = true;
-        } else if (inDefinitions && id == kOBJT) {
-            objectTable = content;
+            offset += kHeaderSize;
+        } else if (inDefinitions && id == kOBJT && !tableRead) {
+            // A table cut short still gives what the file holds of it.
+            const qint64 held = std::min<qint64>(length - kHeaderSize, size - offset - kHeaderSize);
+            const int result = readStrings(source, held, paths, cancel);
+            if (result != DSFReader::kRead)
+                return result;
+            if (atomEnd > atomsEnd)
+                return DSFReader::kMalformed;
+            tableRead = true;
+            offset = atomEnd;
+            if (!source.skipsWithoutReading())
+                return DSFReader::kRead;
         } else {
-            for (qint64 passed = 0; passed < content;) {
+            if (atomEnd > atomsEnd)
+                return DSFReader::kMalformed;
+            for (qint64 passed = 0; passed < length - kHeaderSize;) {
                 if (isSet(cancel))
                     return DSFReader::kCancelled;
-                const qint64 step = std::min(content - passed, kSkipStep);
+                const qint64 step = std::min(length - kHeaderSize - passed, kSkipStep);
                 const qint64 skipped = source.skip(step);
                 passed += skipped;
-                if (skipped < step) {
-                    if (source.failed())
-                        return DSFReader::kCannotRead;
-                    return passed == kDigestSize - kHeaderSize ? DSFReader::kRead : DSFReader::kMalformed;
-                }
+                if (skipped < step)
+                    return source.failed() ? DSFReader::kCannotRead : DSFReader::kMalformed;
             }
+            offset = atomEnd;
         }
     }
+    return tableRead ? DSFReader::kRead : kNoTable;
+}
 
-    // The strings of the first OBJT, as far as the file holds them.
-    StringTable table(paths);
-    std::vector<char> chunk(kChunkSize);
-    while (objectTable > 0) {
-        if (isSet(cancel))
-            return DSFReader::kCancelled;
-        const qint64 want = std::min<qint64>(objectTable, qint64(kChunkSize));
-        const qint64 got = source.read(chunk.data(), std::size_t(want));
-        table.feed(chunk.data(), std::size_t(got));
-        objectTable -= got;
-        if (got < want) {
-            table.finish();
-            return source.failed() ? DSFReader::kCannotRead : DSFReader::kMalformed;
-        }
-    }
-    table.finish();
-    return DSFReader::kRead;
+// Whether the 16 bytes after the first length bytes of source (read from
+// its start) are the MD5 digest of those bytes: kRead when they are,
+// kMalformed when not.
+int checkDigest(DSFByteSource& source, qint64 length, const std::atomic_bool* cancel)
+{
+    Md5 md5;
+    const int result =
+        readInChunks(source, length, cancel, [&](const char* data, std::size_t got) { md5.addData(data, got); });
+    if (result != DSFReader::kRead)
+        return result;
+    unsigned char digest[kDigestSize];
+    if (source.read(digest, kDigestSize) < kDigestSize)
+        return source.failed() ? DSFReader::kCannotRead : DSFReader::kMalformed;
+    const Md5::Digest computed = md5.result();
+    return std::memcmp(computed.data(), digest, kDigestSize) == 0 ? DSFReader::kRead : DSFReader::kMalformed;
+}
+
+// The DSF file open on fd from its start: the file itself, or the file
+// inside the 7-Zip archive it is (packed). Null, with the result of load,
+// when there is nothing to read.
+std::unique_ptr<DSFByteSource> openAtStart(int fd, qint64 fileSize, bool packed, int& result)
+{
+    if (!packed)
+        return std::make_unique<FileSource>(fd, fileSize);
+    SevenZipOpening opening = SevenZipOpening::Unreadable;
+    std::unique_ptr<DSFByteSource> source;
+    if (::lseek(fd, 0, SEEK_SET) == 0)
+        source = openSevenZipMember(fd, kMaxDecompressedBytes, opening);
+    if (!source)
+        result = opening == SevenZipOpening::NoFile ? DSFReader::kNotDSF : DSFReader::kCannotRead;
+    return source;
 }
 
 } // namespace
@@ -240,25 +306,39 @@ int DSFReader::load()
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return kCannotOpen;
 
-    std::unique_ptr<DSFByteSource> source = std::make_unique<FileSource>(fd, qint64(st.st_size));
-    unsigned char header[12];
-    qint64 got = source->read(header, sizeof header);
-    if (got >= qint64(sizeof kSevenZipSignature) && std::memcmp(header, kSevenZipSignature, sizeof kSevenZipSignature) == 0) {
-        SevenZipOpening opening = SevenZipOpening::Unreadable;
-        source = openSevenZipMember(fd, kMaxDecompressedBytes, opening);
-        if (!source)
-            return opening == SevenZipOpening::NoFile ? kNotDSF : kCannotRead;
-        got = source->read(header, sizeof header);
-    }
+    unsigned char header[kFileHeaderSize];
+    const qint64 fileSize = qint64(st.st_size);
+    qint64 got = FileSource(fd, fileSize).read(header, sizeof header);
+    const bool packed = got >= qint64(sizeof kSevenZipSignature)
+                        && std::memcmp(header, kSevenZipSignature, sizeof kSevenZipSignature) == 0;
+    int result = kRead;
+    std::unique_ptr<DSFByteSource> source = openAtStart(fd, fileSize, packed, result);
+    if (!source)
+        return result;
+    got = source->read(header, sizeof header);
     if (got < qint64(sizeof header) && source->failed())
         return kCannotRead;
     if (got < 8 || std::memcmp(header, "XPLNEDSF", 8) != 0)
         return kNotDSF;
-    if (got < 12 || std::int32_t(littleEndian32(header + 8)) != 1)
+    if (got < kFileHeaderSize || std::int32_t(littleEndian32(header + 8)) != 1)
         return kOtherVersion;
+    // Where the atoms end is judged by the file's length; an archive that
+    // does not give it leaves a file that cannot be judged whole.
+    if (source->size() < 0)
+        return kCannotRead;
     // Paths are kept only from a reading that was not cancelled.
     QStringList found;
-    const int result = readObjectTable(*source, found, m_cancel);
+    result = readObjectTable(*source, found, m_cancel);
+    if (result == kNoTable) {
+        // Without a table the file names nothing, which holds only when it
+        // is whole. What stands where the digest should may still be an
+        // atom cut short 16 bytes after its start, so the digest itself is
+        // checked, over the file read anew.
+        source.reset();
+        source = openAtStart(fd, fileSize, packed, result);
+        if (source)
+            result = checkDigest(*source, source->size() - kDigestSize, m_cancel);
+    }
     if (result != kCancelled)
         pQMDObjectPaths += found;
     return result;

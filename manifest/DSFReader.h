@@ -42,20 +42,28 @@ public:
     void setCancel(const std::atomic_bool* cancel) { m_cancel = cancel; }
 
     // Reads the file and appends the paths found to the list (without
-    // emptying it first). kRead (possibly with no paths): the table was
-    // read whole, or the atoms end with the file (or with the digest that
-    // ends a DSF file) before one stands. kNotDSF when the first eight bytes
+    // emptying it first). A whole DSF file's atoms end exactly where the
+    // 16-byte digest that ends it begins (the MD5 of everything before it).
+    // kRead (possibly with no paths): the table was read whole and the atoms
+    // end there; or, with no table, the atoms end there and the digest is
+    // the file's own, so nothing is missing. In a 7-Zip archive, whose rest
+    // could only be had by decoding it all, the reading ends with a table
+    // read whole: the table and every atom before it lie before the digest,
+    // by the length the archive gives. kNotDSF when the first eight bytes
     // (of the file, or of the file inside a 7-Zip archive) are not
     // "XPLNEDSF", or the archive holds no file; kCannotOpen without a file or
     // when it cannot be opened as a regular file; kOtherVersion for a
-    // version other than 1. kMalformed for a damaged file: it ends within an
-    // atom or the table (cut short), or an atom is shorter than its own
-    // 8-byte head, after which nothing can be found; what the table held up
-    // to there is appended. kCannotRead when the bytes could not all be had:
+    // version other than 1. kMalformed for a damaged file: an atom runs into
+    // the digest or past the end (cut short, at an atom's end too, or
+    // without its digest), the atoms end short of the digest, an atom is
+    // shorter than its own 8-byte head, after which nothing can be found, or
+    // a file without a table ends in a digest not its own; what the table
+    // held is appended. kCannotRead when the bytes could not all be had:
     // a read error, or a 7-Zip archive that cannot be decoded (cut short,
-    // damaged, encrypted, a method not supported) or whose file goes on past
-    // what is decoded; what was read of the table is appended. kCancelled,
-    // appending nothing, once the cancel flag is set.
+    // damaged, encrypted, a method not supported), that gives no length for
+    // its file, or whose file goes on past what is decoded; what was read of
+    // the table is appended. kCancelled, appending nothing, once the cancel
+    // flag is set.
     int load();
 
     std::optional<QString> pFolderItem;

@@ -20,6 +20,12 @@ public:
     // Whether bytes could not be had where the data goes on: a read error,
     // data that cannot be decoded, or the end of what may be decoded.
     virtual bool failed() const = 0;
+    // The length of the DSF file, as the file or the archive gives it; -1
+    // when the archive gives none.
+    virtual qint64 size() const = 0;
+    // Whether skip passes over bytes without reading them (a file on disk),
+    // rather than decoding them.
+    virtual bool skipsWithoutReading() const = 0;
 };
 
 // How the 7-Zip archive open on fd turned out.

@@ -63,6 +63,8 @@ public:
     }
 
     bool failed() const override { return m_failed; }
+    qint64 size() const override { return m_size; }
+    bool skipsWithoutReading() const override { return false; }
 
 private:
     ArchivePtr m_archive;

@@ -112,6 +112,15 @@ private:
     QHash<QString, QString> m_moved; // scanned path -> path now, exact spellings
 };
 
+// How near path comes to the server's spelling wanted: 2 spelled so, 1 its
+// name spelled so (in folders spelled otherwise), 0 neither.
+int closeness(QStringView path, QStringView wanted)
+{
+    if (path == wanted)
+        return 2;
+    return path.mid(path.lastIndexOf(u'/')) == wanted.mid(wanted.lastIndexOf(u'/')) ? 1 : 0;
+}
+
 struct LocalFile {
     QString path;
     Value entry;
@@ -154,7 +163,7 @@ bool CaseConvergence::spelledAsTheServer(const FolderManifest& local) const
     return same;
 }
 
-QStringList CaseConvergence::converge(FolderManifest& local)
+QList<CaseConvergence::Variant> CaseConvergence::converge(FolderManifest& local)
 {
     if (!local.pRootFolderItem || local.pManifest.isEmpty() || spelledAsTheServer(local))
         return {};
@@ -171,24 +180,28 @@ QStringList CaseConvergence::converge(FolderManifest& local)
     }
 
     // One file per manifest path stays: the one the server spells exactly,
-    // or else the one in the table.
+    // or else one whose name it spells so (its folders are renamed), or else
+    // the one in the table.
     std::vector<LocalFile> kept;
     kept.reserve(std::size_t(local.pManifest.count()));
-    QStringList extras;
+    QList<Variant> extras;
     bool changed = !local.pCaseVariants.isEmpty();
     local.pManifest.forEach([&](const QString& path, const Value& entry) {
         const QString* wanted = m_spelling.find(path);
         LocalFile keeper{path, entry};
         if (const std::vector<qsizetype>* others = variants.find(path)) {
+            const qsizetype first = extras.size();
             for (qsizetype i : *others) {
                 const auto& [variantPath, variantEntry] = local.pCaseVariants[i];
-                if (wanted && variantPath == *wanted) {
-                    extras.append(keeper.path);
+                if (wanted && closeness(variantPath, *wanted) > closeness(keeper.path, *wanted)) {
+                    extras.append(Variant{keeper.path, {}});
                     keeper = LocalFile{variantPath, variantEntry};
                 } else {
-                    extras.append(variantPath);
+                    extras.append(Variant{variantPath, {}});
                 }
             }
+            for (qsizetype i = first; i < extras.size(); ++i)
+                extras[i].kept = keeper.path;
         }
         if (wanted && keeper.path != *wanted)
             changed = true;
@@ -209,7 +222,9 @@ QStringList CaseConvergence::converge(FolderManifest& local)
         table.setValue(renames.current(file.path), std::move(file.entry));
     local.pManifest = std::move(table);
     local.pCaseVariants.clear();
-    for (QString& path : extras)
-        path = renames.current(path);
+    for (Variant& variant : extras) {
+        variant.path = renames.current(variant.path);
+        variant.kept = renames.current(variant.kept);
+    }
     return extras;
 }

@@ -4,8 +4,8 @@
 
 #include "manifest/CaseInsensitiveTable.h"
 
+#include <QList>
 #include <QString>
-#include <QStringList>
 
 class FolderManifest;
 
@@ -22,20 +22,29 @@ class FolderManifest;
 //
 // Two local files whose paths differ only in case (both gathered, the second
 // in the manifest's case variants) are one manifest path: the one the server
-// spells exactly, or else the first, stays; the others are files to delete.
+// spells exactly, or else one whose name the server spells so, or else the
+// first, is kept; the others are second spellings, which the comparison
+// deletes or keeps (ManifestComparison).
 //
 // Runs on the comparison's thread; touches only the manifest it is given and
 // the files below its root.
 class CaseConvergence {
 public:
-    // server: the manifest compared with; its keys are the wanted spellings.
+    // A second spelling of a file kept, each as spelled on disk now.
+    struct Variant {
+        QString path;
+        QString kept; // the file kept under the same manifest path
+    };
+
+    // server: the whole release, whatever part of it is compared (a minimal
+    // install's narrowed copy lacks paths that stay on disk); its keys are
+    // the wanted spellings.
     explicit CaseConvergence(const FolderManifest& server);
 
     // Renames below local's root as said above, rewrites local's keys as
     // the folder spells them afterwards (in the same order) and drops its
-    // case variants. Gives the case variants to delete, as spelled on disk
-    // now.
-    QStringList converge(FolderManifest& local);
+    // case variants. Gives the case variants, as spelled on disk now.
+    QList<Variant> converge(FolderManifest& local);
 
     // The server's spelling of path; path itself when the server lacks it
     // (or when converge() found every local path spelled as the server's).

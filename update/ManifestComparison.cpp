@@ -4,6 +4,8 @@
 #include "update/CaseConvergence.h"
 #include "update/SceneryNarrowing.h"
 
+#include <QSet>
+
 #include <optional>
 
 ManifestComparison::Result ManifestComparison::compare(FolderManifest local, FolderManifest dsf,
@@ -15,8 +17,10 @@ ManifestComparison::Result ManifestComparison::compare(FolderManifest local, Fol
     const FolderManifest& compared = narrowed ? *narrowed : server;
 
     Result result;
-    CaseConvergence convergence(compared);
-    const QStringList variants = convergence.converge(local);
+    // The spelling kept is the release's own, also where the narrowed copy
+    // lacks the path: a file that stays takes it all the same.
+    CaseConvergence convergence(server);
+    const QList<CaseConvergence::Variant> variants = convergence.converge(local);
     local.getDifferences(compared, result.pending, result.deleted);
     // Scenery that could not be read may use any file of the release: then
     // no file the release still lists is deleted, and the narrowed copy only
@@ -28,7 +32,14 @@ ManifestComparison::Result ManifestComparison::compare(FolderManifest local, Fol
     // server's.
     for (QString& path : result.pending)
         path = convergence.serverSpelling(path);
-    result.deleted += variants;
+    // A second spelling goes with its path, or beside the file kept once
+    // that stands under the release's own spelling; while the file kept
+    // could not take it, the other spellings stay too.
+    const QSet<QString> deleted(result.deleted.cbegin(), result.deleted.cend());
+    for (const CaseConvergence::Variant& variant : variants) {
+        if (deleted.contains(variant.kept) || convergence.serverSpelling(variant.kept) == variant.kept)
+            result.deleted.append(variant.path);
+    }
     result.local = std::move(local);
     result.dsf = std::move(dsf);
     return result;

@@ -21,19 +21,23 @@ public:
         QStringList pending;
         // The local files to delete, as the folder spells them: the files
         // the server does not list (in the local manifest's order), then
-        // the case variants that give way to the server's spelling.
+        // the second spellings that give way to the release's own.
         QStringList deleted;
     };
 
     // For a minimal install the comparison is with a copy of server narrowed
     // to what the scenery uses (SceneryNarrowing); the held server manifest
-    // itself is never narrowed. Then the local files take the server's
-    // letter case, and the differences are listed; the placeholder files
-    // the installer writes itself (the difference exclusions) are in
-    // neither list. Where the DSF gathering could not read all the scenery
-    // (dsf's pUnreadSceneryItems), the objects it uses are not known: a
-    // minimal install then deletes no local file that server lists, only
-    // those it does not list.
+    // itself is never narrowed. First the local files take the letter case
+    // of the whole release, server (CaseConvergence), in either install:
+    // where two local files differ only in case, the one spelled as the
+    // release is the one kept. Then the differences are listed; the
+    // placeholder files the installer writes itself (the difference
+    // exclusions) are in neither list. Where the DSF gathering could not
+    // read all the scenery (dsf's pUnreadSceneryItems), the objects it uses
+    // are not known: a minimal install then deletes no local file that
+    // server lists, in any spelling, only those it does not list. A second
+    // spelling of a file goes when the file itself goes, or when the file
+    // kept stands under the release's own spelling; never while none does.
     static Result compare(FolderManifest local, FolderManifest dsf, const FolderManifest& server, bool minimal);
 };
 

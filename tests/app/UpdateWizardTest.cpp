@@ -12,6 +12,7 @@
 #include "TestServer.h"
 #include "UpdateEngine.h"
 
+#include "../manifest/DSFBuilder.h"
 #include "../zip/read/ZipBuilder.h"
 
 #include "AutoHeightPushButton.h"
@@ -42,7 +43,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
-#include <QtEndian>
 
 #include <functional>
 #include <memory>
@@ -91,26 +91,7 @@ QByteArray zipOf(const std::vector<qmdtest::Member> &members)
     return QByteArray::fromStdString(*qmdtest::BuildZip(members));
 }
 
-// A DSF file whose object definitions name paths.
-QByteArray dsfNaming(const QStringList &paths)
-{
-    const auto le32 = [](quint32 value) {
-        QByteArray bytes(4, '\0');
-        qToLittleEndian(value, bytes.data());
-        return bytes;
-    };
-    // An atom: its id stored as a little-endian number ("DEFN" reads "NFED"
-    // on disk), its length with the 8 header bytes, its content.
-    const auto atom = [&](const char id[4], const QByteArray &content) {
-        return le32(quint32(id[0]) << 24 | quint32(id[1]) << 16 | quint32(id[2]) << 8 | quint32(id[3]))
-            + le32(quint32(content.size() + 8)) + content;
-    };
-    QByteArray table;
-    for (const QString &path : paths)
-        table += path.toUtf8() + '\0';
-    return "XPLNEDSF" + le32(1) + atom("HEAD", atom("PROP", QByteArray("sim/west\0" "12\0", 12)))
-        + atom("DEFN", atom("TERT", {}) + atom("OBJT", table));
-}
+using DSFBuilder::dsfNaming;
 
 enum class Library {
     EmptyFolder,
@@ -993,23 +974,33 @@ void UpdateWizardTest::install()
 // A minimal install beside a scenery package that cannot be read, to its
 // end: what the scenery read uses is fetched, what the release dropped is
 // deleted, and every file the release lists stays, for the package may use
-// it. With every package read, the unused file goes, as before.
+// it, under the release's own spelling: a second spelling of it goes, and a
+// second run finds the library up to date. With every package read, the
+// unused file goes, as before.
 void UpdateWizardTest::aMinimalInstallKeepsTheFilesSceneryThatCannotBeReadMayUse()
 {
     publish(QStringLiteral("full-tree"));
     setUpLibrary(Library::MinimalUnreadableScenery, m_fullLibrary);
+    writeFile(m_product, QStringLiteral("objects/port/Crane.obj"), "another crane");
     open(m_site->settings());
     toInstall();
     waitForSummary();
     QCOMPARE(failureList(), QString());
-    QCOMPARE(installLines().first(), QStringLiteral("Deleted 1 files. Done"));
+    QCOMPARE(installLines().first(), QStringLiteral("Deleted 2 files. Done"));
     QVERIFY(!QFileInfo::exists(m_product + QStringLiteral("/objects/port/old.obj")));
+    QCOMPARE(QDir(m_product + QStringLiteral("/objects/port")).entryList(QDir::Files), QStringList{"crane.obj"});
     QFile crane(m_product + QStringLiteral("/objects/port/crane.obj"));
     QVERIFY(crane.open(QIODevice::ReadOnly));
     QCOMPARE(crane.readAll(), QByteArray("crane"));
     QFile house(m_product + QStringLiteral("/objects/town/house.obj"));
     QVERIFY(house.open(QIODevice::ReadOnly));
     QCOMPARE(house.readAll(), QByteArray("house"));
+
+    m_app.reset();
+    m_pageWork.reset();
+    open(m_site->settings());
+    toComparison();
+    QTRY_COMPARE_WITH_TIMEOUT(wizard().currentPage(), 6, kTimeout);
 
     // The disk is back, and its package uses nothing of the library.
     m_app.reset();

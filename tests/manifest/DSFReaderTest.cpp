@@ -3,6 +3,7 @@
 #include "manifest/DiskPath.h"
 #include "manifest/FolderManifest.h"
 
+#include "DSFBuilder.h"
 #include "ManifestTestSupport.h"
 
 #include "../zip/platform/PlatformTestSupport.h"
@@ -14,7 +15,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <initializer_list>
 #include <iostream>
 #include <thread>
 
@@ -22,51 +22,16 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
-#include <unistd.h>
-
 namespace {
 
 using ManifestTest::writeFile;
+using namespace DSFBuilder;
 
-QByteArray le32(std::uint32_t value)
-{
-    QByteArray bytes(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = char((value >> (8 * i)) & 0xFF);
-    return bytes;
-}
-
-// An atom as DSF writes it: the id "DEFN" as a little-endian 32-bit value
-// (so "NFED" on disk), the length counting the 8 header bytes, the content.
-// declared replaces the true length.
-QByteArray atom(const char* id, const QByteArray& content, std::optional<std::uint32_t> declared = std::nullopt)
-{
-    const std::uint32_t value = std::uint32_t(std::uint8_t(id[0])) << 24 | std::uint32_t(std::uint8_t(id[1])) << 16
-                                | std::uint32_t(std::uint8_t(id[2])) << 8 | std::uint32_t(std::uint8_t(id[3]));
-    return le32(value) + le32(declared.value_or(std::uint32_t(content.size() + 8))) + content;
-}
-
-QByteArray dsf(std::initializer_list<QByteArray> atoms, std::uint32_t version = 1)
-{
-    QByteArray bytes = "XPLNEDSF" + le32(version);
-    for (const QByteArray& a : atoms)
-        bytes += a;
-    return bytes;
-}
-
-// The digest that ends a DSF file: 16 bytes, of which bytes 4 to 7, read
-// as an atom's length, give length.
+// 16 bytes standing where the digest that ends a DSF file stands, of which
+// bytes 4 to 7, read as an atom's length, give length.
 QByteArray digest(std::uint32_t length)
 {
     return QByteArray::fromHex("8c1f02e9") + le32(length) + QByteArray::fromHex("5b7a11d0e4c36f28");
-}
-
-QByteArray strings(std::initializer_list<const char*> list)
-{
-    QByteArray bytes;
-    for (const char* s : list)
-        bytes += QByteArray(s) + '\0';
-    return bytes;
 }
 
 const QByteArray kTable = strings({"quillmandrel/objects/a.obj", "other/b.obj", "quillmandrel/c.fac"});
@@ -90,6 +55,7 @@ TEST(DSFReader, ReadsTheFirstObjectTableOfTheDefinitions)
          1,
          {"/A.obj", "/b"}},
         {"no table", dsf({atom("DEFN", atom("TERT", "") + atom("POLY", "")), atom("GEOD", "geometry")}), 1, {}},
+        {"no atoms", dsf({}), 1, {}},
         {"only the first table counts",
          dsf({atom("DEFN", atom("OBJT", strings({"quillmandrel/first"})) + atom("OBJT", strings({"quillmandrel/second"})))}),
          1,
@@ -107,22 +73,49 @@ TEST(DSFReader, ReadsTheFirstObjectTableOfTheDefinitions)
         {"an atom of length 0", dsf({atom("HEAD", "props"), atom("DEFN", atom("TERT", "", 0) + atom("OBJT", kTable))}),
          -4, {}},
         {"a negative length", dsf({atom("NEG!", "", 0xFFFFFFFF), atom("DEFN", atom("OBJT", kTable))}), -4, {}},
-        {"zeros after the header", dsf({}) + QByteArray(4096, '\0'), -4, {}},
+        {"zeros after the header", unsealed({}) + QByteArray(4096, '\0'), -4, {}},
         // A file that ends within an atom or its table is cut short.
         {"a huge length runs past the end", dsf({atom("HEAD", "x", 0x7FFFFFFF), atom("DEFN", atom("OBJT", kTable))}), -4,
          {}},
         {"a table cut short gives what is there",
-         dsf({atom("DEFN", atom("OBJT", strings({"quillmandrel/a.obj"}) + "quillmandrel/b.o", 0x7FFFFFF0))}),
+         unsealed({atom("DEFN", atom("OBJT", strings({"quillmandrel/a.obj"}) + "quillmandrel/b.o", 0x7FFFFFF0))}),
          -4,
          {"/a.obj", "/b.o"}},
-        {"a header cut short", dsf({atom("DEFN", "")}) + "TJB", -4, {}},
-        // The 16-byte digest that ends a DSF file is no atom, whatever
-        // length its bytes spell.
-        {"a digest spelling a length of 3", dsf({atom("DEFN", atom("TERT", ""))}) + digest(3), 1, {}},
-        {"a digest spelling a negative length", dsf({atom("DEFN", atom("TERT", ""))}) + digest(0x9A3B0C7F), 1, {}},
-        {"a digest spelling a length past the end", dsf({atom("DEFN", atom("TERT", ""))}) + digest(0x4F3E2D1C), 1, {}},
-        {"a digest after the table", dsf({atom("DEFN", atom("OBJT", kTable))}) + digest(0), 1,
+        {"a header cut short", unsealed({atom("DEFN", "")}) + "TJB", -4, {}},
+        // The atoms end exactly where the 16-byte digest begins. A file
+        // whose atoms end at its end has lost its digest, and what stood
+        // after may have named objects; a table read whole is kept.
+        {"no digest, no table", unsealed({atom("HEAD", "props"), atom("DEFN", atom("TERT", ""))}), -4, {}},
+        {"no digest, cut after the header atom", unsealed({atom("HEAD", atom("PROP", "sim/west\0" "12\0"))}), -4, {}},
+        {"no digest after the table", unsealed({atom("DEFN", atom("TERT", "") + atom("OBJT", kTable))}), -4,
          {"/objects/a.obj", "/c.fac"}},
+        {"no digest after the atoms after the table",
+         unsealed({atom("DEFN", atom("OBJT", kTable) + atom("POLY", "")), atom("GEOD", QByteArray(32, 'g'))}), -4,
+         {"/objects/a.obj", "/c.fac"}},
+        {"a table that runs into the digest",
+         sealed(unsealed({atom("DEFN", atom("OBJT", kTable, kTable.size() + 12))})), -4, {"/objects/a.obj", "/c.fac"}},
+        {"an atom that runs into the digest",
+         sealed(unsealed({atom("DEFN", atom("OBJT", kTable)), atom("GEOD", QByteArray(8, 'g'), 24)})), -4,
+         {"/objects/a.obj", "/c.fac"}},
+        {"bytes after the digest", dsf({atom("DEFN", atom("OBJT", kTable))}) + "x", -4, {"/objects/a.obj", "/c.fac"}},
+        {"too short for a digest", unsealed({}), -4, {}},
+        // Where the file names nothing, the digest is what proves it whole:
+        // an atom cut off 16 bytes after its start leaves atoms that end
+        // where a digest would begin.
+        {"cut 8 bytes into the table",
+         unsealed({atom("HEAD", "props"), atom("DEFN", atom("TERT", ""))}) + atom("OBJT", kTable).left(16), -4,
+         {}},
+        {"cut 8 bytes into an atom before the definitions",
+         unsealed({atom("HEAD", "props")}) + atom("HEAD", QByteArray(40, 'h')).left(16), -4, {}},
+        {"no table, the digest not the file's", unsealed({atom("DEFN", atom("TERT", ""))}) + digest(3), -4, {}},
+        // With a table read whole, what the file names is known: its
+        // digest is not looked at, whatever its bytes spell as a length.
+        {"a digest spelling a length of 3", unsealed({atom("DEFN", atom("OBJT", kTable))}) + digest(3), 1,
+         {"/objects/a.obj", "/c.fac"}},
+        {"a digest spelling a negative length", unsealed({atom("DEFN", atom("OBJT", kTable))}) + digest(0x9A3B0C7F), 1,
+         {"/objects/a.obj", "/c.fac"}},
+        {"a digest spelling a length past the end",
+         unsealed({atom("DEFN", atom("OBJT", kTable))}) + digest(0x4F3E2D1C), 1, {"/objects/a.obj", "/c.fac"}},
         {"an overlong string is passed over",
          dsf({atom("DEFN", atom("OBJT", overlong + '\0' + strings({"quillmandrel/after.obj"})))}),
          1,
@@ -150,23 +143,53 @@ TEST(DSFReader, RealSceneryFileHasNoLibraryObjects)
     EXPECT_EQ(reader.load(), DSFReader::kRead);
     EXPECT_TRUE(reader.getPaths().isEmpty());
 
-    // The same file with its one path moved into the library reads as that path.
-    QByteArray bytes = ManifestTest::readFile(QStringLiteral(QMD_TEST_DATA_DIR "/fixtures/dsf/+47+012.dsf"));
+    // The same file with its one path moved into the library reads as that
+    // path (sealed anew with its own digest, as a writer would).
+    const QByteArray fixture = ManifestTest::readFile(QStringLiteral(QMD_TEST_DATA_DIR "/fixtures/dsf/+47+012.dsf"));
+    ASSERT_EQ(sealed(fixture.chopped(16)), fixture);
+    QByteArray bytes = fixture;
     const QByteArray original = "lib/airport/Common_Elements/Fuel_Storage/Sing_Tank_Medium.obj";
     const QByteArray replaced = "quillmandrel/Common_Elements/Fuel_Storage/Tank.obj";
     ASSERT_TRUE(bytes.contains(original));
     bytes.replace(original, replaced.leftJustified(original.size(), '\0'));
+    const QByteArray library = sealed(bytes.chopped(16));
+    const QStringList tank = {"/Common_Elements/Fuel_Storage/Tank.obj"};
     QTemporaryDir scratch;
-    DSFReader library(writeFile(scratch.path(), "library.dsf", bytes));
-    EXPECT_EQ(library.load(), DSFReader::kRead);
-    EXPECT_EQ(library.getPaths(), QStringList{"/Common_Elements/Fuel_Storage/Tank.obj"});
+    DSFReader libraryReader(writeFile(scratch.path(), "library.dsf", library));
+    EXPECT_EQ(libraryReader.load(), DSFReader::kRead);
+    EXPECT_EQ(libraryReader.getPaths(), tank);
 
     // Without its object table ("TJBO" made "TJBX"), the file is read through
-    // every atom to the digest that ends it: read, with nothing found.
-    bytes.replace("TJBO", "TJBX");
-    DSFReader noTable(writeFile(scratch.path(), "no table.dsf", bytes));
-    EXPECT_EQ(noTable.load(), DSFReader::kRead);
-    EXPECT_TRUE(noTable.getPaths().isEmpty());
+    // every atom to the digest that ends it: read, with nothing found, when
+    // the digest is the file's, and damaged when it is not.
+    QByteArray noTable = library;
+    noTable.replace("TJBO", "TJBX");
+    DSFReader stale(writeFile(scratch.path(), "stale.dsf", noTable));
+    EXPECT_EQ(stale.load(), DSFReader::kMalformed);
+    DSFReader whole(writeFile(scratch.path(), "no table.dsf", sealed(noTable.chopped(16))));
+    EXPECT_EQ(whole.load(), DSFReader::kRead);
+    EXPECT_TRUE(whole.getPaths().isEmpty());
+
+    // Cut short anywhere, at the end of an atom too, the file is damaged
+    // (what it gave of its table is kept). Cut 16 bytes after an atom's
+    // start, its atoms end where a digest would begin: before the table is
+    // whole that is damaged too, and after it the file names what it names
+    // (so at 346 and 354, after two empty tables of 8 bytes each).
+    const qsizetype tableEnd = 330; // the fixture's README gives its atoms
+    for (const qsizetype atomEnd : {12, 244, 252, 260, 330, 338, 521, 558}) {
+        DSFReader cut(writeFile(scratch.path(), "cut.dsf", library.left(atomEnd)));
+        EXPECT_EQ(cut.load(), DSFReader::kMalformed) << atomEnd;
+        EXPECT_EQ(cut.getPaths(), atomEnd >= tableEnd ? tank : QStringList()) << atomEnd;
+    }
+    for (qsizetype size = 12; size < library.size(); ++size) {
+        DSFReader cut(writeFile(scratch.path(), "cut.dsf", library.left(size)));
+        const int result = cut.load();
+        if (size < tableEnd + 16)
+            EXPECT_EQ(result, DSFReader::kMalformed) << size;
+        else
+            EXPECT_TRUE(result == DSFReader::kMalformed || (result == DSFReader::kRead && cut.getPaths() == tank))
+                << size;
+    }
 }
 
 // Packs the file folder/name into a 7-Zip archive at target, with bsdtar as
@@ -231,6 +254,39 @@ TEST(DSFReader, ReadsTheDSFFileInsideASevenZipArchive)
     QDir().mkpath(scratch.path() + "/folder/only");
     sevenZip(scratch.path() + "/folder", "only", scratch.path() + "/folder.dsf", "lzma2");
     EXPECT_EQ(DSFReader(scratch.path() + "/folder.dsf").load(), DSFReader::kNotDSF);
+}
+
+// The DSF file inside an archive is judged as a plain one, by the length
+// the archive gives: its atoms up to the table must end before the digest,
+// and one without a table names nothing only when its digest is its own.
+// Past a table the rest is not decoded (in a plain file it is followed to
+// the digest, which costs no reading there).
+TEST(DSFReader, TheFileInsideAnArchiveEndsWithItsDigestToo)
+{
+    const ReadCase cases[] = {
+        {"whole", dsf({atom("HEAD", "props"), atom("DEFN", atom("OBJT", kTable)), atom("GEOD", "g")}), 1,
+         {"/objects/a.obj", "/c.fac"}},
+        {"no table", dsf({atom("HEAD", "props"), atom("DEFN", atom("TERT", ""))}), 1, {}},
+        {"no digest, no table", unsealed({atom("HEAD", "props"), atom("DEFN", atom("TERT", ""))}), -4, {}},
+        {"no table, the digest not the file's", unsealed({atom("DEFN", atom("TERT", ""))}) + digest(3), -4, {}},
+        {"cut 8 bytes into the table",
+         unsealed({atom("HEAD", "props"), atom("DEFN", atom("TERT", ""))}) + atom("OBJT", kTable).left(16), -4, {}},
+        {"no digest after the table", unsealed({atom("HEAD", "props"), atom("DEFN", atom("OBJT", kTable))}), -4,
+         {"/objects/a.obj", "/c.fac"}},
+        {"no digest after the atoms after the table",
+         unsealed({atom("DEFN", atom("OBJT", kTable)), atom("GEOD", QByteArray(32, 'g'))}), 1,
+         {"/objects/a.obj", "/c.fac"}},
+    };
+    QTemporaryDir scratch;
+    for (const ReadCase& c : cases) {
+        writeFile(scratch.path(), "plain/case.dsf", c.bytes);
+        const QString packed = scratch.path() + "/packed.dsf";
+        QFile::remove(packed);
+        sevenZip(scratch.path() + "/plain", "case.dsf", packed, "lzma2");
+        DSFReader reader(packed);
+        EXPECT_EQ(reader.load(), c.result) << c.name;
+        EXPECT_EQ(reader.getPaths(), c.paths) << c.name;
+    }
 }
 
 TEST(DSFReader, DecodesNoMoreOfAnArchiveThanTheBound)
@@ -366,7 +422,8 @@ TEST(DSFReader, ACancelEndsTheReading)
     // the flag is set at the file's first read, and the reading ends with
     // nothing appended.
     const QString large = writeFile(scratch.path(), "large.dsf",
-                                    dsf({atom("HEAD", "props"), atom("DEFN", "")}) + le32(0x4F424A54) + le32(0x7FFFFFF8)
+                                    unsealed({atom("HEAD", "props"), atom("DEFN", "")}) + le32(0x4F424A54)
+                                        + le32(0x7FFFFFF8)
                                         + strings({"quillmandrel/first.obj"}));
     ASSERT_TRUE(makeSparse(large, 12 + 13 + 8 + qint64(0x7FFFFFF8)));
     std::atomic_bool whileReading{false};
@@ -384,7 +441,7 @@ TEST(DSFReader, ACancelEndsTheReading)
     EXPECT_TRUE(reader.getPaths().isEmpty());
 }
 
-QByteArray sceneryWith(std::initializer_list<const char*> paths)
+QByteArray sceneryWith(const QStringList& paths)
 {
     return dsf({atom("DEFN", atom("OBJT", strings(paths)))});
 }

@@ -7,6 +7,7 @@
 #include "UpdateTestSupport.h"
 
 #include <QFile>
+#include <QMap>
 #include <QSet>
 
 #include <algorithm>
@@ -132,6 +133,149 @@ TEST(CaseConvergence, OneInstallLeavesTheServersSpellingAndASecondRunFindsNothin
             ManifestComparison::compare(gathered(product.path()), FolderManifest(), server, false);
         EXPECT_EQ(second.pending, QStringList());
         EXPECT_EQ(second.deleted, QStringList());
+    }
+}
+
+// The gathering keeps the first file it meets of two spellings and the other
+// as a case variant, in the order the file system lists them: this gives
+// the same files the other way round, keeper and variant swapped.
+FolderManifest swapped(const FolderManifest& local)
+{
+    FolderManifest other = local;
+    other.pManifest.clear();
+    other.pCaseVariants.clear();
+    QList<QPair<QString, Value>> variants = local.pCaseVariants;
+    local.pManifest.forEach([&](const QString& path, const Value& entry) {
+        const auto variant = std::find_if(variants.begin(), variants.end(), [&](const auto& v) {
+            return v.first.compare(path, Qt::CaseInsensitive) == 0;
+        });
+        if (variant == variants.end()) {
+            other.pManifest.setValue(path, entry);
+            return;
+        }
+        other.pManifest.setValue(variant->first, variant->second);
+        other.pCaseVariants.append({path, entry});
+        variants.erase(variant);
+    });
+    other.pCaseVariants += variants;
+    return other;
+}
+
+// Every file below root with its content.
+QMap<QString, QByteArray> contentsBelow(const QString& root)
+{
+    QMap<QString, QByteArray> contents;
+    for (const QString& file : filesBelow(root))
+        contents.insert(file, readFile(root + file));
+    return contents;
+}
+
+// The spelling kept is always the release's own, chosen against the whole
+// release in a minimal install too, whichever spelling the gathering met
+// first. While scenery is unread no file the release lists is deleted in
+// any spelling; a second spelling goes beside the release's own, or with
+// the file when nothing needs it. X-Plane ends with the release's file, and
+// a second run finds nothing to do.
+TEST(CaseConvergence, TheSpellingKeptIsTheReleasesOwnInEveryInstall)
+{
+    const Files release = {{"/objects/trees/Tree.obj", "tree"}, {"/objects/town/house.obj", "house"}};
+    const QString tree = QStringLiteral("/objects/trees/Tree.obj");
+    const QString house = QStringLiteral("/objects/town/house.obj");
+    enum class Install { Full, Minimal, MinimalUnread };
+    const struct {
+        const char* name;
+        Install install;
+        QStringList named; // by the scenery that was read
+        Files local;
+        QMap<QString, QByteArray> after;
+    } cases[] = {
+        {"minimal, scenery unread: the release's spelling and another",
+         Install::MinimalUnread,
+         {house},
+         {{"objects/trees/Tree.obj", "tree"}, {"objects/trees/tree.obj", "other bytes"}},
+         {{house, "house"}, {tree, "tree"}}},
+        {"minimal, scenery unread: another spelling alone takes the release's",
+         Install::MinimalUnread,
+         {house},
+         {{"objects/trees/tree.obj", "other bytes"}},
+         {{house, "house"}, {tree, "other bytes"}}},
+        {"minimal, scenery unread: two other spellings",
+         Install::MinimalUnread,
+         {house},
+         {{"objects/trees/tree.obj", "other bytes"}, {"objects/trees/TREE.obj", "other bytes"}},
+         {{house, "house"}, {tree, "other bytes"}}},
+        {"minimal, scenery unread: another spelling of the folder",
+         Install::MinimalUnread,
+         {house},
+         {{"objects/trees/Tree.obj", "tree"}, {"objects/Trees/Tree.obj", "other bytes"}},
+         {{house, "house"}, {tree, "tree"}}},
+        {"minimal, scenery unread: the folder under another spelling",
+         Install::MinimalUnread,
+         {house},
+         {{"objects/Trees/Tree.obj", "tree"}},
+         {{house, "house"}, {tree, "tree"}}},
+        {"minimal, scenery unread: the folder under another spelling, with another spelling of the file",
+         Install::MinimalUnread,
+         {house},
+         {{"objects/Trees/Tree.obj", "tree"}, {"objects/Trees/tree.obj", "other bytes"}},
+         {{house, "house"}, {tree, "tree"}}},
+        {"minimal, scenery unread: the folder and the file spelled otherwise in two places",
+         Install::MinimalUnread,
+         {house},
+         {{"objects/Trees/Tree.obj", "tree"}, {"objects/trees/tree.obj", "other bytes"}},
+         {{house, "house"}, {tree, "tree"}}},
+        {"minimal, all read, the tree in use",
+         Install::Minimal,
+         {house, tree},
+         {{"objects/trees/Tree.obj", "tree"}, {"objects/trees/tree.obj", "other bytes"}},
+         {{house, "house"}, {tree, "tree"}}},
+        {"minimal, all read, the tree in use under another spelling alone",
+         Install::Minimal,
+         {house, tree},
+         {{"objects/trees/tree.obj", "other bytes"}},
+         {{house, "house"}, {tree, "tree"}}},
+        {"minimal, all read, the tree not in use",
+         Install::Minimal,
+         {house},
+         {{"objects/trees/Tree.obj", "tree"}, {"objects/trees/tree.obj", "other bytes"}},
+         {{house, "house"}}},
+        {"full", Install::Full, {}, {{"objects/trees/Tree.obj", "tree"}, {"objects/trees/tree.obj", "other bytes"}},
+         {{house, "house"}, {tree, "tree"}}},
+        {"full, another spelling alone", Install::Full, {}, {{"objects/trees/tree.obj", "other bytes"}},
+         {{house, "house"}, {tree, "tree"}}},
+        {"full, another spelling of the folder",
+         Install::Full,
+         {},
+         {{"objects/Trees/Tree.obj", "tree"}, {"objects/trees/Tree.obj", "other bytes"}},
+         {{house, "house"}, {tree, "tree"}}},
+    };
+    const FolderManifest server = manifestOf(release);
+    for (const auto& c : cases) {
+        FolderManifest dsf;
+        for (const QString& path : c.named)
+            dsf.pManifest.setValue(path, Value(path));
+        if (c.install == Install::MinimalUnread)
+            dsf.pUnreadSceneryItems = QStringList{QStringLiteral("/X-Plane 12/Custom Scenery/Harbour")};
+        const bool minimal = c.install != Install::Full;
+        for (const bool swap : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (swap ? ", met the other way round" : ""));
+            QTemporaryDir product;
+            for (const auto& [path, content] : c.local)
+                writeFile(product.path(), path, content);
+            const FolderManifest local = gathered(product.path());
+            if (swap && local.pCaseVariants.isEmpty())
+                continue;
+
+            const ManifestComparison::Result first =
+                ManifestComparison::compare(swap ? swapped(local) : local, dsf, server, minimal);
+            install(first, release);
+            EXPECT_EQ(contentsBelow(product.path()), c.after);
+
+            const ManifestComparison::Result second =
+                ManifestComparison::compare(gathered(product.path()), dsf, server, minimal);
+            EXPECT_EQ(second.pending, QStringList());
+            EXPECT_EQ(second.deleted, QStringList());
+        }
     }
 }
 

@@ -236,6 +236,43 @@ TEST(LocalScan, AMinimalInstallDeletesNoListedFileWhileADSFFileCannotBeRead)
     EXPECT_EQ(result.deleted, (QStringList{"/objects/dropped.obj", "/objects/rocks/rock.obj"}));
 }
 
+// A DSF file cut short where its atoms seem to end (a copy that stopped):
+// without the digest that ends it, what its missing atoms named is not
+// known, so a minimal install deletes no file the release lists, only the
+// one it dropped (a.obj); whole, the file is read and what no scenery uses
+// goes.
+TEST(LocalScan, AMinimalInstallDeletesNoListedFileWhileADSFFileLacksItsEnd)
+{
+    const QByteArray whole = dsfNaming({QStringLiteral("quillmandrel/objects/harbour/crane.obj")});
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QStringList deleted;
+    } cases[] = {
+        {"without its digest", whole.chopped(16), {"/objects/a.obj"}},
+        {"cut after the header atom", whole.left(40), {"/objects/a.obj"}},
+        {"cut 8 bytes into the header atom", whole.left(28), {"/objects/a.obj"}},
+        {"whole", whole, {"/objects/a.obj", "/objects/rocks/rock.obj"}},
+    };
+    const FolderManifest server =
+        manifestOf({{"/objects/harbour/crane.obj", "crane"}, {"/objects/rocks/rock.obj", "rock"}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        XPlane xplane;
+        writeFile(xplane.product, QStringLiteral("objects/harbour/crane.obj"), "crane");
+        writeFile(xplane.product, QStringLiteral("objects/rocks/rock.obj"), "rock");
+        const QString dsf = writeFile(
+            xplane.dir.path(), QStringLiteral("Custom Scenery/Harbour/Earth nav data/+50+000/+51+001.dsf"), c.bytes);
+        LocalScan::Result scanned = LocalScan::scan(xplane.inputs(QStringLiteral("minimal"), false), nullptr, 1);
+        EXPECT_EQ(scanned.dsf.pUnreadSceneryItems, c.bytes == whole ? QStringList() : QStringList{dsf});
+        ManifestComparison::Result result =
+            ManifestComparison::compare(std::move(scanned.local), std::move(scanned.dsf), server, true);
+        result.deleted.sort();
+        EXPECT_EQ(result.deleted, c.deleted);
+        EXPECT_EQ(result.pending, QStringList());
+    }
+}
+
 TEST(LocalScan, AScanStillRunningIsStoppedWhenTheScanGoes)
 {
     QTemporaryDir product;

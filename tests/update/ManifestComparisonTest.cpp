@@ -99,8 +99,10 @@ TEST(ManifestComparison, SceneryThatCouldNotBeReadKeepsEveryFileTheReleaseLists)
         QStringList deleted;
     };
     const Case cases[] = {
+        // The buoy takes the release's spelling before it goes, as in a
+        // full install.
         {"minimal, all scenery read", town, true, {"/objects/town/house.obj", "/objects/town/house.png"},
-         {"/objects/port/Buoy.obj", "/objects/port/crane.obj", "/objects/port/dropped.obj"}},
+         {"/objects/port/buoy.obj", "/objects/port/crane.obj", "/objects/port/dropped.obj"}},
         {"minimal, some scenery not read", townAndUnread, true, {"/objects/town/house.obj", "/objects/town/house.png"},
          {"/objects/port/dropped.obj"}},
         {"full, some scenery not read", townAndUnread, false,

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <csignal>
-#include <cstdint>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -205,37 +204,6 @@ QByteArray runProxyDriver(const QStringList& arguments, const ProxyVariables& va
     EXPECT_EQ(driver.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(driver.exitCode(), 0) << driver.readAllStandardError().toStdString();
     return driver.readAllStandardOutput();
-}
-
-namespace {
-
-QByteArray le32(std::uint32_t value)
-{
-    QByteArray bytes(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = char((value >> (8 * i)) & 0xFF);
-    return bytes;
-}
-
-// An atom: its id as a little-endian 32-bit value ("DEFN" is "NFED" on
-// disk), its length counting the 8 header bytes, its content.
-QByteArray atom(const char id[4], const QByteArray& content)
-{
-    std::uint32_t value = 0;
-    for (int i = 0; i < 4; ++i)
-        value = value << 8 | std::uint8_t(id[i]);
-    return le32(value) + le32(std::uint32_t(content.size() + 8)) + content;
-}
-
-} // namespace
-
-QByteArray dsfNaming(const QStringList& paths)
-{
-    QByteArray table;
-    for (const QString& path : paths)
-        table += path.toUtf8() + '\0';
-    return "XPLNEDSF" + le32(1) + atom("HEAD", atom("PROP", QByteArray("sim/west\0" "12\0", 12)))
-        + atom("DEFN", atom("TERT", {}) + atom("OBJT", table));
 }
 
 FolderManifest manifestOf(const QList<QPair<QString, QByteArray>>& files)

@@ -4,6 +4,8 @@
 
 #include "TestServer.h"
 
+#include "../manifest/DSFBuilder.h"
+
 #include "update/WizardReport.h"
 
 #include "manifest/FolderManifest.h"
@@ -86,8 +88,8 @@ using ProxyVariables = QList<std::pair<const char*, QString>>;
 // did not end well.
 QByteArray runProxyDriver(const QStringList& arguments, const ProxyVariables& variables);
 
-// A DSF file whose object definitions name paths.
-QByteArray dsfNaming(const QStringList& paths);
+// A whole DSF file whose object definitions name paths.
+using DSFBuilder::dsfNaming;
 
 // A manifest as a server's document gives it: each path with the size and
 // digest of its content, in this order.
