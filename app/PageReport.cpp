@@ -76,9 +76,16 @@ void PageReport::showWheel(ProgressWheel which, bool visible)
 
 void PageReport::setProgress(ProgressBar which, int value, int maximum)
 {
+    // A progress bar paints a new value at once, while its percentage label
+    // paints its new text with the rest of the window, once the event loop
+    // runs again; with the thread busy in between (the next file's bytes,
+    // an extraction), the screen showed one file's bar beside the file
+    // before's percentage. The bar waits for that same paint.
     QProgressBar *shown = bar(which);
+    shown->setUpdatesEnabled(false);
     shown->setRange(0, maximum);
     shown->setValue(value);
+    shown->setUpdatesEnabled(true);
 }
 
 void PageReport::showProgress(ProgressBar which, bool visible)

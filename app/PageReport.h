@@ -15,7 +15,9 @@ class WizardEngine;
 // App::processParameterizedString, then the blank and "Done" and the
 // literal suffix are added, and the whole goes to the label the message
 // names; a wheel, a bar and its percentage are shown or hidden by their
-// names on the page; a run's failures go to the Summary page's list. It
+// names on the page, and a bar's new value is painted together with its
+// percentage's new text, never ahead of it; a run's failures go to the
+// Summary page's list. It
 // decides nothing. User-interface thread; borrows the wizard for its lifetime.
 class PageReport : public WizardReport
 {

@@ -2,6 +2,8 @@
 #ifndef APP_PREFERENCES_H
 #define APP_PREFERENCES_H
 
+#include "UpdateInputs.h"
+
 #include <QString>
 
 #include <optional>
@@ -25,8 +27,22 @@ inline constexpr char kSeasons[] = "Seasons";                 // text: "xplane",
 inline constexpr char kStaticAircraft[] = "StaticAircraft";   // Boolean
 inline constexpr char kHDForests[] = "HDForests";             // Boolean
 
+// The values of the two text settings of the library, in the Settings
+// page's order.
+inline constexpr const char *kSeasonsValues[] = {"xplane", "fourseasons", "sam", "terramaxx", "xambience", "disabled"};
+inline constexpr const char *kBackupLibrariesValues[] = {"visible", "invisible", "disabled"};
+
 std::optional<QString> text(const Dictionary &preferences, const char *key);
 std::optional<bool> boolean(const Dictionary &preferences, const char *key);
+
+// The four library settings (Seasons, BackupLibraries, StaticAircraft,
+// HDForests) as the Settings page shows them and the library gets them; the
+// product folder is left empty. A key that is absent, holds a value of
+// another kind or a text that is none of its values stands for the
+// setting's default (LibrarySettings), which is what the page shows for a
+// control never touched. Texts come back in the lower-case form of their
+// list, whatever the letter case stored.
+LibrarySettings librarySettings(const Dictionary &preferences);
 
 // Stores the value under key, replacing what was there.
 void setText(Dictionary &preferences, const char *key, const QString &value);

@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QStandardPaths>
 
@@ -107,28 +108,22 @@ void SettingsPage::restoreSettings()
     if (const auto value = boolean(preferences, kScanDisabled))
         m_window.chkScanDisabled()->setChecked(*value);
 
-    if (const auto backup = text(preferences, kBackupLibraries)) {
-        if (sameText(*backup, "invisible"))
-            m_page.rdoBackupLibraryInvisible()->setChecked(true);
-        else if (sameText(*backup, "visible"))
-            m_page.rdoBackupLibraryVisible()->setChecked(true);
-        else if (sameText(*backup, "disabled"))
-            m_page.rdoBackupLibraryDisable()->setChecked(true);
-    }
-
-    if (const auto seasons = text(preferences, kSeasons)) {
-        for (const SeasonRow &row : kSeasonRows) {
-            if (sameText(*seasons, row.value)) {
-                ClassExtensions::SelectByText(*m_page.popSeasons(), (*row.text)());
-                break;
-            }
+    // The library's settings show as the library will get them, a setting
+    // never chosen as its default; showing them stores nothing.
+    const LibrarySettings library = librarySettings(preferences);
+    QRadioButton *backup = library.backupLibraries == u"invisible" ? m_page.rdoBackupLibraryInvisible()
+                           : library.backupLibraries == u"disabled" ? m_page.rdoBackupLibraryDisable()
+                                                                     : m_page.rdoBackupLibraryVisible();
+    backup->setChecked(true);
+    for (const SeasonRow &row : kSeasonRows) {
+        if (library.seasons == QLatin1String(row.value)) {
+            const QSignalBlocker quiet(m_page.popSeasons());
+            ClassExtensions::SelectByText(*m_page.popSeasons(), (*row.text)());
+            break;
         }
     }
-
-    if (const auto value = boolean(preferences, kStaticAircraft))
-        m_page.chkStaticAircraft()->setChecked(*value);
-    if (const auto value = boolean(preferences, kHDForests))
-        m_page.chkHDForests()->setChecked(*value);
+    m_page.chkStaticAircraft()->setChecked(library.staticAircraft);
+    m_page.chkHDForests()->setChecked(library.hdForests);
 }
 
 void SettingsPage::backupLibraryChanged()

@@ -12,8 +12,7 @@ class wndMain;
 // Owned by the page engine, for the main window's life. Every method runs on
 // the user-interface thread. Each setting control stores its preference
 // when the user changes it (a click, or a new row in the popup); setting a
-// control from the preferences runs no storing method, except the popup's,
-// which then stores the value just read.
+// control from the preferences runs no storing method.
 class SettingsPage : public QObject
 {
     Q_OBJECT
@@ -24,8 +23,10 @@ public:
     // folder (when valid: sets up the product folder, shows its path and
     // completes the page, unless the set-up fails, which App::setupQMDFolder
     // tells the user; otherwise shows "[Not Set]" and disables Continue),
-    // restores every control whose preference is present, then sets Back
-    // and Continue automatic.
+    // restores the install-type controls whose preference is present and
+    // shows the four library settings as the library gets them
+    // (Preferences::librarySettings: a setting never chosen shows its
+    // default), then sets Back and Continue automatic.
     void enter(int page);
 
     // Each stores its preference from the controls it reads.

@@ -42,13 +42,8 @@ LocalScanInputs UpdatePageWork::localScanInputs(const WizardEngine &wizard)
 LibrarySettings UpdatePageWork::librarySettings(const WizardEngine &wizard)
 {
     const App &app = wizard.app();
-    const Dictionary &preferences = app.pPreferences();
-    LibrarySettings settings;
+    LibrarySettings settings = Preferences::librarySettings(app.pPreferences());
     settings.productFolder = app.pQmdFolderItem();
-    settings.seasons = Preferences::text(preferences, Preferences::kSeasons);
-    settings.backupLibraries = Preferences::text(preferences, Preferences::kBackupLibraries);
-    settings.staticAircraft = Preferences::boolean(preferences, Preferences::kStaticAircraft);
-    settings.hdForests = Preferences::boolean(preferences, Preferences::kHDForests);
     return settings;
 }
 

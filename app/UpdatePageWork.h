@@ -41,8 +41,8 @@ public:
     // What page 4's work reads, as the wizard holds it now.
     static LocalScanInputs localScanInputs(const WizardEngine &wizard);
     static InstallerBuild installerBuild(const WizardEngine &wizard);
-    // What the Summary page's work reads: the product folder and the stored
-    // settings.
+    // What the Summary page's work reads: the product folder and the
+    // library settings as the Settings page shows them.
     static LibrarySettings librarySettings(const WizardEngine &wizard);
 
 private:

@@ -21,9 +21,9 @@ constexpr std::pair<const char*, const char*> kSeasonalPartials[] = {
     {"xambience", "seasonal_xambience.txt"},
 };
 
-bool is(const std::optional<QString>& value, const char* text)
+bool is(const QString& value, const char* text)
 {
-    return value && value->compare(QLatin1String(text), Qt::CaseInsensitive) == 0;
+    return value.compare(QLatin1String(text), Qt::CaseInsensitive) == 0;
 }
 
 InstallFailure writeFailure(const QString& path, int error)
@@ -72,7 +72,7 @@ QList<InstallFailure> LibraryDefinition::copyPlaceholders() const
         failures.append(writeFailure(objects, error));
         return failures;
     }
-    const bool visible = !m_settings.backupLibraries || is(m_settings.backupLibraries, "visible");
+    const bool visible = is(m_settings.backupLibraries, "visible");
     const std::optional<NoFollowFolder> source = NoFollowFolder::open(
         m_settings.productFolder,
         {QStringLiteral("placeholders"), visible ? QStringLiteral("visible") : QStringLiteral("invisible")}, false,
@@ -143,11 +143,11 @@ std::optional<QByteArray> LibraryDefinition::compose(InstallFailure& failure) co
     if (!exports)
         return std::nullopt;
     *text += *exports;
-    if (m_settings.backupLibraries && !is(m_settings.backupLibraries, "disabled"))
+    if (!is(m_settings.backupLibraries, "disabled"))
         *text += getPartial(QStringLiteral("backup_library.txt"));
-    if (m_settings.staticAircraft.value_or(false))
+    if (m_settings.staticAircraft)
         *text += getPartial(QStringLiteral("extend_static_aircraft.txt"));
-    if (m_settings.hdForests.value_or(false))
+    if (m_settings.hdForests)
         *text += getPartial(QStringLiteral("extend_forests.txt"));
     return text;
 }

@@ -46,16 +46,16 @@ public:
     QList<InstallFailure> build() const;
 
     // Each of the eleven names in "quillmandrel" ends up as the chosen set's
-    // file (the visible set when BackupLibraries is absent or "visible",
-    // the invisible set otherwise) or, when the set has no such file,
-    // absent: a decal left by an earlier visible setup goes.
+    // file (the visible set when backupLibraries is "visible", the invisible
+    // set otherwise) or, when the set has no such file, absent: a decal left
+    // by an earlier visible setup goes.
     QList<InstallFailure> copyPlaceholders() const;
 
     // The text of "library.txt": "header.txt", the seasonal partial that
-    // Seasons names, "library.txt", "backup_library.txt" unless
-    // BackupLibraries is absent or "disabled", "extend_static_aircraft.txt"
-    // when StaticAircraft is true, "extend_forests.txt" when HDForests is
-    // true; joined as they are, with nothing between them. None, with
+    // seasons names, "library.txt", "backup_library.txt" unless
+    // backupLibraries is "disabled", "extend_static_aircraft.txt" when
+    // staticAircraft is true, "extend_forests.txt" when hdForests is true;
+    // joined as they are, with nothing between them. None, with
     // failure saying which, when "header.txt" or "library.txt" is missing or
     // cannot be read.
     std::optional<QByteArray> compose(InstallFailure& failure) const;

@@ -38,17 +38,21 @@ struct LocalScanInputs {
     bool readsScenery() const { return installType.compare(u"minimal", Qt::CaseInsensitive) == 0; }
 };
 
-// What the Summary page's work reads, taken from the preferences on the
-// user-interface thread when the page is entered. A setting is consulted
-// only when its key is present (and of its kind); texts compare without
-// regard to letter case.
+// What the Summary page's work reads: the four library settings as the
+// Settings page shows them, taken from the preferences on the user-interface
+// thread when the page is entered. Each default is what the page shows, and
+// the library gets, for a setting the user never chose (the app's
+// Preferences::librarySettings reads an absent or unusable preference as
+// it). Texts compare without regard to letter case.
 struct LibrarySettings {
     // The product folder, which exists.
     QString productFolder;
-    std::optional<QString> seasons;         // "xplane", "fourseasons", "sam", "terramaxx", "xambience", "disabled"
-    std::optional<QString> backupLibraries; // "visible", "invisible", "disabled"
-    std::optional<bool> staticAircraft;
-    std::optional<bool> hdForests;
+    // "xplane", "fourseasons", "sam", "terramaxx", "xambience", "disabled"
+    QString seasons = QStringLiteral("xplane");
+    // "visible", "invisible", "disabled"
+    QString backupLibraries = QStringLiteral("visible");
+    bool staticAircraft = false;
+    bool hdForests = false;
 };
 
 #endif // UPDATE_UPDATEINPUTS_H

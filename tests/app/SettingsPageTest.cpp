@@ -5,8 +5,11 @@
 #include "Preferences.h"
 #include "PropertyListPreferencesStore.h"
 #include "SettingsPage.h"
+#include "UpdatePageWork.h"
 #include "WebAddress.h"
 #include "WizardEngine.h"
+
+#include "update/LibraryDefinition.h"
 
 #include "AutoHeightPushButton.h"
 #include "LinkLabel.h"
@@ -93,6 +96,12 @@ private:
     {
         return Preferences::text(m_app->pPreferences(), key).value_or(QStringLiteral("<absent>"));
     }
+    // What the Summary page makes of the settings now: "library.txt" (each
+    // partial holds its own name) and the placeholders copied, of a release
+    // in the scratch folder.
+    QStringList libraryBuilt();
+    // Every library setting the page shows, chosen again by hand.
+    void chooseWhatIsShown();
 
     std::unique_ptr<QTemporaryDir> m_scratch;
     MemoryPreferencesStore m_store;
@@ -160,6 +169,53 @@ QString SettingsPageTest::makeXPlane(const QString &relative, const char *custom
         file.open(QIODevice::WriteOnly);
     }
     return folder;
+}
+
+QStringList SettingsPageTest::libraryBuilt()
+{
+    const QString product = m_scratch->filePath(QStringLiteral("release"));
+    const auto write = [&](const QString &relative, const QByteArray &content) {
+        QDir().mkpath(QFileInfo(product + u'/' + relative).path());
+        QFile file(product + u'/' + relative);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(content);
+    };
+    for (const char *partial : {"header.txt", "seasonal_xplane.txt", "seasonal_fourseasons.txt", "seasonal_sam.txt",
+                                "seasonal_terramaxx.txt", "seasonal_xambience.txt", "library.txt",
+                                "backup_library.txt", "extend_static_aircraft.txt", "extend_forests.txt"})
+        write(QStringLiteral("partials/") + QLatin1String(partial), QByteArray(partial) + '\n');
+    write(QStringLiteral("placeholders/visible/placeholder_decal.png"), "a bright red decal");
+    write(QStringLiteral("placeholders/visible/placeholder.obj"), "a bright red box");
+    write(QStringLiteral("placeholders/invisible/placeholder.obj"), "nothing to see");
+
+    LibrarySettings settings = UpdatePageWork::librarySettings(wizard());
+    settings.productFolder = product;
+    LibraryDefinition(settings).build();
+    QStringList built;
+    const QDir::Filters files = QDir::Files | QDir::Hidden;
+    for (const QFileInfo &file : QDir(product).entryInfoList(files) + QDir(product + QStringLiteral("/quillmandrel")).entryInfoList(files)) {
+        QFile read(file.filePath());
+        read.open(QIODevice::ReadOnly);
+        built << file.fileName() + QStringLiteral(": ") + QString::fromUtf8(read.readAll()).replace(u'\n', u' ');
+    }
+    QDir(product).removeRecursively();
+    return built;
+}
+
+void SettingsPageTest::chooseWhatIsShown()
+{
+    for (QRadioButton *button : {page().rdoBackupLibraryVisible(), page().rdoBackupLibraryInvisible(),
+                                 page().rdoBackupLibraryDisable()}) {
+        if (button->isChecked())
+            button->click();
+    }
+    const int row = page().popSeasons()->currentIndex();
+    page().popSeasons()->setCurrentIndex(row == 0 ? 1 : 0);
+    page().popSeasons()->setCurrentIndex(row);
+    for (QCheckBox *box : {page().chkStaticAircraft(), page().chkHDForests()}) {
+        box->click();
+        box->click();
+    }
 }
 
 void SettingsPageTest::firstRunShowsNotSetAndTheFormsChoices()
@@ -570,6 +626,9 @@ void SettingsPageTest::settingsAreRestoredOnEntry_data()
     QTest::addColumn<bool>("minimal");
 
     QTest::newRow("nothing stored") << QVariantList() << "Visible" << 0 << false << false << false;
+    QTest::newRow("what a new user is shown, stored")
+        << QVariantList{"BackupLibraries", "visible", "Seasons", "xplane", "StaticAircraft", false, "HDForests", false}
+        << "Visible" << 0 << false << false << false;
     QTest::newRow("every setting") << QVariantList{"BackupLibraries", "invisible", "Seasons", "disabled",
                                                    "StaticAircraft", true, "HDForests", true, "InstallType", "minimal"}
                                    << "Invisible" << 5 << true << true << true;
@@ -577,7 +636,7 @@ void SettingsPageTest::settingsAreRestoredOnEntry_data()
                                          << "Disable" << 4 << false << false << false;
     QTest::newRow("letter case aside") << QVariantList{"backuplibraries", "INVISIBLE", "SEASONS", "Sam"}
                                        << "Invisible" << 2 << false << false << false;
-    QTest::newRow("values outside the lists change nothing")
+    QTest::newRow("values outside the lists stand for the defaults")
         << QVariantList{"BackupLibraries", "hidden", "Seasons", "winter", "InstallType", "other"} << "Visible" << 0
         << false << false << false;
     QTest::newRow("values of another kind count as absent")
@@ -606,10 +665,13 @@ void SettingsPageTest::settingsAreRestoredOnEntry()
     QCOMPARE(window().rdoInstallTypeMinimal()->isChecked(), minimal);
     QCOMPARE(window().rdoInstallTypeFull()->isChecked(), !minimal);
     // Restoring leaves every stored value as it was, of whatever kind.
-    QStringList after = describe(m_app->pPreferences());
-    if (row == 2) // the popup stores the row it was set to, in its own spelling
-        after.replaceInStrings(QStringLiteral("SEASONS: text sam"), QStringLiteral("SEASONS: text Sam"));
-    QCOMPARE(after, before);
+    QCOMPARE(describe(m_app->pPreferences()), before);
+
+    // The library gets what the page shows: the same choices made by hand
+    // give the same "library.txt" and placeholders.
+    const QStringList shown = libraryBuilt();
+    chooseWhatIsShown();
+    QCOMPARE(libraryBuilt(), shown);
 }
 
 void SettingsPageTest::installTypeStateFollowsItsRadioButtons()

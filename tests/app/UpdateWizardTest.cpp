@@ -155,7 +155,7 @@ private:
 // The choices made on the Settings page before the install.
 struct LibraryChoices {
     int backup = -1;  // the backup-library radio button clicked (0 visible, 1 invisible, 2 disabled); -1 none
-    int seasons = -1; // the seasons row chosen; -1 none
+    int seasons = -1; // the seasons row chosen, also when it is shown already; -1 none
     bool staticAircraft = false;
     bool hdForests = false;
 };
@@ -172,6 +172,7 @@ QMap<QString, QByteArray> fullRelease()
         {"/partials/header.txt", "A\n800\nLIBRARY\n\n"},
         {"/partials/library.txt", "EXPORT lib/quillmandrel/house.obj objects/town/house.obj\n"},
         {"/partials/backup_library.txt", "EXPORT_BACKUP lib/other/house.obj quillmandrel/placeholder.obj\n"},
+        {"/partials/seasonal_xplane.txt", "REGION_DEFINE xplane\n"},
         {"/partials/seasonal_fourseasons.txt", "REGION_DEFINE fourseasons\n"},
         {"/partials/seasonal_sam.txt", "REGION_DEFINE sam\n"},
         {"/partials/extend_static_aircraft.txt", "EXPORT_EXTEND lib/airport/aircraft/static.obj objects/port/crane.obj\n"},
@@ -181,6 +182,10 @@ QMap<QString, QByteArray> fullRelease()
         {"/placeholders/invisible/placeholder.obj", "nothing to see"},
     };
 }
+
+// What "library.txt" is made of for a user who never touched the settings:
+// the page shows X-Plane's seasons and bright red placeholders.
+const QStringList kShownToANewUser = {"header.txt", "seasonal_xplane.txt", "library.txt", "backup_library.txt"};
 
 // "library.txt" as the partials named compose it.
 QByteArray definitionOf(const QStringList &partials)
@@ -416,8 +421,12 @@ void UpdateWizardTest::choose(const LibraryChoices &choices)
                                    page->rdoBackupLibraryDisable()};
         click(buttons[choices.backup]);
     }
-    if (choices.seasons >= 0)
+    if (choices.seasons >= 0) {
+        // The row shown already is chosen by choosing another first.
+        if (page->popSeasons()->currentIndex() == choices.seasons)
+            page->popSeasons()->setCurrentIndex(choices.seasons == 0 ? 1 : 0);
         page->popSeasons()->setCurrentIndex(choices.seasons);
+    }
     if (choices.staticAircraft)
         click(page->chkStaticAircraft());
     if (choices.hdForests)
@@ -651,7 +660,7 @@ void UpdateWizardTest::anUpToDateLibraryGoesStraightToSummary()
     // Summary's own work is done on this road too.
     QFile definition(m_product + QStringLiteral("/library.txt"));
     QVERIFY(definition.open(QIODevice::ReadOnly));
-    QCOMPARE(definition.readAll(), definitionOf({"header.txt", "library.txt"}));
+    QCOMPARE(definition.readAll(), definitionOf(kShownToANewUser));
 
     QSignalSpy quit(m_app.get(), &App::quitRequested);
     click(window().btnContinue());
@@ -842,12 +851,15 @@ void UpdateWizardTest::install_data()
     const QString house = QStringLiteral("/objects/town/house.obj: ");
 
     QTest::newRow("fresh install, nothing chosen")
-        << Library::EmptyFolder << Fault::None << LibraryChoices{} << QStringList{"header.txt", "library.txt"}
+        << Library::EmptyFolder << Fault::None << LibraryChoices{} << kShownToANewUser << "visible" << nothingToDelete
+        << QString();
+    QTest::newRow("fresh install, the choices shown made by hand")
+        << Library::EmptyFolder << Fault::None << LibraryChoices{.backup = 0, .seasons = 0} << kShownToANewUser
         << "visible" << nothingToDelete << QString();
     QTest::newRow("fresh install, visible placeholders, HD forests")
         << Library::EmptyFolder << Fault::None << LibraryChoices{.backup = 0, .hdForests = true}
-        << QStringList{"header.txt", "library.txt", "backup_library.txt", "extend_forests.txt"} << "visible"
-        << nothingToDelete << QString();
+        << QStringList{"header.txt", "seasonal_xplane.txt", "library.txt", "backup_library.txt", "extend_forests.txt"}
+        << "visible" << nothingToDelete << QString();
     QTest::newRow("update, invisible placeholders, SAM seasons, static aircraft")
         << Library::Changed << Fault::None << LibraryChoices{.backup = 1, .seasons = 2, .staticAircraft = true}
         << QStringList{"header.txt", "seasonal_sam.txt", "library.txt", "backup_library.txt",
@@ -860,16 +872,14 @@ void UpdateWizardTest::install_data()
                        "extend_forests.txt"}
         << "invisible" << deletedTwo << QString();
     QTest::newRow("404 for one file")
-        << Library::Changed << Fault::NotFound << LibraryChoices{} << QStringList{"header.txt", "library.txt"}
-        << "visible" << deletedTwo
+        << Library::Changed << Fault::NotFound << LibraryChoices{} << kShownToANewUser << "visible" << deletedTwo
         << house + "There was an error downloading the file (status 404), the download was aborted.";
     QTest::newRow("an archive that is none")
-        << Library::Changed << Fault::NotAnArchive << LibraryChoices{} << QStringList{"header.txt", "library.txt"}
-        << "visible" << deletedTwo
+        << Library::Changed << Fault::NotAnArchive << LibraryChoices{} << kShownToANewUser << "visible" << deletedTwo
         << house + "Error: \"File does not appear to be a Zip file ('PK' header missing)\"";
     QTest::newRow("a member that is a link")
-        << Library::EmptyFolder << Fault::LinkMember << LibraryChoices{} << QStringList{"header.txt", "library.txt"}
-        << "visible" << nothingToDelete
+        << Library::EmptyFolder << Fault::LinkMember << LibraryChoices{} << kShownToANewUser << "visible"
+        << nothingToDelete
         << house + "Extraction of \"house.obj\" failed: \"The archive's member is a symbolic link, not a file\"";
 }
 
@@ -933,6 +943,13 @@ void UpdateWizardTest::install()
     QCOMPARE(actual.keys(), expected.keys());
     for (auto it = expected.begin(); it != expected.end(); ++it)
         QVERIFY2(actual.value(it.key()) == it.value(), qPrintable(it.key()));
+    // A control never touched stored nothing, though the library got what
+    // it showed; one chosen by hand stored its value.
+    const Dictionary &preferences = m_app->pPreferences();
+    QCOMPARE(Preferences::text(preferences, Preferences::kBackupLibraries).has_value(), choices.backup >= 0);
+    QCOMPARE(Preferences::text(preferences, Preferences::kSeasons).has_value(), choices.seasons >= 0);
+    QCOMPARE(Preferences::boolean(preferences, Preferences::kStaticAircraft).has_value(), choices.staticAircraft);
+    QCOMPARE(Preferences::boolean(preferences, Preferences::kHDForests).has_value(), choices.hdForests);
 
     // The Install page, as its last tick left it: completed, its bars and
     // percentages hidden, the captions alone; the files put in place counted.
@@ -1109,7 +1126,7 @@ void UpdateWizardTest::aProgramStoppedMidwayConvergesWhenRunAgain()
     QCOMPARE(filesBelow(m_product), expected);
     QFile definition(m_product + QStringLiteral("/library.txt"));
     QVERIFY(definition.open(QIODevice::ReadOnly));
-    QCOMPARE(definition.readAll(), definitionOf({"header.txt", "library.txt"}));
+    QCOMPARE(definition.readAll(), definitionOf(kShownToANewUser));
 
     // A third run finds the library complete: nothing to fetch and nothing
     // to delete, the files the installer writes itself included, so it goes

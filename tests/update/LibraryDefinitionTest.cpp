@@ -59,6 +59,8 @@ protected:
     QString root = work.path() + QStringLiteral("/Quillmandrel");
 };
 
+// A setting left out of a case keeps its default, as for a user who never
+// chose it.
 struct SettingsCase {
     const char* name;
     std::optional<QString> seasons;
@@ -72,18 +74,29 @@ struct SettingsCase {
 TEST_F(LibraryDefinitionTest, TheSettingsChooseThePartialsAndThePlaceholderSet)
 {
     const SettingsCase cases[] = {
-        {"nothing set", {}, {}, {}, {}, {"header.txt", "library.txt"}, true},
-        {"seasons disabled", "disabled", {}, {}, {}, {"header.txt", "library.txt"}, true},
-        {"X-Plane seasons", "xplane", {}, {}, {}, {"header.txt", "seasonal_xplane.txt", "library.txt"}, true},
-        {"Four Seasons", "fourseasons", {}, {}, {}, {"header.txt", "seasonal_fourseasons.txt", "library.txt"}, true},
-        {"SAM", "sam", {}, {}, {}, {"header.txt", "seasonal_sam.txt", "library.txt"}, true},
-        {"TerraMaxx, in capitals", "TerraMaxx", {}, {}, {}, {"header.txt", "seasonal_terramaxx.txt", "library.txt"}, true},
-        {"xAmbience", "xambience", {}, {}, {}, {"header.txt", "seasonal_xambience.txt", "library.txt"}, true},
-        {"an unknown season", "winter", {}, {}, {}, {"header.txt", "library.txt"}, true},
-        {"backup visible", {}, "visible", {}, {}, {"header.txt", "library.txt", "backup_library.txt"}, true},
-        {"backup invisible", {}, "invisible", {}, {}, {"header.txt", "library.txt", "backup_library.txt"}, false},
-        {"backup disabled", {}, "disabled", {}, {}, {"header.txt", "library.txt"}, false},
-        {"static aircraft and forests off", {}, {}, false, false, {"header.txt", "library.txt"}, true},
+        // What the Settings page shows for a new user: X-Plane's seasons and
+        // bright red placeholders, which the backup library uses.
+        {"nothing chosen", {}, {}, {}, {},
+         {"header.txt", "seasonal_xplane.txt", "library.txt", "backup_library.txt"}, true},
+        {"seasons disabled", "disabled", {}, {}, {}, {"header.txt", "library.txt", "backup_library.txt"}, true},
+        {"X-Plane seasons", "xplane", {}, {}, {},
+         {"header.txt", "seasonal_xplane.txt", "library.txt", "backup_library.txt"}, true},
+        {"Four Seasons", "fourseasons", {}, {}, {},
+         {"header.txt", "seasonal_fourseasons.txt", "library.txt", "backup_library.txt"}, true},
+        {"SAM", "sam", {}, {}, {}, {"header.txt", "seasonal_sam.txt", "library.txt", "backup_library.txt"}, true},
+        {"TerraMaxx, in capitals", "TerraMaxx", {}, {}, {},
+         {"header.txt", "seasonal_terramaxx.txt", "library.txt", "backup_library.txt"}, true},
+        {"xAmbience", "xambience", {}, {}, {},
+         {"header.txt", "seasonal_xambience.txt", "library.txt", "backup_library.txt"}, true},
+        {"an unknown season", "winter", {}, {}, {}, {"header.txt", "library.txt", "backup_library.txt"}, true},
+        {"backup visible", {}, "visible", {}, {},
+         {"header.txt", "seasonal_xplane.txt", "library.txt", "backup_library.txt"}, true},
+        {"backup invisible", {}, "invisible", {}, {},
+         {"header.txt", "seasonal_xplane.txt", "library.txt", "backup_library.txt"}, false},
+        {"backup disabled", {}, "disabled", {}, {}, {"header.txt", "seasonal_xplane.txt", "library.txt"}, false},
+        {"seasons and backup disabled", "disabled", "disabled", {}, {}, {"header.txt", "library.txt"}, false},
+        {"static aircraft and forests off", {}, {}, false, false,
+         {"header.txt", "seasonal_xplane.txt", "library.txt", "backup_library.txt"}, true},
         {"everything", "sam", "invisible", true, true,
          {"header.txt", "seasonal_sam.txt", "library.txt", "backup_library.txt", "extend_static_aircraft.txt",
           "extend_forests.txt"},
@@ -92,10 +105,10 @@ TEST_F(LibraryDefinitionTest, TheSettingsChooseThePartialsAndThePlaceholderSet)
     for (const SettingsCase& c : cases) {
         SCOPED_TRACE(c.name);
         LibrarySettings s = settings();
-        s.seasons = c.seasons;
-        s.backupLibraries = c.backup;
-        s.staticAircraft = c.staticAircraft;
-        s.hdForests = c.forests;
+        s.seasons = c.seasons.value_or(s.seasons);
+        s.backupLibraries = c.backup.value_or(s.backupLibraries);
+        s.staticAircraft = c.staticAircraft.value_or(s.staticAircraft);
+        s.hdForests = c.forests.value_or(s.hdForests);
         EXPECT_EQ(LibraryDefinition(s).build(), QList<InstallFailure>());
 
         const QByteArray text = readFile(root + QStringLiteral("/library.txt"));
@@ -167,9 +180,9 @@ TEST_F(LibraryDefinitionTest, WithoutAPartialEveryDefinitionTakesTheOldDefinitio
         {"a header that cannot be read", "header.txt", true, true,
          {partialFailure("header.txt", "Invalid argument")}, {}},
         {"no chosen seasonal partial", "seasonal_sam.txt", false, true, {},
-         {"header.txt", "library.txt", "extend_forests.txt"}},
+         {"header.txt", "library.txt", "backup_library.txt", "extend_forests.txt"}},
         {"no chosen forests partial", "extend_forests.txt", false, false, {},
-         {"header.txt", "seasonal_sam.txt", "library.txt"}},
+         {"header.txt", "seasonal_sam.txt", "library.txt", "backup_library.txt"}},
     };
     for (const PartialCase& c : cases) {
         SCOPED_TRACE(c.name);

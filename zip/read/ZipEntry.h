@@ -44,8 +44,10 @@ public:
     // Applies a MacBinary header's dates, Mac name, type, creator and Finder
     // flags to an extracted item (in its AppleDouble "._name" file); the
     // item may be renamed within its folder. Nothing happens without an item
-    // or header.
-    void ApplyMacBinaryInformation(FolderItem& item, const MemoryBlock* header);
+    // or header. False when the header's type, creator or flags had no place
+    // to go: the item's name (254 or 255 bytes) leaves no room for its "._"
+    // file; other failures of the platform are not reported.
+    bool ApplyMacBinaryInformation(FolderItem& item, const MemoryBlock* header);
     // Stored or deflated, not encrypted, not a folder.
     bool CanExtract() const;
     const std::string& Comment() const;
@@ -65,6 +67,9 @@ public:
     bool Extract(bool macMetadata, SeqDataOutputStream* dataOut, SeqDataOutputStream* rsrcOut,
                  std::optional<MemoryBlock>& header);
     // To a file item, with Mac metadata and execute bits for plain files.
+    // Mac metadata that a name of 254 or 255 bytes leaves no room for (its
+    // "._" file would be longer) is lost: the item is made and finished all
+    // the same, and the call answers False with a message that says so.
     bool Extract(const FolderItem& destination);
     bool Extract(const FolderItem* destination);
     // The full form. destination none with keepIncomplete: the member is
@@ -123,7 +128,8 @@ private:
     // member is a folder whatever its mode says).
     bool IsLink() const;
     bool ExtractTo(Extraction& job);
-    void FinishItem(Extraction& job, const std::optional<MemoryBlock>& mbHeader);
+    // False when Finder information had no place to go.
+    bool FinishItem(Extraction& job, const std::optional<MemoryBlock>& mbHeader);
     bool MakeLink(Extraction& job);
 
     // Records the result of a MakeDestination below base.

@@ -15,6 +15,7 @@
 #include "zip/streams/ZipExtraField.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <sys/stat.h>
 
 using namespace ZipRead;
@@ -45,6 +46,19 @@ constexpr std::string_view kOpeningFailed = "Opening destination file failed";
 constexpr std::string_view kTooLargeForMemory = "Archive entry is too large to be extracted into memory";
 
 enum class Kind { Missing, Folder, Link, Other };
+
+// Whether the item's last call, which had Finder information to keep,
+// found no room for the "._" of its AppleDouble file beside a name of 254
+// or 255 bytes. Other failures to set it stay unreported.
+bool NoRoomForFinderInformation(const FolderItem& item)
+{
+    return item.LastErrorCode() == ENAMETOOLONG;
+}
+
+bool AllZero(std::string_view bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == '\0'; });
+}
 
 // What is at the item's path, without following a link there.
 Kind KindOf(const FolderItem& item)
@@ -270,7 +284,10 @@ bool ZipEntry::ExtractTo(Extraction& job)
     }
     if (job.isLink && !MakeLink(job))
         return false;
-    FinishItem(job, mbHeader);
+    // As with a resource fork: the file is kept, and the message says what
+    // of it was lost.
+    if (!FinishItem(job, mbHeader) && ok && job.macMetadata)
+        return Fail(kMacMetadataNotKept);
     return ok;
 }
 
@@ -306,13 +323,16 @@ bool ZipEntry::MakeLink(Extraction& job)
 
 // Finishes an extracted item in this order: dates, Mac metadata (the
 // MacBinary header's, else the extra field's), visibility, permissions.
-void ZipEntry::FinishItem(Extraction& job, const std::optional<MemoryBlock>& mbHeader)
+// False when Finder information (type, creator, flags, invisibility) had no
+// place to go.
+bool ZipEntry::FinishItem(Extraction& job, const std::optional<MemoryBlock>& mbHeader)
 {
     // A member without path components extracts to the base folder itself,
     // which belongs to the caller: it is used, not changed.
     const std::optional<std::string_view> base = DestinationBase();
     if (base && mDestination->path == *base && job.item->NativePath() == mDestination->path)
-        return;
+        return true;
+    bool finderInformationKept = true;
     if (const std::optional<Date> date = Time()) {
         // This platform keeps no settable creation date; the call answers
         // False and nothing depends on it.
@@ -322,10 +342,12 @@ void ZipEntry::FinishItem(Extraction& job, const std::optional<MemoryBlock>& mbH
     if (!job.isLink) {
         std::string type, creator, name;
         if (mbHeader) {
-            ApplyMacBinaryInformation(*job.item, &*mbHeader);
+            finderInformationKept = ApplyMacBinaryInformation(*job.item, &*mbHeader);
         } else if (z_centralExtra()->GetTypeCreatorName(type, creator, name)) {
             WexFolderItem::SetMacType(*job.item, type);
             job.item->SetMacCreator(creator);
+            if (!AllZero(type + creator) && NoRoomForFinderInformation(*job.item))
+                finderInformationKept = false;
             if (!name.empty())
                 z_adjustMacFilename(name, 0, *job.item);
         }
@@ -334,8 +356,9 @@ void ZipEntry::FinishItem(Extraction& job, const std::optional<MemoryBlock>& mbH
         job.item.emplace(renamed);
     }
     const std::int64_t host = OSMadeBy();
-    if ((host == 0 || host == 3 || host == 11) && (job.attributes & kHiddenAttribute) != 0)
-        job.item->SetVisible(false);
+    if ((host == 0 || host == 3 || host == 11) && (job.attributes & kHiddenAttribute) != 0
+        && !job.item->SetVisible(false) && NoRoomForFinderInformation(*job.item))
+        finderInformationKept = false;
     std::optional<std::uint16_t> permissions;
     if ((job.mode & 07777) != 0 && (host == 0 || host == 3 || host == 7 || host == 11))
         permissions = job.mode & kPermissionBits;
@@ -351,12 +374,13 @@ void ZipEntry::FinishItem(Extraction& job, const std::optional<MemoryBlock>& mbH
     } else if (permissions) {
         job.item->SetUnixPermissions(*permissions);
     }
+    return finderInformationKept;
 }
 
-void ZipEntry::ApplyMacBinaryInformation(FolderItem& item, const MemoryBlock* header)
+bool ZipEntry::ApplyMacBinaryInformation(FolderItem& item, const MemoryBlock* header)
 {
     if (header == nullptr || !item.Exists())
-        return;
+        return true;
     MemoryBlock h(*header);
     h.SetLittleEndian(false);
     if (const std::optional<Date> modified = MacBinaryModificationDate(h)) {
@@ -366,21 +390,28 @@ void ZipEntry::ApplyMacBinaryInformation(FolderItem& item, const MemoryBlock* he
     const std::size_t nameLength =
         std::min<std::size_t>(h.UInt8Value(MacBinary::kNameLength), MacBinary::kMaxNameLength);
     z_adjustMacFilename(h.StringValue(MacBinary::kName, nameLength), h.UInt8Value(MacBinary::kScript), item);
-    if (KindOf(item) != Kind::Folder && h.StringValue(MacBinary::kType, 8) != std::string(8, '\0')) {
+    bool kept = true;
+    if (KindOf(item) != Kind::Folder && !AllZero(h.StringValue(MacBinary::kType, 8))) {
         WexFolderItem::SetMacType(item, h.StringValue(MacBinary::kType, 4));
         item.SetMacCreator(h.StringValue(MacBinary::kCreator, 4));
+        kept = !NoRoomForFinderInformation(item);
     }
+    const auto flags = static_cast<std::uint16_t>(((h.UInt8Value(MacBinary::kFlagsHigh) & kFlagsHighMask) << 8)
+                                                  | h.UInt8Value(MacBinary::kFlagsLow));
+    const std::uint8_t script = h.UInt8Value(MacBinary::kScript);
+    const std::uint8_t extendedFlags = h.UInt8Value(MacBinary::kExtendedFlags);
     FolderItem::FinderInfo info{};
     if (item.GetFinderInfo(info)) {
-        const auto flags = static_cast<std::uint16_t>(((h.UInt8Value(MacBinary::kFlagsHigh) & kFlagsHighMask) << 8)
-                                                      | h.UInt8Value(MacBinary::kFlagsLow));
         ByteOrder::StoreBE16(&info[kFinderFlags], flags);
-        info[kFinderScript] = h.UInt8Value(MacBinary::kScript);
-        info[kFinderExtendedFlags] = h.UInt8Value(MacBinary::kExtendedFlags);
+        info[kFinderScript] = script;
+        info[kFinderExtendedFlags] = extendedFlags;
         item.SetFinderInfo(info);
+    } else if ((flags != 0 || script != 0 || extendedFlags != 0) && NoRoomForFinderInformation(item)) {
+        kept = false;
     }
     // The protected flag (byte 81) would lock the file when file locking is
     // enabled; this platform has no lock to set.
+    return kept;
 }
 
 std::shared_ptr<MemoryBlock> ZipEntry::Extract(bool macMetadata)

@@ -67,8 +67,10 @@ inline constexpr std::string_view kInternalError = "Internal error (exception)";
 inline constexpr std::string_view kArchiveIsClosed = "Archive is closed";
 inline constexpr std::string_view kBadLocalHeader =
     "Invalid Local File Header signature (archive appears to be severely corrupted)";
-// The member's data is extracted and checked, but its resource fork had no
-// place to go: the item's name leaves no room for its "._" AppleDouble file.
+// The member's data is extracted and checked, but its Mac metadata (a
+// resource fork, or Finder information: type, creator, Finder flags,
+// invisibility) had no place to go: the item's name leaves no room for its
+// "._" AppleDouble file.
 inline constexpr std::string_view kMacMetadataNotKept =
     "Mac meta data could not be kept: the name is too long for its AppleDouble \"._\" file";
 

@@ -537,7 +537,9 @@ TEST_F(ExtractTest, SingleByteNamesNeverShareAFile)
 }
 
 // A name of 254 or 255 bytes leaves no room for the "._" of its AppleDouble
-// file, where its resource fork would go.
+// file, where its resource fork and Finder information would go. The file
+// is extracted all the same, and the extraction says what was lost when
+// there was anything to lose.
 TEST_F(ExtractTest, LongNamesKeepTheirDataWhenTheirMacMetadataCannotBeKept)
 {
     const std::string lost = "Mac meta data could not be kept: the name is too long for its AppleDouble \"._\" file";
@@ -545,14 +547,18 @@ TEST_F(ExtractTest, LongNamesKeepTheirDataWhenTheirMacMetadataCannotBeKept)
     const struct {
         std::string name;
         bool ok;
-        const char* message;
         std::uint64_t fork;
         bool macBinary;
+        const char* type; // the Mac type kept; none: not looked at
     } rows[] = {
-        {std::string(249, 'a') + ".txt", true, "", 600, false}, // the partner's fork
-        {std::string(250, 'b') + ".txt", false, lost.c_str(), 0, false},
-        {std::string(251, 'c') + ".bin", false, lost.c_str(), 0, true},
-        {std::string(250, 'd') + ".txt", true, "", 0, false},   // Finder information alone: lost unreported
+        {std::string(249, 'a') + ".txt", true, 600, false, "TEXT"}, // the partner's fork and Finder information
+        {std::string(250, 'b') + ".txt", false, 0, false, nullptr},
+        {std::string(251, 'c') + ".bin", false, 0, true, nullptr},
+        {std::string(250, 'd') + ".txt", false, 0, false, nullptr},  // Finder information alone
+        {std::string(251, 'e') + ".txt", true, 0, false, nullptr},   // a partner that holds nothing
+        {std::string(250, 'f') + ".txt", false, 0, false, nullptr},  // type and creator of the extra field
+        {std::string(251, 'g') + ".txt", true, 0, false, nullptr},   // no Mac metadata at all
+        {std::string(250, 'h') + ".txt", false, 0, false, nullptr},  // an MS-DOS hidden file: invisible
     };
     ZipArchive archive;
     ASSERT_TRUE(archive.Open(FolderItem(ZipReadData("long-names-mac.zip")), false));
@@ -560,17 +566,30 @@ TEST_F(ExtractTest, LongNamesKeepTheirDataWhenTheirMacMetadataCannotBeKept)
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         const std::shared_ptr<ZipEntry> entry = archive.Entry(static_cast<std::int64_t>(i + 1));
         ASSERT_EQ(entry->RawPath(), rows[i].name);
-        SCOPED_TRACE(rows[i].name.size());
+        SCOPED_TRACE(rows[i].name);
         const std::optional<FolderItem> destination = entry->MakeDestination(FolderItem(base), false);
         ASSERT_TRUE(destination);
         EXPECT_EQ(entry->Extract(*destination), rows[i].ok);
-        if (!rows[i].ok) {
-            EXPECT_EQ(entry->ErrorMessage(), rows[i].message);
-        }
+        EXPECT_EQ(entry->ErrorMessage(), rows[i].ok ? "" : lost);
         EXPECT_EQ(ReadFile(In(rows[i].name)), "data fork\n");
         EXPECT_EQ(FolderItem(In(rows[i].name)).ResourceForkLength(), rows[i].fork);
+        if (rows[i].type) {
+            EXPECT_EQ(FolderItem(In(rows[i].name)).MacType(), rows[i].type);
+        }
         // The file is finished all the same: its date is the member's.
         EXPECT_EQ(FolderItem(In(rows[i].name)).ModificationDate(), rows[i].macBinary ? macBinaryDate : entry->Time());
+    }
+    // Nothing but the files: no "._" file of another name stands in.
+    EXPECT_EQ(FolderItem(base).Children().size(), std::size(rows) + 1);
+
+    // Without Mac metadata asked for, nothing is lost and nothing is said
+    // (the MacBinary member is then taken as it stands).
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const std::shared_ptr<ZipEntry> entry = archive.Entry(static_cast<std::int64_t>(i + 1));
+        SCOPED_TRACE(rows[i].name);
+        const FolderItem destination(In(rows[i].name));
+        EXPECT_TRUE(entry->Extract(&destination, false, true, false, false)) << entry->ErrorMessage();
+        EXPECT_EQ(ReadFile(In(rows[i].name)).ends_with("data fork\n"), !rows[i].macBinary);
     }
 }
 
