@@ -419,6 +419,16 @@ TEST_F(HttpClientTest, AProxyThatFailsIsAClearError)
         {"a user name with an @ that is not encoded",
          proxyAt(server->authProxyPort, QStringLiteral("john.doe@corp.example:S3cret")), uniquelyProxied(),
          "refused the user name and password"},
+        // Qt's system factory took "alice" for the host and 12 for the port.
+        {"a wrong password with a slash that is not encoded",
+         proxyAt(server->authProxyPort, QStringLiteral("alice:12/34")), uniquelyProxied(),
+         "refused the user name and password"},
+        {"a wrong password with a hash that is not encoded",
+         proxyAt(server->authProxyPort, QStringLiteral("alice:12#34")), uniquelyProxied(),
+         "refused the user name and password"},
+        {"a wrong password with a question mark that is not encoded",
+         proxyAt(server->authProxyPort, QStringLiteral("alice:12?34")), uniquelyProxied(),
+         "refused the user name and password"},
         {"proxy down", proxyAt(server->closedPort), proxied, "refused"},
         {"server unreachable from the proxy", proxyAt(server->proxyPort), unreachable, "proxy"},
         {"SOCKS proxy down", QStringLiteral("socks5h://127.0.0.1:%1").arg(server->closedPort), proxied, "refused"},
@@ -433,7 +443,8 @@ TEST_F(HttpClientTest, AProxyThatFailsIsAClearError)
         {"an answer to CONNECT that never ends", proxyAt(server->endlessProxyPort), proxied,
          "answered the request for a tunnel with more than 256 KiB"},
     };
-    const char* secrets[] = {"installer", "not it", "jane", "pa55", "w0rd", "m0re", "john.doe", "corp.example", "S3cret"};
+    const char* secrets[] = {"installer", "not it", "jane", "pa55", "w0rd",
+                             "m0re", "john.doe", "corp.example", "S3cret", "alice"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QStringList before = server->proxyLog();
@@ -447,8 +458,13 @@ TEST_F(HttpClientTest, AProxyThatFailsIsAClearError)
             EXPECT_FALSE(outcome.error.contains(QLatin1String(secret))) << qPrintable(outcome.error);
         EXPECT_FALSE(exists(target));
         // Refused credentials are not offered again and again: one try
-        // without them, one with them.
-        EXPECT_LE(newProxyLines(before, c.settings).filter(QStringLiteral(" 407")).size(), 2);
+        // without them, one with them. Only this row's proxy's lines count,
+        // as other tests tunnel to the same host through other proxies.
+        const QString proxyPort = c.proxy.section(u':', -1);
+        EXPECT_LE(newProxyLines(before, c.settings)
+                      .filter(QRegularExpression(QStringLiteral("^%1 .* 407$").arg(proxyPort)))
+                      .size(),
+                  2);
     }
 
     // The endless header's proxy wrote until the client left, which was
@@ -531,6 +547,11 @@ TEST_F(HttpClientTest, AProxyThatCannotBeUsedIsNeverBypassed)
          QStringLiteral("The proxy %1 is of a kind the installer does not support (socks4://)").arg(open)},
         {"a setting without a host", {{"HTTPS_PROXY", QStringLiteral("http://jane:S3cret@:3128")}},
          QStringLiteral("The proxy set in HTTPS_PROXY cannot be read")},
+        // A password is never sent other than as written.
+        {"a % that begins no %XX", {{"https_proxy", QStringLiteral("http://alice:p@ss:w%rd#1@") + open}},
+         QStringLiteral("The proxy set in https_proxy cannot be read")},
+        {"percent-encoded bytes that are not UTF-8", {{"all_proxy", QStringLiteral("http://jos%E9:S3cret@") + open}},
+         QStringLiteral("The proxy set in all_proxy cannot be read")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
