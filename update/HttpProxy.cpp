@@ -200,3 +200,8 @@ HttpProxy::Route HttpProxy::forAddress(const QUrl& address)
     proxy.setPort(kDefaultPort);
     return {proxy, std::nullopt};
 }
+
+QString HttpProxy::latin1Carrying(const QString& text)
+{
+    return QString::fromLatin1(text.toUtf8());
+}

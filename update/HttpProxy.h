@@ -81,6 +81,15 @@ bool excludes(QStringView noProxy, QStringView host);
 // (with no variable named). An empty value is a direct connection.
 Route fromVariable(QStringView value);
 
+// Qt's socket makes bytes of a proxy's user name and password with
+// QString::toLatin1 for Basic, Digest and SOCKS 5: a character beyond
+// Latin-1 goes as "?", and one within it as its one Latin-1 byte. curl, and
+// the proxies its users set up, take them as UTF-8. For those schemes the
+// socket is given this text instead, whose Latin-1 bytes are text's UTF-8
+// bytes; NTLM computes its answer from the UTF-16 of the text itself. For
+// text in ASCII the two are the same.
+QString latin1Carrying(const QString& text);
+
 } // namespace HttpProxy
 
 #endif // UPDATE_HTTPPROXY_H

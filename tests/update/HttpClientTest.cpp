@@ -136,10 +136,16 @@ protected:
 
     // The user and password of the proxy that asks for them, as an address
     // holds them.
-    QString rightCredentials() const
+    QString rightCredentials() const { return account(server->proxyUser, true); }
+
+    // A proxy account's user name and password as an address holds them:
+    // percent-encoded, or as they are.
+    QString account(const QString& user, bool encoded) const
     {
-        return QString::fromUtf8(QUrl::toPercentEncoding(server->proxyUser) + ':'
-                                 + QUrl::toPercentEncoding(server->proxyPassword));
+        const QString password = server->proxyAccounts.value(user);
+        if (!encoded)
+            return user + u':' + password;
+        return QString::fromUtf8(QUrl::toPercentEncoding(user) + ':' + QUrl::toPercentEncoding(password));
     }
 
     // The proxy's log lines since before, for the server of settings.
@@ -392,6 +398,49 @@ TEST_F(HttpClientTest, EveryRequestGoesThroughTheProxyTheEnvironmentNames)
     }
 }
 
+// A user name and password beyond ASCII, or holding "/", "#" and "?", are
+// the proxy's as written, whether percent-encoded or not, whatever the
+// scheme: Basic, Digest and SOCKS 5 get their UTF-8 bytes, as curl sends
+// them, and NTLM an answer computed from their UTF-16; each proxy checks
+// exactly that. https_proxy is a variable Qt's system factory reads too.
+TEST_F(HttpClientTest, CredentialsBeyondAsciiGoAsEachSchemeTakesThem)
+{
+    site->write(QStringLiteral("versioninfo/a.txt"), "2.7.1\n");
+    const ServerSettings proxied = site->proxiedSettings();
+    struct Scheme {
+        const char* name;
+        const char* prefix;
+        int port;
+    };
+    const Scheme schemes[] = {
+        {"Basic", "http://", server->authProxyPort},
+        {"Digest", "http://", server->digestProxyPort},
+        {"NTLM", "http://", server->ntlmProxyPort},
+        {"SOCKS 5", "socks5h://", server->socksAuthProxyPort},
+    };
+    // Cyrillic and "€"; Latin-1 letters in both; "/", "#" and "?".
+    for (const QString& user : {QStringLiteral("ivan"), QStringLiteral("josé"), QStringLiteral("alice")}) {
+        ASSERT_TRUE(server->proxyAccounts.contains(user));
+        for (const Scheme& scheme : schemes) {
+            for (const bool encoded : {false, true}) {
+                SCOPED_TRACE(std::string(scheme.name) + ", " + user.toStdString() + (encoded ? ", percent-encoded" : ""));
+                const QStringList before = server->proxyLog();
+                const QString proxy = QLatin1String(scheme.prefix) + account(user, encoded)
+                    + QStringLiteral("@127.0.0.1:%1").arg(scheme.port);
+                const Outcome outcome = runWith({{"https_proxy", proxy}}, at(u"/versioninfo/a.txt", proxied));
+                EXPECT_EQ(outcome.error, QString());
+                EXPECT_EQ(outcome.statuses, QList<int>{200});
+                EXPECT_EQ(outcome.body, "2.7.1\n");
+                EXPECT_TRUE(newProxyLines(before, proxied)
+                                .contains(QStringLiteral("%1 CONNECT %2:%3 200")
+                                              .arg(scheme.port)
+                                              .arg(QLatin1String(Site::kProxiedHost))
+                                              .arg(server->port)));
+            }
+        }
+    }
+}
+
 // A proxy that cannot carry the request ends it in a clear error, at once,
 // that names it; the credentials it was given are not in it.
 TEST_F(HttpClientTest, AProxyThatFailsIsAClearError)
@@ -486,10 +535,17 @@ TEST_F(HttpClientTest, AProxyThatFailsIsAClearError)
 TEST_F(HttpClientTest, CredentialsAreOfferedOnceForARequestWhateverTheScheme)
 {
     const QString wrong = QStringLiteral("someone:else");
+    // Beyond ASCII: NTLM's handshake is begun once more, without them
+    // (a request more), on the connection that learns the scheme.
+    const QString wrongBeyondAscii = QStringLiteral("ivan:%D0%BD%D0%B5%D1%82");
+    const auto socks = [&](const QString& credentials) {
+        return QStringLiteral("socks5h://") + credentials + QStringLiteral("127.0.0.1:%1").arg(server->socksAuthProxyPort);
+    };
     struct Case {
         const char* name;
         QString proxy;
         const char* reason; // a part of the reason text
+        int requests = 3;   // CONNECT requests at most
     };
     const Case cases[] = {
         {"NTLM, wrong credentials", proxyAt(server->ntlmProxyPort, wrong), "refused the user name and password"},
@@ -503,6 +559,24 @@ TEST_F(HttpClientTest, CredentialsAreOfferedOnceForARequestWhateverTheScheme)
         {"NTLM and Basic offered, no credentials", proxyAt(server->ntlmBasicProxyPort),
          "asks for a user name and password"},
         {"Basic, wrong credentials", proxyAt(server->authProxyPort, wrong), "refused the user name and password"},
+        {"NTLM, wrong credentials beyond ASCII", proxyAt(server->ntlmProxyPort, wrongBeyondAscii),
+         "refused the user name and password", 4},
+        {"NTLM, closed after each refusal, credentials beyond ASCII",
+         proxyAt(server->ntlmCloseProxyPort, wrongBeyondAscii), "refused the user name and password", 4},
+        {"NTLM and Basic offered, credentials beyond ASCII", proxyAt(server->ntlmBasicProxyPort, wrongBeyondAscii),
+         "refused the user name and password", 4},
+        {"Basic, wrong credentials beyond ASCII", proxyAt(server->authProxyPort, wrongBeyondAscii),
+         "refused the user name and password"},
+        {"Digest, wrong credentials", proxyAt(server->digestProxyPort, wrong), "refused the user name and password"},
+        {"Digest, wrong credentials beyond ASCII", proxyAt(server->digestProxyPort, wrongBeyondAscii),
+         "refused the user name and password"},
+        {"Digest, no credentials", proxyAt(server->digestProxyPort), "asks for a user name and password"},
+        {"SOCKS 5, wrong credentials", socks(wrong + u'@'),
+         "refused the user name and password"},
+        {"SOCKS 5, wrong credentials beyond ASCII", socks(wrongBeyondAscii + u'@'),
+         "refused the user name and password"},
+        {"SOCKS 5, no credentials", socks({}),
+         "asks for a user name and password"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -516,8 +590,8 @@ TEST_F(HttpClientTest, CredentialsAreOfferedOnceForARequestWhateverTheScheme)
         const QStringList lines = newProxyLines(before, settings);
         // At most: one request without credentials, then a handshake of
         // two steps, of which the second holds them.
-        EXPECT_LE(lines.filter(QStringLiteral(" CONNECT ")).size(), 3) << qPrintable(lines.join(u'\n'));
-        EXPECT_LE(lines.filter(QRegularExpression(QStringLiteral(" OFFER .* (basic|ntlm-authenticate)$"))).size(), 1)
+        EXPECT_LE(lines.filter(QStringLiteral(" CONNECT ")).size(), c.requests) << qPrintable(lines.join(u'\n'));
+        EXPECT_LE(lines.filter(QRegularExpression(QStringLiteral(" OFFER .* (basic|digest|ntlm-authenticate)$"))).size(), 1)
             << qPrintable(lines.join(u'\n'));
         EXPECT_EQ(lines.filter(QStringLiteral(" 200")), QStringList());
     }
