@@ -293,7 +293,7 @@ void HttpClient::tunnelStep()
             // The proxy asked for credentials once more after they were
             // offered (or after it learnt there were none): the request
             // Qt's socket has queued to offer them again is never sent.
-            return cutTunnel(connectionFailure(QAbstractSocket::ProxyAuthenticationRequiredError, {}));
+            return cutTunnel(connectionFailure(QAbstractSocket::ProxyAuthenticationRequiredError, {}), true);
         }
     }
     if (bytesReceived(m_tunnelConnection->socketDescriptor()) > kMaxTunnelAnswers) {
@@ -312,7 +312,7 @@ void HttpClient::stopWatchingTunnel()
     m_tunnelConnection = nullptr;
 }
 
-void HttpClient::cutTunnel(const QString& reason)
+void HttpClient::cutTunnel(const QString& reason, bool credentialsRefused)
 {
     // Not here: the engine's step is still on the stack, and ending the
     // socket deletes the engine. Posted events come before the socket's
@@ -320,9 +320,9 @@ void HttpClient::cutTunnel(const QString& reason)
     m_tunnelCut = true;
     QMetaObject::invokeMethod(
         this,
-        [this, reason] {
+        [this, reason, credentialsRefused] {
             if (m_tunnelCut)
-                fail(reason);
+                fail(reason, 0, credentialsRefused);
         },
         Qt::QueuedConnection);
 }
@@ -418,7 +418,8 @@ void HttpClient::socketEnded()
         if (!wasEncrypted) {
             fail(reason.isEmpty()
                      ? connectionFailure(code, QStringLiteral("The connection was closed before it was made secure"))
-                     : reason);
+                     : reason,
+                 0, code == QAbstractSocket::ProxyAuthenticationRequiredError);
         }
         return;
     }
@@ -514,7 +515,7 @@ void HttpClient::answerComplete()
     }
 }
 
-void HttpClient::fail(const QString& reason, int writeError)
+void HttpClient::fail(const QString& reason, int writeError, bool credentialsRefused)
 {
     if (m_queue.empty())
         return;
@@ -523,14 +524,16 @@ void HttpClient::fail(const QString& reason, int writeError)
     dropConnection();
     std::unique_ptr<Transfer> t = takeCurrent();
     removeFile(*t);
-    emitError(reason, writeError);
+    emitError(reason, writeError, credentialsRefused);
 }
 
-void HttpClient::emitError(const QString& reason, int writeError)
+void HttpClient::emitError(const QString& reason, int writeError, bool credentialsRefused)
 {
     m_writeError = writeError;
+    m_proxyRefusedCredentials = credentialsRefused;
     emit error(reason);
     m_writeError = 0;
+    m_proxyRefusedCredentials = false;
 }
 
 void HttpClient::removeFile(Transfer& transfer)

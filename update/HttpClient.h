@@ -41,14 +41,14 @@ struct Unusable;
 // is one offer): as UTF-8 bytes for Basic, Digest and SOCKS 5, as curl
 // sends them, and for NTLM an answer computed from their UTF-16, as its
 // standard says. When it asks again, or when none were given, the request
-// ends in error(). A proxy whose answers to CONNECT run over
-// kMaxTunnelAnswers ends it in error() too, and so does a proxy that is set
-// but cannot be used (a kind the client does not speak, a setting that
-// cannot be read): no connection is made around it. Every such reason
-// names the proxy's host and port, or the variable that sets it; the
-// credentials are never shown or logged. The certificate is still the
-// address's own server's, validated against the address's host name
-// through the tunnel.
+// ends in error(), with proxyRefusedCredentials() set. A proxy whose
+// answers to CONNECT run over kMaxTunnelAnswers ends it in error() too,
+// and so does a proxy that is set but cannot be used (a kind the client
+// does not speak, a setting that cannot be read): no connection is made
+// around it. Every such reason names the proxy's host and port, or the
+// variable that sets it; the credentials are never shown or logged. The
+// certificate is still the address's own server's, validated against the
+// address's host name through the tunnel.
 //
 // HTTP/1.1 over one QSslSocket on the client's own thread, kept alive from
 // one request to the next while the server allows it (a connection the
@@ -102,6 +102,11 @@ public:
     // created or written: the system's errno why (a full disk, a read-only
     // file system, ...); 0 for every other error.
     int writeError() const { return m_writeError; }
+    // While error() is emitted because the request's proxy refused the
+    // user name and password given for it, or asked for them when none
+    // were given: true, a cause that holds for every request through that
+    // proxy; false for every other error.
+    bool proxyRefusedCredentials() const { return m_proxyRefusedCredentials; }
 
 signals:
     void pageReceived(const QUrl& address, int status, const QByteArray& body);
@@ -144,7 +149,7 @@ private:
     void tunnelStep();
     void stopWatchingTunnel();
     // Ends the request once the step in progress has returned.
-    void cutTunnel(const QString& reason);
+    void cutTunnel(const QString& reason, bool credentialsRefused = false);
     // Makes the tunnel again once the step in progress has returned, with
     // the credentials given with the proxy.
     void remakeTunnel();
@@ -152,9 +157,10 @@ private:
     void answerComplete();
     // Ends the request on the wire in error(); writeError: the system's
     // errno when its file could not be written, which writeError() gives
-    // while error() is emitted.
-    void fail(const QString& reason, int writeError = 0);
-    void emitError(const QString& reason, int writeError);
+    // while error() is emitted, and credentialsRefused what
+    // proxyRefusedCredentials() gives then.
+    void fail(const QString& reason, int writeError = 0, bool credentialsRefused = false);
+    void emitError(const QString& reason, int writeError, bool credentialsRefused = false);
     // Closes and removes a transfer's file, if it has one.
     static void removeFile(Transfer& transfer);
     // Drops the connection, which is never used again.
@@ -165,6 +171,7 @@ private:
     QList<QPair<QByteArray, QByteArray>> m_headers;
     qint64 m_maximumBodySize = 0;
     int m_writeError = 0;
+    bool m_proxyRefusedCredentials = false;
     std::deque<std::unique_ptr<Transfer>> m_queue; // the first is on the wire
     QSslSocket* m_socket = nullptr;
     QNetworkProxy m_socketProxy; // the connection's, or NoProxy, its credentials as given

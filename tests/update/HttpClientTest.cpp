@@ -82,6 +82,7 @@ protected:
         QByteArray body;
         QString file;
         QString error;
+        bool credentialsRefused = false; // HttpClient::proxyRefusedCredentials
         QList<qint64> progress; // bytes received so far, per event
         QByteArray progressData;
     };
@@ -185,8 +186,9 @@ protected:
         if (first.startsWith("status ")) {
             outcome.statuses.append(first.mid(7).toInt());
             outcome.body = rest;
-        } else if (first == "error") {
+        } else if (first == "error" || first == "error credentials") {
             outcome.error = QString::fromUtf8(rest);
+            outcome.credentialsRefused = first == "error credentials";
         } else {
             ADD_FAILURE() << "the proxy driver wrote: " << output.toStdString();
         }
@@ -503,6 +505,9 @@ TEST_F(HttpClientTest, AProxyThatFailsIsAClearError)
         EXPECT_EQ(outcome.statuses, QList<int>());
         EXPECT_TRUE(outcome.error.contains(QLatin1String(c.reason), Qt::CaseInsensitive)) << qPrintable(outcome.error);
         EXPECT_TRUE(outcome.error.contains(QStringLiteral("proxy 127.0.0.1:"))) << qPrintable(outcome.error);
+        // A refusal of the credentials is a kind of its own, which holds
+        // for every request; the other failures are not.
+        EXPECT_EQ(outcome.credentialsRefused, QLatin1String(c.reason).contains(QLatin1String("user name and password")));
         for (const char* secret : secrets)
             EXPECT_FALSE(outcome.error.contains(QLatin1String(secret))) << qPrintable(outcome.error);
         EXPECT_FALSE(exists(target));
@@ -587,6 +592,7 @@ TEST_F(HttpClientTest, CredentialsAreOfferedOnceForARequestWhateverTheScheme)
         EXPECT_EQ(outcome.statuses, QList<int>());
         EXPECT_TRUE(outcome.error.contains(QLatin1String(c.reason))) << qPrintable(outcome.error);
         EXPECT_TRUE(outcome.error.contains(QStringLiteral("proxy 127.0.0.1:"))) << qPrintable(outcome.error);
+        EXPECT_TRUE(outcome.credentialsRefused);
         const QStringList lines = newProxyLines(before, settings);
         // At most: one request without credentials, then a handshake of
         // two steps, of which the second holds them.
