@@ -7,6 +7,7 @@
 
 #include "zip/platform/FileDescriptor.h"
 
+#include <QAuthenticator>
 #include <QFile>
 #include <QSslCertificate>
 #include <QSslSocket>
@@ -180,10 +181,10 @@ void HttpClient::startNext()
         sendRequest();
         return;
     }
-    connectTo(address);
+    connectTo(address, CredentialsOffer::WhenAsked);
 }
 
-void HttpClient::connectTo(const QUrl& address)
+void HttpClient::connectTo(const QUrl& address, CredentialsOffer offer)
 {
     dropConnection();
     const HttpProxy::Route route = HttpProxy::forAddress(address);
@@ -196,13 +197,10 @@ void HttpClient::connectTo(const QUrl& address)
     m_socketPort = address.port(kHttpsPort);
     m_socketReused = false;
     m_socketEncrypted = false;
-    // Qt's socket sends the proxy's user and password itself when the
-    // proxy asks for them; proxyAuthenticationRequired, which comes when
-    // Basic or Digest credentials were refused or none were given, is left
-    // unanswered, so the connection fails rather than offering refused
-    // credentials again. Other schemes never ask through it (watchTunnel).
     m_socketProxy = route.proxy;
-    m_socket->setProxy(m_socketProxy);
+    m_socket->setProxy(proxyForSocket(offer));
+    connect(m_socket, &QSslSocket::proxyAuthenticationRequired, this,
+            [this](const QNetworkProxy&, QAuthenticator* authenticator) { proxyAsks(authenticator); });
     connect(m_socket, &QSslSocket::connected, this, &HttpClient::stopWatchingTunnel);
     connect(m_socket, &QSslSocket::encrypted, this, [this] {
         m_socketEncrypted = true;
@@ -217,6 +215,42 @@ void HttpClient::connectTo(const QUrl& address)
     m_socket->connectToHostEncrypted(m_socketHost, quint16(m_socketPort));
     if (m_socketProxy.type() == QNetworkProxy::HttpProxy)
         watchTunnel();
+}
+
+QNetworkProxy HttpClient::proxyForSocket(CredentialsOffer offer)
+{
+    // Qt's socket sends the proxy's user and password itself when the
+    // proxy asks for them, in the form the scheme the proxy asks for needs
+    // (HttpProxy::latin1Carrying), which is known only once it has asked.
+    QNetworkProxy proxy = m_socketProxy;
+    const QString user = HttpProxy::latin1Carrying(proxy.user());
+    const QString password = HttpProxy::latin1Carrying(proxy.password());
+    m_offerWhenAsked = false;
+    if (proxy.type() == QNetworkProxy::Socks5Proxy) {
+        proxy.setUser(user);
+        proxy.setPassword(password);
+    } else if (offer == CredentialsOffer::WhenAsked && (user != proxy.user() || password != proxy.password())) {
+        // Not ASCII: the socket gets none. For Basic and Digest it then
+        // asks for them (proxyAsks); for NTLM, which needs the text
+        // itself, it never asks, and the tunnel is made again with them
+        // (tunnelStep).
+        proxy.setUser({});
+        proxy.setPassword({});
+        m_offerWhenAsked = true;
+    }
+    return proxy;
+}
+
+void HttpClient::proxyAsks(QAuthenticator* authenticator)
+{
+    // Left unanswered, the connection fails rather than offering refused
+    // credentials again: the socket asks when the proxy refused those it
+    // had (Basic, Digest, SOCKS 5), or when it had none.
+    if (!m_offerWhenAsked)
+        return;
+    m_offerWhenAsked = false;
+    authenticator->setUser(HttpProxy::latin1Carrying(m_socketProxy.user()));
+    authenticator->setPassword(HttpProxy::latin1Carrying(m_socketProxy.password()));
 }
 
 void HttpClient::watchTunnel()
@@ -247,11 +281,20 @@ void HttpClient::tunnelStep()
 {
     if (!m_tunnelConnection || m_tunnelCut)
         return;
-    if (m_tunnelConnection->bytesToWrite() > 0 && ++m_tunnelRequests > kMaxTunnelRequests) {
-        // The proxy asked for credentials once more after they were offered
-        // (or after it learnt there were none): the request Qt's socket has
-        // queued to offer them again is never sent.
-        return cutTunnel(connectionFailure(QAbstractSocket::ProxyAuthenticationRequiredError, {}));
+    if (m_tunnelConnection->bytesToWrite() > 0) {
+        ++m_tunnelRequests;
+        if (m_offerWhenAsked && m_tunnelRequests == 2) {
+            // The proxy asked for credentials, and the socket answered it
+            // without asking for them: NTLM's handshake, begun without
+            // them. It is never sent; the tunnel is made again, with them.
+            return remakeTunnel();
+        }
+        if (m_tunnelRequests > kMaxTunnelRequests) {
+            // The proxy asked for credentials once more after they were
+            // offered (or after it learnt there were none): the request
+            // Qt's socket has queued to offer them again is never sent.
+            return cutTunnel(connectionFailure(QAbstractSocket::ProxyAuthenticationRequiredError, {}), true);
+        }
     }
     if (bytesReceived(m_tunnelConnection->socketDescriptor()) > kMaxTunnelAnswers) {
         return cutTunnel(QStringLiteral("The proxy %1 answered the request for a tunnel with more than %2 KiB")
@@ -269,7 +312,7 @@ void HttpClient::stopWatchingTunnel()
     m_tunnelConnection = nullptr;
 }
 
-void HttpClient::cutTunnel(const QString& reason)
+void HttpClient::cutTunnel(const QString& reason, bool credentialsRefused)
 {
     // Not here: the engine's step is still on the stack, and ending the
     // socket deletes the engine. Posted events come before the socket's
@@ -277,9 +320,22 @@ void HttpClient::cutTunnel(const QString& reason)
     m_tunnelCut = true;
     QMetaObject::invokeMethod(
         this,
-        [this, reason] {
+        [this, reason, credentialsRefused] {
             if (m_tunnelCut)
-                fail(reason);
+                fail(reason, 0, credentialsRefused);
+        },
+        Qt::QueuedConnection);
+}
+
+void HttpClient::remakeTunnel()
+{
+    // As cutTunnel, which this connection's request never follows.
+    m_tunnelCut = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_tunnelCut && !m_queue.empty())
+                connectTo(m_queue.front()->address, CredentialsOffer::WithTheProxy);
         },
         Qt::QueuedConnection);
 }
@@ -362,7 +418,8 @@ void HttpClient::socketEnded()
         if (!wasEncrypted) {
             fail(reason.isEmpty()
                      ? connectionFailure(code, QStringLiteral("The connection was closed before it was made secure"))
-                     : reason);
+                     : reason,
+                 0, code == QAbstractSocket::ProxyAuthenticationRequiredError);
         }
         return;
     }
@@ -372,7 +429,7 @@ void HttpClient::socketEnded()
     if (reused && !m_answerStarted && !t.resent) {
         t.resent = true;
         m_requestSent = false;
-        connectTo(t.address);
+        connectTo(t.address, CredentialsOffer::WhenAsked);
         return;
     }
     if (m_parser.closed())
@@ -458,7 +515,7 @@ void HttpClient::answerComplete()
     }
 }
 
-void HttpClient::fail(const QString& reason, int writeError)
+void HttpClient::fail(const QString& reason, int writeError, bool credentialsRefused)
 {
     if (m_queue.empty())
         return;
@@ -467,14 +524,16 @@ void HttpClient::fail(const QString& reason, int writeError)
     dropConnection();
     std::unique_ptr<Transfer> t = takeCurrent();
     removeFile(*t);
-    emitError(reason, writeError);
+    emitError(reason, writeError, credentialsRefused);
 }
 
-void HttpClient::emitError(const QString& reason, int writeError)
+void HttpClient::emitError(const QString& reason, int writeError, bool credentialsRefused)
 {
     m_writeError = writeError;
+    m_proxyRefusedCredentials = credentialsRefused;
     emit error(reason);
     m_writeError = 0;
+    m_proxyRefusedCredentials = false;
 }
 
 void HttpClient::removeFile(Transfer& transfer)

@@ -20,6 +20,7 @@
 #include <deque>
 #include <memory>
 
+class QAuthenticator;
 class QSslSocket;
 class QTcpSocket;
 struct ServerSettings;
@@ -37,14 +38,17 @@ struct Unusable;
 // with CONNECT, a SOCKS 5 proxy connects it to the address's host by name.
 // A proxy that asks for credentials gets the user and password given with
 // it once, whatever the scheme (a handshake of several steps, as NTLM's,
-// is one offer): when it asks again, or when none were given, the request
-// ends in error(). So does a proxy whose answers to CONNECT run over
-// kMaxTunnelAnswers, and a proxy that is set but cannot be used (a kind
-// the client does not speak, a setting that cannot be read): no
-// connection is made around it. Every such reason names the proxy's host
-// and port, or the variable that sets it; the credentials are never shown
-// or logged. The certificate is still the address's own server's,
-// validated against the address's host name through the tunnel.
+// is one offer): as UTF-8 bytes for Basic, Digest and SOCKS 5, as curl
+// sends them, and for NTLM an answer computed from their UTF-16, as its
+// standard says. When it asks again, or when none were given, the request
+// ends in error(), with proxyRefusedCredentials() set. A proxy whose
+// answers to CONNECT run over kMaxTunnelAnswers ends it in error() too,
+// and so does a proxy that is set but cannot be used (a kind the client
+// does not speak, a setting that cannot be read): no connection is made
+// around it. Every such reason names the proxy's host and port, or the
+// variable that sets it; the credentials are never shown or logged. The
+// certificate is still the address's own server's, validated against the
+// address's host name through the tunnel.
 //
 // HTTP/1.1 over one QSslSocket on the client's own thread, kept alive from
 // one request to the next while the server allows it (a connection the
@@ -98,6 +102,11 @@ public:
     // created or written: the system's errno why (a full disk, a read-only
     // file system, ...); 0 for every other error.
     int writeError() const { return m_writeError; }
+    // While error() is emitted because the request's proxy refused the
+    // user name and password given for it, or asked for them when none
+    // were given: true, a cause that holds for every request through that
+    // proxy; false for every other error.
+    bool proxyRefusedCredentials() const { return m_proxyRefusedCredentials; }
 
 signals:
     void pageReceived(const QUrl& address, int status, const QByteArray& body);
@@ -112,7 +121,6 @@ private:
     // Sends the first queued request, on the kept-alive connection when it
     // leads to the same server.
     void startNext();
-    void connectTo(const QUrl& address);
     void sendRequest();
     void socketReadyRead();
     // The connection ended or failed (error and disconnection both come
@@ -125,6 +133,15 @@ private:
     // " (through the proxy HOST:PORT)", or nothing for a direct connection.
     QString throughProxy() const;
     static QString unusableProxy(const HttpProxy::Unusable& proxy);
+    // How Qt's socket is given the credentials of an HTTP proxy: with the
+    // proxy, which it offers as they are; or only when the proxy asks for
+    // them, which it does for Basic and Digest alone.
+    enum class CredentialsOffer { WithTheProxy, WhenAsked };
+    void connectTo(const QUrl& address, CredentialsOffer offer);
+    // The proxy for Qt's socket, its credentials in the form the socket
+    // needs (HttpProxy::latin1Carrying).
+    QNetworkProxy proxyForSocket(CredentialsOffer offer);
+    void proxyAsks(QAuthenticator* authenticator);
     // Watches the connection to an HTTP proxy that Qt's socket makes the
     // tunnel on, until the tunnel is made.
     void watchTunnel();
@@ -132,14 +149,18 @@ private:
     void tunnelStep();
     void stopWatchingTunnel();
     // Ends the request once the step in progress has returned.
-    void cutTunnel(const QString& reason);
+    void cutTunnel(const QString& reason, bool credentialsRefused = false);
+    // Makes the tunnel again once the step in progress has returned, with
+    // the credentials given with the proxy.
+    void remakeTunnel();
     void receiveBody(QByteArrayView data);
     void answerComplete();
     // Ends the request on the wire in error(); writeError: the system's
     // errno when its file could not be written, which writeError() gives
-    // while error() is emitted.
-    void fail(const QString& reason, int writeError = 0);
-    void emitError(const QString& reason, int writeError);
+    // while error() is emitted, and credentialsRefused what
+    // proxyRefusedCredentials() gives then.
+    void fail(const QString& reason, int writeError = 0, bool credentialsRefused = false);
+    void emitError(const QString& reason, int writeError, bool credentialsRefused = false);
     // Closes and removes a transfer's file, if it has one.
     static void removeFile(Transfer& transfer);
     // Drops the connection, which is never used again.
@@ -150,9 +171,12 @@ private:
     QList<QPair<QByteArray, QByteArray>> m_headers;
     qint64 m_maximumBodySize = 0;
     int m_writeError = 0;
+    bool m_proxyRefusedCredentials = false;
     std::deque<std::unique_ptr<Transfer>> m_queue; // the first is on the wire
     QSslSocket* m_socket = nullptr;
-    QNetworkProxy m_socketProxy; // the connection's, or NoProxy
+    QNetworkProxy m_socketProxy; // the connection's, or NoProxy, its credentials as given
+    // The credentials of m_socketProxy wait for the proxy to ask for them.
+    bool m_offerWhenAsked = false;
     // The connection to an HTTP proxy below m_socket, until the tunnel is
     // made; the CONNECT requests queued on it so far; set once the request
     // is to end.

@@ -4,23 +4,40 @@
 #include <QHostAddress>
 #include <QNetworkProxyFactory>
 #include <QNetworkProxyQuery>
+#include <QStringDecoder>
 #include <QStringList>
 
 namespace {
 
-// A variable and its value, trimmed.
+// The text bytes stand for, when they are UTF-8 (a byte order mark at the
+// start kept as a character, as every other).
+std::optional<QString> utf8Text(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = utf8(bytes);
+    if (utf8.hasError())
+        return std::nullopt;
+    return text;
+}
+
+// A variable and its value, trimmed; a value that is not UTF-8 is no
+// value that can be read.
 struct Variable {
     const char* name = nullptr;
     QString value;
+    bool readable = true;
 };
 
 // The first of the variables that is set and not empty.
 Variable firstSet(std::initializer_list<const char*> names)
 {
     for (const char* name : names) {
-        const QString value = qEnvironmentVariable(name).trimmed();
-        if (!value.isEmpty())
-            return {name, value};
+        const QByteArray bytes = qgetenv(name).trimmed();
+        if (bytes.isEmpty())
+            continue;
+        const std::optional<QString> value = utf8Text(bytes);
+        return {name, value.value_or(QString()), value.has_value()};
     }
     return {};
 }
@@ -72,6 +89,24 @@ bool isScheme(QStringView text)
 HttpProxy::Route unreadable()
 {
     return {QNetworkProxy::NoProxy, HttpProxy::Unusable{}};
+}
+
+bool isHexDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// The user name or password a part of the user info stands for: its
+// "%XX" decoded, the rest as it is. None when a "%" does not begin "%XX"
+// (curl refuses such a value too) or the bytes are not UTF-8: no text would
+// stand for them, and none other than the one written is ever sent.
+std::optional<QString> decoded(QStringView part)
+{
+    for (qsizetype i = part.indexOf(u'%'); i >= 0; i = part.indexOf(u'%', i + 1)) {
+        if (i + 2 >= part.size() || !isHexDigit(part[i + 1]) || !isHexDigit(part[i + 2]))
+            return std::nullopt;
+    }
+    return utf8Text(QByteArray::fromPercentEncoding(part.toUtf8()));
 }
 
 } // namespace
@@ -127,42 +162,46 @@ HttpProxy::Route HttpProxy::fromVariable(QStringView value)
         return {QNetworkProxy::NoProxy, Unusable{scheme, url.host(), port, {}}};
 
     const qsizetype colon = userInfo.indexOf(u':');
-    const auto decoded = [](QStringView part) { return QUrl::fromPercentEncoding(part.toUtf8()); };
-    const QString user = decoded(colon < 0 ? userInfo : userInfo.left(colon));
-    const QString password = colon < 0 ? QString() : decoded(userInfo.mid(colon + 1));
-    return {QNetworkProxy(type, url.host(), port, user, password), std::nullopt};
+    const std::optional<QString> user = decoded(colon < 0 ? userInfo : userInfo.left(colon));
+    const std::optional<QString> password = decoded(colon < 0 ? QStringView() : userInfo.mid(colon + 1));
+    if (!user || !password)
+        return unreadable();
+    return {QNetworkProxy(type, url.host(), port, *user, *password), std::nullopt};
 }
 
 HttpProxy::Route HttpProxy::forAddress(const QUrl& address)
 {
     if (excludes(firstSet({"no_proxy", "NO_PROXY"}).value, address.host()))
         return {};
-    // The first is the one to use; a direct connection may follow it as a
-    // fallback, which is not taken: a proxy that fails is an error.
-    const QNetworkProxy system =
-        QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(address)).value(0, QNetworkProxy::NoProxy);
-    const bool spoken = system.type() == QNetworkProxy::HttpProxy || system.type() == QNetworkProxy::Socks5Proxy;
-    const Variable set = firstSet({"https_proxy", "HTTPS_PROXY", "http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"});
-    // From a value of the variables it reads (all but all_proxy) whose user
-    // or password holds an "@" of its own, the factory may take a part of
-    // them for the host.
-    const bool readBySystem = set.name && qstrnicmp(set.name, "all_", 4) != 0;
-    const bool misread = readBySystem && set.value.count(u'@') > 1;
-    if (spoken && !system.hostName().isEmpty() && system.port() != 0 && !misread)
-        return {system, std::nullopt};
-    if (!set.value.isEmpty()) {
-        Route route = fromVariable(set.value);
+    // A variable that is set is read here, whatever the system's factory
+    // would make of it: the factory (libproxy's, on Debian) takes a "/",
+    // "?" or "#" of the user or password for the end of the host, and so
+    // a part of them for the host and the port.
+    if (const Variable set =
+            firstSet({"https_proxy", "HTTPS_PROXY", "http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"});
+        set.name) {
+        Route route = set.readable ? fromVariable(set.value) : unreadable();
         if (route.unusable)
             route.unusable->variable = QString::fromLatin1(set.name);
         return route;
     }
-    // The desktop's settings, with no port or no host.
-    if (spoken && !system.hostName().isEmpty()) {
-        QNetworkProxy proxy = system;
-        proxy.setPort(kDefaultPort);
-        return {proxy, std::nullopt};
-    }
-    if (spoken)
+    // The desktop's settings. The first proxy is the one to use; a direct
+    // connection may follow it as a fallback, which is not taken: a proxy
+    // that fails is an error.
+    const QNetworkProxy system =
+        QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(address)).value(0, QNetworkProxy::NoProxy);
+    if (system.type() != QNetworkProxy::HttpProxy && system.type() != QNetworkProxy::Socks5Proxy)
+        return {};
+    if (system.hostName().isEmpty())
         return unreadable();
-    return {};
+    if (system.port() != 0)
+        return {system, std::nullopt};
+    QNetworkProxy proxy = system;
+    proxy.setPort(kDefaultPort);
+    return {proxy, std::nullopt};
+}
+
+QString HttpProxy::latin1Carrying(const QString& text)
+{
+    return QString::fromLatin1(text.toUtf8());
 }

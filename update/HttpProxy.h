@@ -10,19 +10,19 @@
 #include <optional>
 
 // A user behind a company's proxy reaches the servers only through it. The
-// proxy for an address is the one Qt's system proxy factory gives for it
-// (the desktop's settings and the variables https_proxy and http_proxy, as
-// Qt reads them on the platform) when that answer holds a host and a port;
-// otherwise the variables are read here, as curl reads them:
-// - no_proxy (or NO_PROXY) naming the address's host: no proxy, whatever
-//   the factory says;
+// proxy for an address is read as curl reads the variables:
+// - no_proxy (or NO_PROXY) naming the address's host: no proxy;
 // - otherwise the first set of https_proxy, HTTPS_PROXY, http_proxy,
-//   HTTP_PROXY, all_proxy and ALL_PROXY, read by fromVariable. The factory
-//   leaves out all_proxy, a proxy without "http://", one spoken to over TLS
-//   and "socks5h://"; it gives port 0 for a proxy written without a port,
-//   and takes a part of the user and password for the host when they hold
-//   an "@" that is not percent-encoded. Such a value is read here whatever
-//   the factory made of it.
+//   HTTP_PROXY, all_proxy and ALL_PROXY, read by fromVariable (a value that
+//   is not UTF-8 cannot be read).
+// Only when none of them is set is the proxy the one Qt's system proxy
+// factory gives for the address: the desktop's settings (port kDefaultPort
+// where they give none). The factory reads the variables too, but not as
+// curl does: it leaves out all_proxy, a proxy without "http://", one spoken
+// to over TLS and "socks5h://", gives port 0 for a proxy written without a
+// port, and takes a "/", "?", "#" or "@" in the user or password for a
+// mark of the address, so that a part of them becomes the host and the
+// port (shown, and looked up). Its answer for a variable is never taken.
 // A proxy that is set is never bypassed: one that cannot be used (a kind
 // of proxy the client does not speak, a value that cannot be read) is
 // Route::unusable, and no connection is made.
@@ -73,11 +73,22 @@ bool excludes(QStringView noProxy, QStringView host);
 // for an HTTP proxy; "socks5://", "socks5h://" or "socks://" for a SOCKS 5
 // proxy; then the host, optionally ":port" (kDefaultPort when left out)
 // and "user:password@" before the host, percent-encoded. The user and
-// password run to the last "@", so one that is not encoded stays theirs.
+// password run to the last "@", so an "@", "/", "?" or "#" that is not
+// encoded stays theirs; they must be UTF-8 once decoded, and a "%" in them
+// that does not begin "%XX" makes the value one that cannot be read.
 // Another scheme is a kind the client does not speak, and a value without
 // a host or with a port that is none cannot be read: both are unusable
 // (with no variable named). An empty value is a direct connection.
 Route fromVariable(QStringView value);
+
+// Qt's socket makes bytes of a proxy's user name and password with
+// QString::toLatin1 for Basic, Digest and SOCKS 5: a character beyond
+// Latin-1 goes as "?", and one within it as its one Latin-1 byte. curl, and
+// the proxies its users set up, take them as UTF-8. For those schemes the
+// socket is given this text instead, whose Latin-1 bytes are text's UTF-8
+// bytes; NTLM computes its answer from the UTF-16 of the text itself. For
+// text in ASCII the two are the same.
+QString latin1Carrying(const QString& text);
 
 } // namespace HttpProxy
 

@@ -61,7 +61,10 @@ class TemporaryFolder;
 // - a download cannot be created or written in the temporary folder for
 //   such a reason, or since the folder refuses the user
 //   (HttpClient::writeError): "wndMain.kErrorWritingFile" with the folder
-//   and the system's reason.
+//   and the system's reason;
+// - the proxy refuses the credentials, or asks for some and none are set
+//   (HttpClient::proxyRefusedCredentials): at once, with "wndMain.kError"
+//   and the client's reason, the file neither tried again nor failed.
 // A folder below the root that refuses the user ("Permission denied") fails
 // only the files in it: once a file's failure has shown it, the files still
 // pending there fail without a request ("wndMain.kErrorWritingFile" with the

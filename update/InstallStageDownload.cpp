@@ -146,6 +146,13 @@ void InstallStage::sockFile_Error(const QString& reason)
         stop(StatusMessage::withSuffix(MessageKey::kErrorWritingFile, why));
         return;
     }
+    // A proxy that refused the credentials (or asked for some, and none are
+    // set) refuses every other request too: each try would be one more
+    // failed log-in for the user's account.
+    if (m_sockFile.proxyRefusedCredentials()) {
+        stop(StatusMessage::text(MessageKey::kError, {reason}));
+        return;
+    }
     if (++m_attempt < kAttempts) {
         m_retry.start();
         return;

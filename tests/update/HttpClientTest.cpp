@@ -82,6 +82,7 @@ protected:
         QByteArray body;
         QString file;
         QString error;
+        bool credentialsRefused = false; // HttpClient::proxyRefusedCredentials
         QList<qint64> progress; // bytes received so far, per event
         QByteArray progressData;
     };
@@ -136,10 +137,16 @@ protected:
 
     // The user and password of the proxy that asks for them, as an address
     // holds them.
-    QString rightCredentials() const
+    QString rightCredentials() const { return account(server->proxyUser, true); }
+
+    // A proxy account's user name and password as an address holds them:
+    // percent-encoded, or as they are.
+    QString account(const QString& user, bool encoded) const
     {
-        return QString::fromUtf8(QUrl::toPercentEncoding(server->proxyUser) + ':'
-                                 + QUrl::toPercentEncoding(server->proxyPassword));
+        const QString password = server->proxyAccounts.value(user);
+        if (!encoded)
+            return user + u':' + password;
+        return QString::fromUtf8(QUrl::toPercentEncoding(user) + ':' + QUrl::toPercentEncoding(password));
     }
 
     // The proxy's log lines since before, for the server of settings.
@@ -179,8 +186,9 @@ protected:
         if (first.startsWith("status ")) {
             outcome.statuses.append(first.mid(7).toInt());
             outcome.body = rest;
-        } else if (first == "error") {
+        } else if (first == "error" || first == "error credentials") {
             outcome.error = QString::fromUtf8(rest);
+            outcome.credentialsRefused = first == "error credentials";
         } else {
             ADD_FAILURE() << "the proxy driver wrote: " << output.toStdString();
         }
@@ -392,6 +400,49 @@ TEST_F(HttpClientTest, EveryRequestGoesThroughTheProxyTheEnvironmentNames)
     }
 }
 
+// A user name and password beyond ASCII, or holding "/", "#" and "?", are
+// the proxy's as written, whether percent-encoded or not, whatever the
+// scheme: Basic, Digest and SOCKS 5 get their UTF-8 bytes, as curl sends
+// them, and NTLM an answer computed from their UTF-16; each proxy checks
+// exactly that. https_proxy is a variable Qt's system factory reads too.
+TEST_F(HttpClientTest, CredentialsBeyondAsciiGoAsEachSchemeTakesThem)
+{
+    site->write(QStringLiteral("versioninfo/a.txt"), "2.7.1\n");
+    const ServerSettings proxied = site->proxiedSettings();
+    struct Scheme {
+        const char* name;
+        const char* prefix;
+        int port;
+    };
+    const Scheme schemes[] = {
+        {"Basic", "http://", server->authProxyPort},
+        {"Digest", "http://", server->digestProxyPort},
+        {"NTLM", "http://", server->ntlmProxyPort},
+        {"SOCKS 5", "socks5h://", server->socksAuthProxyPort},
+    };
+    // Cyrillic and "€"; Latin-1 letters in both; "/", "#" and "?".
+    for (const QString& user : {QStringLiteral("ivan"), QStringLiteral("josé"), QStringLiteral("alice")}) {
+        ASSERT_TRUE(server->proxyAccounts.contains(user));
+        for (const Scheme& scheme : schemes) {
+            for (const bool encoded : {false, true}) {
+                SCOPED_TRACE(std::string(scheme.name) + ", " + user.toStdString() + (encoded ? ", percent-encoded" : ""));
+                const QStringList before = server->proxyLog();
+                const QString proxy = QLatin1String(scheme.prefix) + account(user, encoded)
+                    + QStringLiteral("@127.0.0.1:%1").arg(scheme.port);
+                const Outcome outcome = runWith({{"https_proxy", proxy}}, at(u"/versioninfo/a.txt", proxied));
+                EXPECT_EQ(outcome.error, QString());
+                EXPECT_EQ(outcome.statuses, QList<int>{200});
+                EXPECT_EQ(outcome.body, "2.7.1\n");
+                EXPECT_TRUE(newProxyLines(before, proxied)
+                                .contains(QStringLiteral("%1 CONNECT %2:%3 200")
+                                              .arg(scheme.port)
+                                              .arg(QLatin1String(Site::kProxiedHost))
+                                              .arg(server->port)));
+            }
+        }
+    }
+}
+
 // A proxy that cannot carry the request ends it in a clear error, at once,
 // that names it; the credentials it was given are not in it.
 TEST_F(HttpClientTest, AProxyThatFailsIsAClearError)
@@ -419,6 +470,16 @@ TEST_F(HttpClientTest, AProxyThatFailsIsAClearError)
         {"a user name with an @ that is not encoded",
          proxyAt(server->authProxyPort, QStringLiteral("john.doe@corp.example:S3cret")), uniquelyProxied(),
          "refused the user name and password"},
+        // Qt's system factory took "alice" for the host and 12 for the port.
+        {"a wrong password with a slash that is not encoded",
+         proxyAt(server->authProxyPort, QStringLiteral("alice:12/34")), uniquelyProxied(),
+         "refused the user name and password"},
+        {"a wrong password with a hash that is not encoded",
+         proxyAt(server->authProxyPort, QStringLiteral("alice:12#34")), uniquelyProxied(),
+         "refused the user name and password"},
+        {"a wrong password with a question mark that is not encoded",
+         proxyAt(server->authProxyPort, QStringLiteral("alice:12?34")), uniquelyProxied(),
+         "refused the user name and password"},
         {"proxy down", proxyAt(server->closedPort), proxied, "refused"},
         {"server unreachable from the proxy", proxyAt(server->proxyPort), unreachable, "proxy"},
         {"SOCKS proxy down", QStringLiteral("socks5h://127.0.0.1:%1").arg(server->closedPort), proxied, "refused"},
@@ -433,7 +494,8 @@ TEST_F(HttpClientTest, AProxyThatFailsIsAClearError)
         {"an answer to CONNECT that never ends", proxyAt(server->endlessProxyPort), proxied,
          "answered the request for a tunnel with more than 256 KiB"},
     };
-    const char* secrets[] = {"installer", "not it", "jane", "pa55", "w0rd", "m0re", "john.doe", "corp.example", "S3cret"};
+    const char* secrets[] = {"installer", "not it", "jane", "pa55", "w0rd",
+                             "m0re", "john.doe", "corp.example", "S3cret", "alice"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QStringList before = server->proxyLog();
@@ -443,12 +505,20 @@ TEST_F(HttpClientTest, AProxyThatFailsIsAClearError)
         EXPECT_EQ(outcome.statuses, QList<int>());
         EXPECT_TRUE(outcome.error.contains(QLatin1String(c.reason), Qt::CaseInsensitive)) << qPrintable(outcome.error);
         EXPECT_TRUE(outcome.error.contains(QStringLiteral("proxy 127.0.0.1:"))) << qPrintable(outcome.error);
+        // A refusal of the credentials is a kind of its own, which holds
+        // for every request; the other failures are not.
+        EXPECT_EQ(outcome.credentialsRefused, QLatin1String(c.reason).contains(QLatin1String("user name and password")));
         for (const char* secret : secrets)
             EXPECT_FALSE(outcome.error.contains(QLatin1String(secret))) << qPrintable(outcome.error);
         EXPECT_FALSE(exists(target));
         // Refused credentials are not offered again and again: one try
-        // without them, one with them.
-        EXPECT_LE(newProxyLines(before, c.settings).filter(QStringLiteral(" 407")).size(), 2);
+        // without them, one with them. Only this row's proxy's lines count,
+        // as other tests tunnel to the same host through other proxies.
+        const QString proxyPort = c.proxy.section(u':', -1);
+        EXPECT_LE(newProxyLines(before, c.settings)
+                      .filter(QRegularExpression(QStringLiteral("^%1 .* 407$").arg(proxyPort)))
+                      .size(),
+                  2);
     }
 
     // The endless header's proxy wrote until the client left, which was
@@ -470,10 +540,17 @@ TEST_F(HttpClientTest, AProxyThatFailsIsAClearError)
 TEST_F(HttpClientTest, CredentialsAreOfferedOnceForARequestWhateverTheScheme)
 {
     const QString wrong = QStringLiteral("someone:else");
+    // Beyond ASCII: NTLM's handshake is begun once more, without them
+    // (a request more), on the connection that learns the scheme.
+    const QString wrongBeyondAscii = QStringLiteral("ivan:%D0%BD%D0%B5%D1%82");
+    const auto socks = [&](const QString& credentials) {
+        return QStringLiteral("socks5h://") + credentials + QStringLiteral("127.0.0.1:%1").arg(server->socksAuthProxyPort);
+    };
     struct Case {
         const char* name;
         QString proxy;
         const char* reason; // a part of the reason text
+        int requests = 3;   // CONNECT requests at most
     };
     const Case cases[] = {
         {"NTLM, wrong credentials", proxyAt(server->ntlmProxyPort, wrong), "refused the user name and password"},
@@ -487,6 +564,24 @@ TEST_F(HttpClientTest, CredentialsAreOfferedOnceForARequestWhateverTheScheme)
         {"NTLM and Basic offered, no credentials", proxyAt(server->ntlmBasicProxyPort),
          "asks for a user name and password"},
         {"Basic, wrong credentials", proxyAt(server->authProxyPort, wrong), "refused the user name and password"},
+        {"NTLM, wrong credentials beyond ASCII", proxyAt(server->ntlmProxyPort, wrongBeyondAscii),
+         "refused the user name and password", 4},
+        {"NTLM, closed after each refusal, credentials beyond ASCII",
+         proxyAt(server->ntlmCloseProxyPort, wrongBeyondAscii), "refused the user name and password", 4},
+        {"NTLM and Basic offered, credentials beyond ASCII", proxyAt(server->ntlmBasicProxyPort, wrongBeyondAscii),
+         "refused the user name and password", 4},
+        {"Basic, wrong credentials beyond ASCII", proxyAt(server->authProxyPort, wrongBeyondAscii),
+         "refused the user name and password"},
+        {"Digest, wrong credentials", proxyAt(server->digestProxyPort, wrong), "refused the user name and password"},
+        {"Digest, wrong credentials beyond ASCII", proxyAt(server->digestProxyPort, wrongBeyondAscii),
+         "refused the user name and password"},
+        {"Digest, no credentials", proxyAt(server->digestProxyPort), "asks for a user name and password"},
+        {"SOCKS 5, wrong credentials", socks(wrong + u'@'),
+         "refused the user name and password"},
+        {"SOCKS 5, wrong credentials beyond ASCII", socks(wrongBeyondAscii + u'@'),
+         "refused the user name and password"},
+        {"SOCKS 5, no credentials", socks({}),
+         "asks for a user name and password"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -497,11 +592,12 @@ TEST_F(HttpClientTest, CredentialsAreOfferedOnceForARequestWhateverTheScheme)
         EXPECT_EQ(outcome.statuses, QList<int>());
         EXPECT_TRUE(outcome.error.contains(QLatin1String(c.reason))) << qPrintable(outcome.error);
         EXPECT_TRUE(outcome.error.contains(QStringLiteral("proxy 127.0.0.1:"))) << qPrintable(outcome.error);
+        EXPECT_TRUE(outcome.credentialsRefused);
         const QStringList lines = newProxyLines(before, settings);
         // At most: one request without credentials, then a handshake of
         // two steps, of which the second holds them.
-        EXPECT_LE(lines.filter(QStringLiteral(" CONNECT ")).size(), 3) << qPrintable(lines.join(u'\n'));
-        EXPECT_LE(lines.filter(QRegularExpression(QStringLiteral(" OFFER .* (basic|ntlm-authenticate)$"))).size(), 1)
+        EXPECT_LE(lines.filter(QStringLiteral(" CONNECT ")).size(), c.requests) << qPrintable(lines.join(u'\n'));
+        EXPECT_LE(lines.filter(QRegularExpression(QStringLiteral(" OFFER .* (basic|digest|ntlm-authenticate)$"))).size(), 1)
             << qPrintable(lines.join(u'\n'));
         EXPECT_EQ(lines.filter(QStringLiteral(" 200")), QStringList());
     }
@@ -531,6 +627,11 @@ TEST_F(HttpClientTest, AProxyThatCannotBeUsedIsNeverBypassed)
          QStringLiteral("The proxy %1 is of a kind the installer does not support (socks4://)").arg(open)},
         {"a setting without a host", {{"HTTPS_PROXY", QStringLiteral("http://jane:S3cret@:3128")}},
          QStringLiteral("The proxy set in HTTPS_PROXY cannot be read")},
+        // A password is never sent other than as written.
+        {"a % that begins no %XX", {{"https_proxy", QStringLiteral("http://alice:p@ss:w%rd#1@") + open}},
+         QStringLiteral("The proxy set in https_proxy cannot be read")},
+        {"percent-encoded bytes that are not UTF-8", {{"all_proxy", QStringLiteral("http://jos%E9:S3cret@") + open}},
+         QStringLiteral("The proxy set in all_proxy cannot be read")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

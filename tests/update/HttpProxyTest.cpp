@@ -3,6 +3,10 @@
 
 #include "UpdateTestSupport.h"
 
+#include <QProcess>
+
+#include <stdlib.h>
+
 namespace {
 
 using namespace UpdateTest;
@@ -74,6 +78,19 @@ TEST(HttpProxy, AVariableNamesAProxyWithItsCredentials)
         {"a / in the password that is not encoded", "http://jane:pa/ss@proxy.corp:3128",
          "http jane:pa/ss@proxy.corp:3128"},
         {"a :// in the password without a scheme", "jane:pa://ss@proxy.corp:3128", "http jane:pa://ss@proxy.corp:3128"},
+        {"a # and a ? in the password that are not encoded", "http://jane:p#ss?w@proxy.corp:3128",
+         "http jane:p#ss?w@proxy.corp:3128"},
+        {"letters beyond ASCII", "http://ivan:пароль€@proxy.corp:3128", "http ivan:пароль€@proxy.corp:3128"},
+        {"letters beyond ASCII, percent-encoded", "http://jos%C3%A9:%D0%BF%D0%B0%D1%80%D0%BE%D0%BB%D1%8C%E2%82%AC@proxy.corp",
+         "http josé:пароль€@proxy.corp:1080"},
+        {"a % written as %25", "http://alice:100%25@proxy.corp:3128", "http alice:100%@proxy.corp:3128"},
+        // A password is never sent other than as written: a "%" that
+        // begins no "%XX", or bytes that are not UTF-8, cannot be read.
+        {"a % that begins no %XX", "http://alice:p@ss:w%rd#1@proxy.corp:3128", "unreadable "},
+        {"a % with one digit", "http://alice:pass%4@proxy.corp:3128", "unreadable "},
+        {"a % that ends the user name", "http://alice%:secret@proxy.corp:3128", "unreadable "},
+        {"a % that ends the user name, without a password", "http://alice%@proxy.corp:3128", "unreadable "},
+        {"percent-encoded bytes that are not UTF-8", "http://jos%E9:secret@proxy.corp:3128", "unreadable "},
         {"empty", "", "direct"},
         {"a SOCKS 5 proxy", "socks5://proxy.example.org:1080", "socks5 proxy.example.org:1080"},
         {"a SOCKS 5 proxy without a port", "socks5://proxy.example.org", "socks5 proxy.example.org:1080"},
@@ -101,11 +118,11 @@ struct RouteCase {
     const char* route; // as describe() gives it
 };
 
-// Qt's system proxy factory reads the variables too, and its answer is
-// taken when it holds a host and a port; what it leaves out or gets wrong
-// is read as fromVariable reads it. Each case runs in a process of its
-// own, its variables set before it starts.
-TEST(HttpProxy, TheSystemsAnswerIsTakenOnlyWithAHostAndAPortAndASetProxyIsNeverBypassed)
+// Qt's system proxy factory reads the variables too, and gets some wrong:
+// a variable that is set is read as fromVariable reads it, whatever the
+// factory would make of it. Each case runs in a process of its own, its
+// variables set before it starts.
+TEST(HttpProxy, AVariableIsReadAsCurlReadsItAndASetProxyIsNeverBypassed)
 {
     const QString https = QStringLiteral("https://proxy.example.org:8443");
     const RouteCase cases[] = {
@@ -148,6 +165,20 @@ TEST(HttpProxy, TheSystemsAnswerIsTakenOnlyWithAHostAndAPortAndASetProxyIsNeverB
          "http jane:pass@word:8080@proxy.corp:3128"},
         {"an @ in the user name", {{"https_proxy", QStringLiteral("http://john.doe@corp.example:S3cret@proxy.corp")}},
          "http john.doe@corp.example:S3cret@proxy.corp:1080"},
+        // It takes "alice" for the host and 12 for the port, and the
+        // values read as curl reads them are never its.
+        {"a / in the password", {{"https_proxy", QStringLiteral("http://alice:12/34@proxy.corp:3128")}},
+         "http alice:12/34@proxy.corp:3128"},
+        {"a / in the password, HTTP_PROXY", {{"HTTP_PROXY", QStringLiteral("http://alice:12/34@proxy.corp:3128")}},
+         "http alice:12/34@proxy.corp:3128"},
+        {"a # in the password", {{"HTTPS_PROXY", QStringLiteral("http://alice:12#34@proxy.corp:3128")}},
+         "http alice:12#34@proxy.corp:3128"},
+        {"a ? in the password", {{"http_proxy", QStringLiteral("http://alice:12?34@proxy.corp:3128")}},
+         "http alice:12?34@proxy.corp:3128"},
+        {"a / in the user name", {{"https_proxy", QStringLiteral("http://corp/alice:S3cret@proxy.corp:3128")}},
+         "http corp/alice:S3cret@proxy.corp:3128"},
+        {"a % that begins no %XX", {{"https_proxy", QStringLiteral("http://alice:p@ss:w%rd#1@proxy.corp:3128")}},
+         "unreadable https_proxy"},
     };
     for (const RouteCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -155,6 +186,20 @@ TEST(HttpProxy, TheSystemsAnswerIsTakenOnlyWithAHostAndAPortAndASetProxyIsNeverB
                                                    c.variables)),
                   QString::fromUtf8(c.route));
     }
+}
+
+// A value that is not UTF-8 (a password written in Latin-1) has no text
+// that would send it as written: it cannot be read.
+TEST(HttpProxy, AValueThatIsNotUtf8CannotBeRead)
+{
+    QProcess driver;
+    // The variable as bytes, in the child, which inherits this environment
+    // (without proxy variables) when none is set for it.
+    driver.setChildProcessModifier([] { ::setenv("https_proxy", "http://jos\xe9:S3cret@proxy.example.org:3128", 1); });
+    driver.start(QStringLiteral(QMD_PROXY_DRIVER), {QStringLiteral("route"), QStringLiteral("https://download.example.org/x")});
+    ASSERT_TRUE(driver.waitForFinished(60000));
+    EXPECT_EQ(driver.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(driver.readAllStandardOutput()), QStringLiteral("unreadable https_proxy"));
 }
 
 } // namespace

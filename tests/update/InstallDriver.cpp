@@ -1,7 +1,8 @@
-// A whole run of the update engine without a window, as a process of its own, for the test that stops one midway.
+// A whole run of the update engine without a window, as a process of its own, for the tests that stop one midway or run one through a proxy.
 //
-// Usage: update_install_driver DOWNLOAD_HOST_URL CA_FILE PRODUCT_FOLDER
-// Compares the product folder with the server's release, installs, and
+// Usage: update_install_driver DOWNLOAD_HOST_URL CA_FILE PRODUCT_FOLDER [RETRY_PAUSE_MS]
+// Compares the product folder with the server's release, installs (with
+// that pause before a request without an answer is sent again), and
 // writes the library definition. Exits 0 once the Summary page's work is
 // done with nothing failed; 1 when the run stops short of Summary (the
 // comparison failed, or the install stage stopped); 3 when it reached
@@ -20,6 +21,7 @@
 
 #include <QCoreApplication>
 
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -67,14 +69,16 @@ int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     const QStringList args = QCoreApplication::arguments();
-    if (args.size() != 4) {
-        std::fprintf(stderr, "usage: update_install_driver DOWNLOAD_HOST_URL CA_FILE PRODUCT_FOLDER\n");
+    if (args.size() != 4 && args.size() != 5) {
+        std::fprintf(stderr, "usage: update_install_driver DOWNLOAD_HOST_URL CA_FILE PRODUCT_FOLDER [RETRY_PAUSE_MS]\n");
         return 2;
     }
     const ServerSettings servers{QUrl(args[1]), QUrl(args[1]), args[2]};
     TemporaryFolder temporary;
     HeadlessWizard wizard;
     UpdateEngine engine(wizard, servers, InstallerBuild{}, temporary);
+    if (args.size() == 5)
+        engine.installStage().setRetryPause(std::chrono::milliseconds(args[4].toInt()));
     LocalScanInputs inputs;
     inputs.productFolder = args[3];
     engine.startLocalScan(inputs);

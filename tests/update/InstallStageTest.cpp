@@ -406,6 +406,85 @@ TEST_F(InstallStageTest, ATransferCutShortIsTriedAgainAFewTimesThenFailsWithTheR
     EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText2), StatusMessage::completed(MessageKey::kDownloadedFiles, {"2"}));
 }
 
+// A proxy that let the manifest's tunnel through and refuses the
+// credentials from then on (a password expired, an account locked during a
+// long install), or asks for some and none are set, refuses every file:
+// the stage stops at once with its reason, the file neither tried again
+// nor failed, and no other file requested. A proxy that can no longer
+// reach the server gives no answer, as before: each file is tried
+// kAttempts times, and the server given up after kUnansweredFiles.
+TEST_F(InstallStageTest, AProxyThatRefusesTheCredentialsMidwayStopsTheStageAtOnce)
+{
+    struct Case {
+        const char* name;
+        const char* host; // the first part of a name of the run's own
+        bool credentials;
+        int exitCode; // the install driver's
+        QString line2; // as the install driver writes it
+        int filesFailed;
+        // What the proxy was asked after the manifest's tunnel, in order.
+        QStringList asked;
+    };
+    const QString port = QString::number(server->onceProxyPort);
+    const QString refused = QStringLiteral("wndMain.kError The proxy 127.0.0.1:%1 ").arg(port);
+    QStringList unanswered;
+    for (int i = 0; i < InstallStage::kAttempts * InstallStage::kUnansweredFiles; ++i)
+        unanswered.append(QStringLiteral("CONNECT 502"));
+    const Case cases[] = {
+        {"the credentials refused", "locked", true, 1,
+         refused + QStringLiteral("refused the user name and password given for it"), 0,
+         {"CONNECT 407", "OFFER basic", "CONNECT 407"}},
+        {"credentials asked for, none set", "asked", false, 1,
+         refused + QStringLiteral("asks for a user name and password"), 0, {"CONNECT 407"}},
+        // Summary reached with the files not done.
+        {"the server gone from the proxy", "gone", true, 3, QStringLiteral("wndMain.kDownloadedFiles 0"),
+         InstallStage::kUnansweredFiles, unanswered},
+    };
+    static int serial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(product).removeRecursively();
+        QDir().mkpath(product);
+        const QString host = QStringLiteral("%1-%2-%3.quillmandrel.invalid")
+                                 .arg(QLatin1String(c.host))
+                                 .arg(QCoreApplication::applicationPid())
+                                 .arg(++serial);
+        QUrl downloadHost = site->settings().downloadHost;
+        downloadHost.setHost(host);
+        const QString credentials = c.credentials
+            ? QString::fromUtf8(QUrl::toPercentEncoding(server->proxyUser) + ':'
+                                + QUrl::toPercentEncoding(server->proxyPassword) + '@')
+            : QString();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : kProxyVariables)
+            environment.remove(QString::fromLatin1(name));
+        environment.insert(QStringLiteral("https_proxy"), QStringLiteral("http://") + credentials + QStringLiteral("127.0.0.1:") + port);
+        environment.insert(QStringLiteral("TMPDIR"), work.path());
+        QProcess run;
+        run.setProcessEnvironment(environment);
+        run.start(QStringLiteral(QMD_INSTALL_DRIVER),
+                  {downloadHost.toString(), site->settings().extraCaFile, product, QStringLiteral("20")});
+        ASSERT_TRUE(run.waitForFinished(60000));
+        EXPECT_EQ(run.exitCode(), c.exitCode);
+        const QStringList output = QString::fromUtf8(run.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_FALSE(output.isEmpty());
+        EXPECT_EQ(output.first(), c.line2);
+        EXPECT_EQ(output.mid(1).filter(QRegularExpression(QStringLiteral("^/(doc|objects)/.*\twndMain\\.kError "))).size(),
+                  c.filesFailed)
+            << qPrintable(output.join(u'\n'));
+
+        // Offers and requests for tunnels, after the manifest's.
+        QStringList lines = server->proxyLog().filter(QStringLiteral(" %1:%2 ").arg(host).arg(server->port));
+        ASSERT_EQ(lines.value(0), QStringLiteral("%1 CONNECT %2:%3 200").arg(port, host).arg(server->port));
+        QStringList asked;
+        for (const QString& line : lines.mid(1))
+            asked.append(line.section(u' ', 1, 1) + u' ' + line.section(u' ', 3));
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(filesBelow(product).keys(), QStringList());
+        EXPECT_EQ(site->requests().filter(QStringLiteral("/repository/")), QStringList());
+    }
+}
+
 TEST_F(InstallStageTest, APathThatWouldLeaveTheProductFolderStopsTheStageBeforeItsRequest)
 {
     // A release whose second file climbs out through ":" components.

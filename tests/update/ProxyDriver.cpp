@@ -6,6 +6,9 @@
 //          one GET of URL into memory (or into FILE, which must not exist),
 //          with the test CA and that transfer timeout; writes "status N"
 //          and the body on the lines after it, or "error" and the reason
+//          ("error credentials" when the proxy refused the credentials, or
+//          asked for them when none were given: HttpClient::
+//          proxyRefusedCredentials)
 //
 // The proxy variables are read by Qt's proxy lookup on a thread of its own:
 // a test that changed them while that thread lives would race with it. Set
@@ -44,8 +47,8 @@ int main(int argc, char** argv)
     });
     QObject::connect(&client, &HttpClient::fileReceived,
                      [&](const QUrl&, int status, const QString&) { answered(status, {}); });
-    QObject::connect(&client, &HttpClient::error, [](const QString& reason) {
-        std::printf("error\n%s", qPrintable(reason));
+    QObject::connect(&client, &HttpClient::error, [&](const QString& reason) {
+        std::printf("%s\n%s", client.proxyRefusedCredentials() ? "error credentials" : "error", qPrintable(reason));
         QCoreApplication::quit();
     });
     if (args.size() == 6)

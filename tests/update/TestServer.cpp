@@ -32,13 +32,21 @@ const TestServer* TestServer::find()
         found.ntlmProxyPort = number("ntlm-proxy-port");
         found.ntlmCloseProxyPort = number("ntlm-close-proxy-port");
         found.ntlmBasicProxyPort = number("ntlm-basic-proxy-port");
+        found.digestProxyPort = number("digest-proxy-port");
         found.endlessProxyPort = number("endless-proxy-port");
         found.socksProxyPort = number("socks-proxy-port");
+        found.socksAuthProxyPort = number("socks-auth-proxy-port");
+        found.onceProxyPort = number("once-proxy-port");
         QFile credentials(found.state + QStringLiteral("/proxy-credentials"));
         if (credentials.open(QIODevice::ReadOnly)) {
             const QString text = QString::fromUtf8(credentials.readAll().trimmed());
             found.proxyUser = text.section(u':', 0, 0);
             found.proxyPassword = text.section(u':', 1);
+        }
+        QFile accounts(found.state + QStringLiteral("/proxy-accounts"));
+        if (accounts.open(QIODevice::ReadOnly)) {
+            for (const QString& line : QString::fromUtf8(accounts.readAll()).split(u'\n', Qt::SkipEmptyParts))
+                found.proxyAccounts.insert(line.section(u':', 0, 0), line.section(u':', 1));
         }
         found.certificateFile = found.state + QStringLiteral("/server.pem");
         found.keyFile = found.state + QStringLiteral("/server-key.pem");

@@ -5,6 +5,7 @@
 #include "update/HttpProxy.h"
 #include "update/ServerSettings.h"
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -24,20 +25,30 @@ public:
     int untrustedPort = 0;
     int closedPort = 0;
     // The proxies beside the server (scripts/connect-proxy): any client;
-    // one that asks for proxyUser and proxyPassword (Basic); one that asks
-    // for them with NTLM (the handshake that names proxyUser passes); NTLM
-    // refusing every try, closing after each refusal; NTLM and Basic both
-    // offered, every try refused; an answer to CONNECT whose header never
-    // ends; and a SOCKS 5 proxy.
+    // one that asks for an account's user name and password with Basic;
+    // one that asks for them with NTLM; NTLM refusing every try, closing
+    // after each refusal; NTLM and Basic both offered, every try refused;
+    // Digest; an answer to CONNECT whose header never ends; a SOCKS 5 proxy
+    // without authentication and one that asks for an account's user name
+    // and password; and one that lets the first tunnel to each host
+    // through and refuses the later ones (502 for a host named "gone-...").
     int proxyPort = 0;
     int authProxyPort = 0;
     int ntlmProxyPort = 0;
     int ntlmCloseProxyPort = 0;
     int ntlmBasicProxyPort = 0;
+    int digestProxyPort = 0;
     int endlessProxyPort = 0;
     int socksProxyPort = 0;
+    int socksAuthProxyPort = 0;
+    int onceProxyPort = 0;
+    // The first account; its password holds "@", ":" and "/".
     QString proxyUser;
     QString proxyPassword;
+    // Every account, by user name: the first, and those whose user names
+    // or passwords hold letters beyond ASCII ("ivan", "josé") and "/", "#"
+    // and "?" ("alice"). Never shown: a test names its rows instead.
+    QMap<QString, QString> proxyAccounts;
     // The server's certificate and key, for a server of a test's own that the
     // test CA vouches for.
     QString certificateFile;
@@ -46,7 +57,8 @@ public:
     QString accessLog() const;
     // One line for each CONNECT a proxy was asked for: "PROXY-PORT CONNECT
     // HOST:PORT STATUS", after "PROXY-PORT OFFER HOST:PORT KIND" when it
-    // carried credentials ("basic", "ntlm-negotiate", "ntlm-authenticate");
+    // carried credentials ("basic", "digest", "ntlm-negotiate",
+    // "ntlm-authenticate"; for SOCKS 5 "PROXY-PORT OFFER - password");
     // and "PROXY-PORT ENDLESS HOST:PORT BYTES" once a client has left the
     // endless header.
     QStringList proxyLog() const;
