@@ -166,6 +166,10 @@ HttpProxy::Route HttpProxy::fromVariable(QStringView value)
     const std::optional<QString> password = decoded(colon < 0 ? QStringView() : userInfo.mid(colon + 1));
     if (!user || !password)
         return unreadable();
+    // SOCKS 5 gives each of them a length of one byte: a longer one would go
+    // cut or garbled, never as written.
+    if (type == QNetworkProxy::Socks5Proxy && (user->toUtf8().size() > 255 || password->toUtf8().size() > 255))
+        return unreadable();
     return {QNetworkProxy(type, url.host(), port, *user, *password), std::nullopt};
 }
 

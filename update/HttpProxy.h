@@ -75,7 +75,8 @@ bool excludes(QStringView noProxy, QStringView host);
 // and "user:password@" before the host, percent-encoded. The user and
 // password run to the last "@", so an "@", "/", "?" or "#" that is not
 // encoded stays theirs; they must be UTF-8 once decoded, and a "%" in them
-// that does not begin "%XX" makes the value one that cannot be read.
+// that does not begin "%XX" makes the value one that cannot be read, as
+// does, for a SOCKS 5 proxy, a user name or password of over 255 bytes.
 // Another scheme is a kind the client does not speak, and a value without
 // a host or with a port that is none cannot be read: both are unusable
 // (with no variable named). An empty value is a direct connection.

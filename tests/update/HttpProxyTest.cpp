@@ -112,6 +112,32 @@ TEST(HttpProxy, AVariableNamesAProxyWithItsCredentials)
     }
 }
 
+// SOCKS 5 gives the user name and the password a length of one byte each:
+// a longer one would go cut, never as written, so the value cannot be read.
+// An HTTP proxy takes them at any length.
+TEST(HttpProxy, ASocks5UserNameOrPasswordOver255BytesCannotBeRead)
+{
+    const QString longest(255, u'p');
+    const QString letters(128, u'\u00e9'); // 256 bytes of UTF-8
+    const struct {
+        const char* name;
+        QString value;
+        QString route;
+    } cases[] = {
+        {"a password of 255 bytes", "socks5://u:" + longest + "@proxy.example.org",
+         "socks5 u:" + longest + "@proxy.example.org:1080"},
+        {"a password of 256 bytes", "socks5://u:x" + longest + "@proxy.example.org", "unreadable "},
+        {"a user name of 256 bytes in 128 letters", "socks5h://" + letters + ":p@proxy.example.org", "unreadable "},
+        {"percent-encoded to 256 bytes", "socks5://u:%41" + longest + "@proxy.example.org", "unreadable "},
+        {"an HTTP proxy's password of 256 bytes", "http://u:x" + longest + "@proxy.example.org",
+         "http u:x" + longest + "@proxy.example.org:1080"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(describe(HttpProxy::fromVariable(c.value)), c.route);
+    }
+}
+
 struct RouteCase {
     const char* name;
     ProxyVariables variables;
