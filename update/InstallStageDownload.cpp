@@ -142,8 +142,8 @@ void InstallStage::sockFile_Error(const QString& reason)
     // that is full, read-only or refuses the user fails every other download
     // too, and trying again would only fail the same way.
     if (const int error = m_sockFile.writeError(); failsForEveryFile(error) || error == EACCES) {
-        const QString why = QStringLiteral(" (%1: %2)").arg(m_temporary.path(), UpdatePrivate::systemMessage(error));
-        stop(StatusMessage::withSuffix(MessageKey::kErrorWritingFile, why));
+        stop(StatusMessage::withSuffix(MessageKey::kErrorWritingFile,
+                                       UpdatePrivate::reason(m_temporary.path(), error)));
         return;
     }
     // A proxy that refused the credentials (or asked for some, and none are
