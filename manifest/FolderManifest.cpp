@@ -3,11 +3,11 @@
 
 #include "manifest/CaseFold.h"
 #include "manifest/DiskPath.h"
-#include "manifest/FolderWalkPrivate.h"
+#include "manifest/FileCloserPrivate.h"
+#include "manifest/FolderSpelling.h"
 #include "manifest/XMLDictionary.h"
 
 #include <cmath>
-#include <cstdio>
 #include <utility>
 
 #include <fcntl.h>
@@ -77,41 +77,6 @@ bool isFolderEntry(const Value& entry)
 {
     const Dictionary* record = entry.dictionary();
     return record && record->hasKey(u"size") && record->hasKey(u"digest");
-}
-
-enum class FolderCase { Missing, Renamed, Link };
-
-// The folder item is missing under its own spelling. When its parent holds
-// one folder whose name differs from name in letter case alone (a library
-// copied from a volume that ignores case, or an older release's spelling),
-// that folder takes name's spelling, so the library converges to the server's
-// spelling instead of growing a second folder beside the first. A link of
-// such a name is never renamed nor entered; several candidates are left
-// alone.
-FolderCase convergeFolderCase(const QString& item, const QString& name)
-{
-    const QString parent = item.left(item.size() - name.size() - 1);
-    const QByteArray parentNative = DiskPath::bytes(parent.isEmpty() ? QStringLiteral("/") : parent);
-    const FolderWalk::Entry* candidate = nullptr;
-    const std::vector<FolderWalk::Entry> entries = FolderWalk::list(parentNative);
-    for (const FolderWalk::Entry& entry : entries) {
-        if (!CaseFold::equal(DiskPath::text(entry.name), name))
-            continue;
-        if (candidate)
-            return FolderCase::Missing;
-        candidate = &entry;
-    }
-    if (!candidate)
-        return FolderCase::Missing;
-    if (candidate->type == FolderWalk::Type::Link)
-        return FolderCase::Link;
-    if (candidate->type != FolderWalk::Type::Folder)
-        return FolderCase::Missing;
-    const QByteArray from = parentNative + '/' + candidate->name;
-    const QByteArray to = DiskPath::bytes(item);
-    return ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0
-        ? FolderCase::Renamed
-        : FolderCase::Missing;
 }
 
 } // namespace
@@ -189,12 +154,21 @@ std::optional<QString> FolderManifest::getLocalFolderItem(const QString& manifes
                 return std::nullopt;
             continue; // an existing part is used whatever its kind
         }
-        switch (convergeFolderCase(item, parts[i])) {
-        case FolderCase::Renamed:
+        // Under another letter case, the folder takes the path's spelling.
+        const QString parent = item.left(item.size() - parts[i].size() - 1);
+        const int parentFd = ::open(DiskPath::bytes(parent.isEmpty() ? QStringLiteral("/") : parent).constData(),
+                                    O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        FolderSpelling::Outcome spelling = FolderSpelling::Outcome::Missing;
+        if (parentFd >= 0) {
+            const FileCloser closer(parentFd);
+            spelling = FolderSpelling::converge(parentFd, parts[i]);
+        }
+        switch (spelling) {
+        case FolderSpelling::Outcome::Renamed:
             continue;
-        case FolderCase::Link:
+        case FolderSpelling::Outcome::Link:
             return std::nullopt;
-        case FolderCase::Missing:
+        case FolderSpelling::Outcome::Missing:
             // A folder that cannot be made is not reported here: the
             // caller's write into it fails and is reported there.
             ::mkdir(native.constData(), 0777);

@@ -106,6 +106,7 @@ std::span<const LocalizedText *const> all()
     &wndMain::kExtractionFailed,
     &wndMain::kErrorWritingFile,
     &wndMain::kErrorDeletingFile,
+    &wndMain::kErrorLibraryFolderChanged,
     &wndMain::kInstallIncomplete1,
     &wndMain::kInstallIncomplete2,
     &wndConfirmLicense::kWindowTitle,

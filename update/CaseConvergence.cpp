@@ -1,6 +1,8 @@
 // CaseConvergence: the library's files and folders take the server's letter case.
 #include "update/CaseConvergence.h"
 
+#include "update/NoFollowFolder.h"
+
 #include "manifest/DiskPath.h"
 #include "manifest/FolderManifest.h"
 
@@ -19,25 +21,13 @@ namespace {
 
 enum class Kind { None, Folder, Other };
 
-Kind kindOf(const QByteArray& path)
-{
-    struct stat st {};
-    if (::lstat(path.constData(), &st) != 0)
-        return Kind::None;
-    return S_ISDIR(st.st_mode) ? Kind::Folder : Kind::Other;
-}
-
-bool renameFree(const QByteArray& from, const QByteArray& to)
-{
-    return ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0;
-}
-
 // The renames made below one root, by the paths the scan found: a file's
 // place now is its scanned path with the deepest renamed part replaced.
+// Every path is taken from the root's descriptor.
 class Renames {
 public:
-    explicit Renames(const QString& root)
-        : m_root(DiskPath::bytes(root.endsWith(u'/') ? root.chopped(1) : root))
+    explicit Renames(int rootFd)
+        : m_root(rootFd)
     {
     }
 
@@ -89,18 +79,32 @@ public:
     }
 
 private:
-    QByteArray native(const QString& path) const { return m_root + DiskPath::bytes(path); }
+    // A manifest path ("/objects/a.obj") as a path from the root.
+    static QByteArray native(const QString& path) { return '.' + DiskPath::bytes(path); }
+
+    Kind kindOf(const QByteArray& path) const
+    {
+        struct stat st {};
+        if (::fstatat(m_root, path.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return Kind::None;
+        return S_ISDIR(st.st_mode) ? Kind::Folder : Kind::Other;
+    }
+
+    bool renameFree(const QByteArray& from, const QByteArray& to) const
+    {
+        return ::renameat2(m_root, from.constData(), m_root, to.constData(), RENAME_NOREPLACE) == 0;
+    }
 
     // The folders of wanted's own spelling, made where missing; false when
     // one cannot be made or is not a real folder (a link is never entered).
     bool makeFolders(const QString& wanted) const
     {
-        QByteArray folder = m_root;
+        QByteArray folder = ".";
         const QStringList parts = wanted.split(u'/');
         for (qsizetype i = 1; i + 1 < parts.size(); ++i) {
             folder += '/' + DiskPath::bytes(parts[i]);
             Kind kind = kindOf(folder);
-            if (kind == Kind::None && ::mkdir(folder.constData(), 0777) == 0)
+            if (kind == Kind::None && ::mkdirat(m_root, folder.constData(), 0777) == 0)
                 kind = Kind::Folder;
             if (kind != Kind::Folder)
                 return false;
@@ -108,7 +112,7 @@ private:
         return true;
     }
 
-    QByteArray m_root;
+    int m_root;
     QHash<QString, QString> m_moved; // scanned path -> path now, exact spellings
 };
 
@@ -163,9 +167,9 @@ bool CaseConvergence::spelledAsTheServer(const FolderManifest& local) const
     return same;
 }
 
-QList<CaseConvergence::Variant> CaseConvergence::converge(FolderManifest& local)
+QList<CaseConvergence::Variant> CaseConvergence::converge(FolderManifest& local, const NoFollowFolder& root)
 {
-    if (!local.pRootFolderItem || local.pManifest.isEmpty() || spelledAsTheServer(local))
+    if (local.pManifest.isEmpty() || spelledAsTheServer(local))
         return {};
     makeSpelling();
 
@@ -210,7 +214,7 @@ QList<CaseConvergence::Variant> CaseConvergence::converge(FolderManifest& local)
     if (!changed)
         return {};
 
-    Renames renames(*local.pRootFolderItem);
+    Renames renames(root.fd());
     for (const LocalFile& file : kept) {
         const QString* wanted = m_spelling.find(file.path);
         if (wanted && file.path != *wanted)

@@ -8,6 +8,7 @@
 #include <QString>
 
 class FolderManifest;
+class NoFollowFolder;
 
 // Manifest paths compare letter case aside, as on the volumes the library
 // was designed for; Linux's file systems tell case apart, and X-Plane there
@@ -41,10 +42,11 @@ public:
     // the wanted spellings.
     explicit CaseConvergence(const FolderManifest& server);
 
-    // Renames below local's root as said above, rewrites local's keys as
-    // the folder spells them afterwards (in the same order) and drops its
-    // case variants. Gives the case variants, as spelled on disk now.
-    QList<Variant> converge(FolderManifest& local);
+    // Renames below root, the folder local was gathered from, open, as said
+    // above; rewrites local's keys as the folder spells them afterwards (in
+    // the same order) and drops its case variants. Gives the case variants,
+    // as spelled on disk now.
+    QList<Variant> converge(FolderManifest& local, const NoFollowFolder& root);
 
     // The server's spelling of path; path itself when the server lacks it
     // (or when converge() found every local path spelled as the server's).

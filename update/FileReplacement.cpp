@@ -198,10 +198,17 @@ bool FileReplacement::copyFrom(int sourceFd)
     return false;
 }
 
+bool FileReplacement::sync()
+{
+    if (m_error == 0 && ::fsync(m_fd.Get()) != 0)
+        m_error = errno;
+    return m_error == 0;
+}
+
 bool FileReplacement::commit(bool sync)
 {
-    if (m_error == 0 && sync && ::fsync(m_fd.Get()) != 0)
-        m_error = errno;
+    if (sync)
+        this->sync();
     // The installed file carries nothing of the marker. Taken off after the
     // sync, so a run killed meanwhile leaves a copy the sweep still knows.
     if (m_error == 0 && m_marked && ::fremovexattr(m_fd.Get(), kMarkerName) != 0 && errno != ENODATA)

@@ -53,6 +53,10 @@ public:
     // The bytes written so far.
     std::uint64_t written() const { return m_written; }
 
+    // Takes what was written to the disk (fsync), so that a check made
+    // right before commit() comes as near the rename as it can.
+    bool sync();
+
     // Closes the new copy (after fsync when sync is set, so the rename never
     // reaches the disk before the data) and renames it over NAME, which may
     // be missing, a file or a link (a link is replaced, not followed). A

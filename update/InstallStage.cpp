@@ -31,17 +31,17 @@ std::optional<StatusMessage> InstallStage::holdsForEveryFile(const QString& path
         return std::nullopt;
     if (failsForEveryFile(error))
         return message;
-    if (!m_local->pRootFolderItem)
-        return std::nullopt;
-    // The product folder itself gone, or refusing the user.
-    if (const int refused = NoFollowFolder::usableRoot(*m_local->pRootFolderItem, false))
+    // The product folder itself gone or replaced, or refusing the user.
+    if (!m_folder->holds())
+        return folderChanged();
+    if (const int refused = m_product->usable())
         return productFolderRefused(refused);
     QStringList folders = path.split(u'/');
     if (error != EACCES || folders.size() < 2)
         return std::nullopt;
     folders.removeFirst();
     folders.removeLast();
-    const std::optional<NoFollowFolder::Refusal> refusal = NoFollowFolder::refusal(*m_local->pRootFolderItem, folders);
+    const std::optional<NoFollowFolder::Refusal> refusal = NoFollowFolder::refusal(m_folder->path(), folders);
     if (!refusal || refusal->depth == 0)
         return std::nullopt;
     const RefusingFolder refusing{u'/' + folders.first(refusal->depth).join(u'/'), refusal->entry};
@@ -52,8 +52,20 @@ std::optional<StatusMessage> InstallStage::holdsForEveryFile(const QString& path
 
 StatusMessage InstallStage::productFolderRefused(int error) const
 {
-    return StatusMessage::withSuffix(MessageKey::kErrorWritingFile,
-                                     UpdatePrivate::reason(m_local->pRootFolderItem.value_or(QString()), error));
+    return StatusMessage::withSuffix(MessageKey::kErrorWritingFile, UpdatePrivate::reason(m_folder->path(), error));
+}
+
+StatusMessage InstallStage::folderChanged() const
+{
+    return StatusMessage::text(MessageKey::kErrorLibraryFolderChanged, {m_folder->path()});
+}
+
+bool InstallStage::folderHolds()
+{
+    if (m_folder->holds())
+        return true;
+    stop(folderChanged());
+    return false;
 }
 
 bool InstallStage::inRefusingFolder(const QString& path) const
@@ -93,34 +105,37 @@ InstallStage::InstallStage(WizardReport& wizard, HttpClient& sockFile, const Ser
 
 InstallStage::~InstallStage() = default;
 
-void InstallStage::start(QStringList& pendingFiles, const QStringList& deletedFiles, const FolderManifest& local,
+void InstallStage::start(QStringList& pendingFiles, const QStringList& deletedFiles, ComparedFolder& folder,
                          const FolderManifest& server)
 {
     if (m_state != State::Idle)
         return;
     m_pending = &pendingFiles;
     m_deleted = &deletedFiles;
-    m_local = &local;
+    m_folder = &folder;
     m_server = &server;
     m_total = int(pendingFiles.size());
-    m_installer.emplace(local);
 
     m_wizard.enableBack(0);
     m_wizard.enableContinue(0);
     m_wizard.showMessage(StatusLabel::txtInstallBodyText2, StatusMessage::empty());
     m_wizard.setProgress(ProgressBar::prgBarOverall, 0, m_total);
-    // The product folder itself, before any deletion or request: one that is
-    // gone since the scan is made again (in "Custom Scenery", which must be
-    // there); one that cannot be made or refuses the user would fail every
-    // file, and a download then is only time lost.
-    if (!m_local->pRootFolderItem) {
-        stop();
+    // The product folder itself, before any deletion or request: the one the
+    // comparison read, or none (one missing then is made now, in the "Custom
+    // Scenery" that was there then); one that cannot be made or refuses the
+    // user would fail every file, and a download then is only time lost.
+    int error = 0;
+    switch (m_folder->open(true, m_product, error)) {
+    case ComparedFolder::Found::Changed:
+        stop(folderChanged());
         return;
-    }
-    if (const int refused = NoFollowFolder::usableRoot(*m_local->pRootFolderItem, true)) {
-        stop(productFolderRefused(refused));
+    case ComparedFolder::Found::Refused:
+        stop(productFolderRefused(error));
         return;
+    case ComparedFolder::Found::Same:
+        break;
     }
+    m_installer.emplace(*m_folder, *m_product);
     if (m_deleted->isEmpty()) {
         m_wizard.showMessage(StatusLabel::txtInstallBodyText1, StatusMessage::text(MessageKey::kNoFilesToDelete));
         startDownloads();
@@ -138,6 +153,8 @@ void InstallStage::deleteSlice()
     slice.start();
     const QString count = QString::number(m_deleted->size());
     while (m_nextDeletion < m_deleted->size() && !slice.hasExpired(kDeletionSliceMs)) {
+        if (!folderHolds())
+            return;
         const QString& path = m_deleted->at(m_nextDeletion);
         // A name that is not UTF-8 shows with U+FFFD, and is reached by its own bytes.
         const QString shown = DiskPath::shown(path);
@@ -173,11 +190,11 @@ int InstallStage::deleteFile(const QString& path) const
     // on the way is created, and a link on the way is never passed through.
     QStringList parts = path.split(u'/');
     int error = EINVAL;
-    if (parts.size() >= 2 && parts.first().isEmpty() && m_local->pRootFolderItem) {
+    if (parts.size() >= 2 && parts.first().isEmpty()) {
         parts.removeFirst();
         const QString name = parts.takeLast();
         if (const std::optional<NoFollowFolder> folder =
-                NoFollowFolder::open(*m_local->pRootFolderItem, parts, false, error)) {
+                NoFollowFolder::below(m_product->fd(), parts, NoFollowFolder::Missing::Fail, error)) {
             error = folder->removeFile(name);
         }
     }
@@ -211,6 +228,7 @@ void InstallStage::tmrUpdateFolderStructure_Action()
     }
     m_tmrUpdateFolderStructure.stop();
     m_state = State::Completed;
+    releaseProductFolder();
     m_wizard.showMessage(StatusLabel::txtInstallBodyText2,
                          StatusMessage::completed(MessageKey::kDownloadedFiles, {QString::number(m_filesPlaced)}));
     m_wizard.setPanelCompleted(m_wizard.currentPage(), true);
@@ -230,4 +248,15 @@ void InstallStage::stop(const StatusMessage& reason)
     m_workerRunning = false;
     m_sockFileWorking = false;
     m_state = State::Stopped;
+    releaseProductFolder();
+}
+
+void InstallStage::releaseProductFolder()
+{
+    // A file still put in place on the worker keeps them until it has ended
+    // (the stage waits for it as it goes).
+    if (m_extraction.isStarted())
+        return;
+    m_installer.reset();
+    m_product.reset();
 }

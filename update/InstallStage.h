@@ -3,6 +3,7 @@
 #define UPDATE_INSTALLSTAGE_H
 
 #include "update/BackgroundJob.h"
+#include "update/ComparedFolder.h"
 #include "update/LibraryFileArchive.h"
 #include "update/ServerSettings.h"
 #include "update/WizardReport.h"
@@ -21,6 +22,11 @@ class TemporaryFolder;
 
 // A state machine on the user-interface thread, where sockFile's events
 // arrive; no thread waits for anything.
+//
+// Every deletion and every write lands in the product folder the comparison
+// read (ComparedFolder): the stage opens it once and works inside it, and
+// finds its path leading there still before each deletion, each request and
+// each file put in place.
 //
 // 1. Deleting: Back and Continue go off; every path of pDeletedFiles is
 //    deleted from the product folder, a slice at a time between events,
@@ -44,13 +50,19 @@ class TemporaryFolder;
 //    place, completes the page and selects Summary (Continue on, Back off).
 // Stopped: the page stays with both buttons off, the reason in the second
 // line, and nothing more is requested, when
+// - the product folder's path no longer leads to the folder the comparison
+//   read (gone, replaced by another folder or a link, a disk unmounted
+//   under it or mounted over it): "wndMain.kErrorLibraryFolderChanged" with
+//   the folder, before the deletions and the first request, or at the first
+//   deletion, request or file put in place that finds it so; what is in
+//   place stays, and so does the old "library.txt";
 // - the product folder itself cannot be had, before the deletions and the
-//   first request: it is missing and cannot be made (one that is gone
-//   since the scan is made again), it is no folder, or it refuses the user
-//   (it cannot be entered, read or written, or lies on a read-only file
-//   system): "wndMain.kErrorWritingFile" with the folder and the system's
-//   reason; so too at the first failure of a write or deletion once the
-//   product folder is found gone or refusing;
+//   first request: it was missing at the scan and cannot be made now (one
+//   missing then is made in the "Custom Scenery" that was there then), or it
+//   refuses the user (it cannot be entered, read or written, or lies on a
+//   read-only file system): "wndMain.kErrorWritingFile" with the folder and
+//   the system's reason; so too at the first failure of a write or deletion
+//   once the product folder is found refusing;
 // - a pending path cannot be placed inside the product folder (an empty,
 //   ".", ".." or NUL component after ":" has become "/", or a symbolic link
 //   on its way): before its request, with "wndMain.kErrorWritingFile";
@@ -100,9 +112,11 @@ public:
     ~InstallStage() override;
 
     // Page 5 entered uncompleted. pendingFiles loses each path once it has
-    // been handled; every argument must outlive the stage's work. Ignored
-    // while the stage is at work or after it has run.
-    void start(QStringList& pendingFiles, const QStringList& deletedFiles, const FolderManifest& local,
+    // been handled; folder is the product folder the comparison read (made
+    // here, and recorded so, when it was missing then); every argument must
+    // outlive the stage's work. Ignored while the stage is at work or after
+    // it has run.
+    void start(QStringList& pendingFiles, const QStringList& deletedFiles, ComparedFolder& folder,
                const FolderManifest& server);
 
     // From start() until the stage has completed or stopped.
@@ -140,8 +154,9 @@ private:
     // Whether a write or deletion of the file at path below the product
     // folder that failed with errno error, told as message, would fail for
     // every other file too, and then what the stage stops with: message for
-    // failsForEveryFile; productFolderRefused when the product folder itself
-    // is now gone or refuses the user. Permission denied by a folder below
+    // failsForEveryFile; folderChanged when the product folder's path leads
+    // elsewhere now; productFolderRefused when the product folder refuses
+    // the user. Permission denied by a folder below
     // it is kept in m_refusingFolders instead; a failure of one file alone
     // (a link or a folder in its way, a name the file system refuses, a file
     // the folder lets others keep) neither.
@@ -149,6 +164,11 @@ private:
     // "wndMain.kErrorWritingFile" naming the product folder and the
     // system's reason for errno error.
     StatusMessage productFolderRefused(int error) const;
+    // "wndMain.kErrorLibraryFolderChanged" naming the product folder.
+    StatusMessage folderChanged() const;
+    // Stops the stage when the product folder's path leads elsewhere than to
+    // the folder the comparison read; whether it still leads there.
+    bool folderHolds();
     // Whether the file at path lies in a folder found refusing the user.
     bool inRefusingFolder(const QString& path) const;
 
@@ -170,6 +190,9 @@ private:
     void tmrUpdateFolderStructure_Action();
     void fileFailed(const QString& path, const StatusMessage& reason);
     void stop(const StatusMessage& reason = StatusMessage::text(MessageKey::kErrorWritingFile));
+    // Lets the product folder go once the stage's work has ended, so that
+    // nothing of the installer keeps its disk from being unmounted.
+    void releaseProductFolder();
 
     WizardReport& m_wizard;
     HttpClient& m_sockFile;
@@ -178,8 +201,10 @@ private:
 
     QStringList* m_pending = nullptr;
     const QStringList* m_deleted = nullptr;
-    const FolderManifest* m_local = nullptr;
+    ComparedFolder* m_folder = nullptr;
     const FolderManifest* m_server = nullptr;
+    // The product folder, open from the start of the stage.
+    std::optional<NoFollowFolder> m_product;
 
     State m_state = State::Idle;
     // The number of paths pending when the stage began (the overall bar's

@@ -38,6 +38,9 @@ void InstallStage::downloadNextFile()
             m_workerRunning = false;
             return;
         }
+        // Nothing is fetched for a folder that is no longer the one compared.
+        if (!folderHolds())
+            return;
         const QString& path = m_pending->first();
         const std::optional<QStringList> components = LibraryFilePath::components(path);
         if (!components) {
@@ -107,12 +110,16 @@ void InstallStage::extractionEnded()
 
 void InstallStage::filePlaced(const LibraryFileArchive::Outcome& outcome)
 {
-    if (outcome.kind == LibraryFileArchive::Outcome::Kind::NoPlace) {
+    using Kind = LibraryFileArchive::Outcome::Kind;
+    if (outcome.kind == Kind::NoPlace || outcome.kind == Kind::FolderChanged) {
         QFile::remove(m_request.file);
-        stop();
+        if (outcome.kind == Kind::NoPlace)
+            stop();
+        else
+            stop(folderChanged());
         return;
     }
-    if (outcome.kind == LibraryFileArchive::Outcome::Kind::Failed) {
+    if (outcome.kind == Kind::Failed) {
         if (const std::optional<StatusMessage> stopped =
                 holdsForEveryFile(m_request.path, outcome.error, outcome.message)) {
             QFile::remove(m_request.file);

@@ -33,28 +33,56 @@ InstallFailure writeFailure(const QString& path, int error)
 
 } // namespace
 
-LibraryDefinition::LibraryDefinition(LibrarySettings settings)
+LibraryDefinition::LibraryDefinition(LibrarySettings settings, const ComparedFolder* compared)
     : m_settings(std::move(settings))
+    , m_compared(compared)
 {
+}
+
+std::optional<NoFollowFolder> LibraryDefinition::openProductFolder(int& error) const
+{
+    if (!m_compared)
+        return NoFollowFolder::open(m_settings.productFolder, {}, false, error);
+    // The folder the comparison read, made by the install stage if it was
+    // missing then; one that refuses the user still serves to read.
+    ComparedFolder compared = *m_compared;
+    std::optional<NoFollowFolder> product;
+    if (compared.open(false, product, error) == ComparedFolder::Found::Changed)
+        error = 0;
+    return product;
 }
 
 QList<InstallFailure> LibraryDefinition::build() const
 {
-    QList<InstallFailure> failures = copyPlaceholders();
+    int productError = 0;
+    const std::optional<NoFollowFolder> product = openProductFolder(productError);
+    const InstallFailure changed{QStringLiteral("/library.txt"),
+                                 StatusMessage::text(MessageKey::kErrorLibraryFolderChanged,
+                                                     {m_compared ? m_compared->path() : QString()})};
+    if (!product && productError == 0)
+        return {changed};
+    const NoFollowFolder* folder = product ? &*product : nullptr;
+    QList<InstallFailure> failures = copyPlaceholders(folder, productError);
     InstallFailure incomplete;
-    const std::optional<QByteArray> text = compose(incomplete);
+    const std::optional<QByteArray> text = compose(folder, productError, incomplete);
     if (!text) {
         failures.append(incomplete);
         return failures;
     }
-    int error = 0;
-    std::optional<NoFollowFolder> product = NoFollowFolder::open(m_settings.productFolder, {}, false, error);
+    int error = productError;
     if (product) {
         FileReplacement libraryFile(product->fd(), QStringLiteral("library.txt"));
         // To the disk before the rename: X-Plane reads it, and nothing
         // checks it the way the scan checks library files.
-        if (libraryFile.write(*text) && libraryFile.commit(true))
-            return failures;
+        if (libraryFile.write(*text) && libraryFile.sync()) {
+            // Put in place only where the comparison's folder still is.
+            if (m_compared && !m_compared->holds()) {
+                failures.append(changed);
+                return failures;
+            }
+            if (libraryFile.commit(false))
+                return failures;
+        }
         error = libraryFile.error();
     }
     failures.append(writeFailure(QStringLiteral("/library.txt"), error));
@@ -63,20 +91,29 @@ QList<InstallFailure> LibraryDefinition::build() const
 
 QList<InstallFailure> LibraryDefinition::copyPlaceholders() const
 {
+    int productError = 0;
+    const std::optional<NoFollowFolder> product = openProductFolder(productError);
+    return copyPlaceholders(product ? &*product : nullptr, productError);
+}
+
+QList<InstallFailure> LibraryDefinition::copyPlaceholders(const NoFollowFolder* product, int productError) const
+{
     QList<InstallFailure> failures;
     const QString objects = QStringLiteral("/") + QLatin1String(kObjectFolder);
-    int error = 0;
+    int error = productError;
     const std::optional<NoFollowFolder> target =
-        NoFollowFolder::open(m_settings.productFolder, {QLatin1String(kObjectFolder)}, true, error);
+        product ? NoFollowFolder::below(product->fd(), {QLatin1String(kObjectFolder)}, NoFollowFolder::Missing::Make,
+                                        error)
+                : std::nullopt;
     if (!target) {
         failures.append(writeFailure(objects, error));
         return failures;
     }
     const bool visible = is(m_settings.backupLibraries, "visible");
-    const std::optional<NoFollowFolder> source = NoFollowFolder::open(
-        m_settings.productFolder,
-        {QStringLiteral("placeholders"), visible ? QStringLiteral("visible") : QStringLiteral("invisible")}, false,
-        error);
+    const std::optional<NoFollowFolder> source = NoFollowFolder::below(
+        product->fd(),
+        {QStringLiteral("placeholders"), visible ? QStringLiteral("visible") : QStringLiteral("invisible")},
+        NoFollowFolder::Missing::Fail, error);
 
     for (std::size_t i = 0; i < std::size(kPlaceholders); ++i) {
         const QString name = QLatin1String(kPlaceholders[i]);
@@ -100,10 +137,14 @@ QList<InstallFailure> LibraryDefinition::copyPlaceholders() const
     return failures;
 }
 
-std::optional<QByteArray> LibraryDefinition::readPartial(const QString& name, int& error) const
+std::optional<QByteArray> LibraryDefinition::readPartial(const NoFollowFolder* product, int productError,
+                                                         const QString& name, int& error) const
 {
+    error = productError;
     const std::optional<NoFollowFolder> partials =
-        NoFollowFolder::open(m_settings.productFolder, {QStringLiteral("partials")}, false, error);
+        product ? NoFollowFolder::below(product->fd(), {QStringLiteral("partials")}, NoFollowFolder::Missing::Fail,
+                                        error)
+                : std::nullopt;
     if (!partials)
         return std::nullopt;
     return partials->readFile(name, kMaxPartialSize, error);
@@ -112,17 +153,26 @@ std::optional<QByteArray> LibraryDefinition::readPartial(const QString& name, in
 QByteArray LibraryDefinition::getPartial(const QString& name) const
 {
     int error = 0;
-    return readPartial(name, error).value_or(QByteArray());
+    const std::optional<NoFollowFolder> product = openProductFolder(error);
+    return readPartial(product ? &*product : nullptr, error, name, error).value_or(QByteArray());
 }
 
 std::optional<QByteArray> LibraryDefinition::compose(InstallFailure& failure) const
+{
+    int productError = 0;
+    const std::optional<NoFollowFolder> product = openProductFolder(productError);
+    return compose(product ? &*product : nullptr, productError, failure);
+}
+
+std::optional<QByteArray> LibraryDefinition::compose(const NoFollowFolder* product, int productError,
+                                                     InstallFailure& failure) const
 {
     // The partials every definition takes. Without one (the downloads of a
     // first install onto a full disk stored none) X-Plane would get a
     // definition without its header or its exports.
     const auto required = [&](const QString& name) -> std::optional<QByteArray> {
         int error = 0;
-        std::optional<QByteArray> partial = readPartial(name, error);
+        std::optional<QByteArray> partial = readPartial(product, productError, name, error);
         if (!partial) {
             failure = {QStringLiteral("/library.txt"),
                        StatusMessage::text(MessageKey::kError,
@@ -130,12 +180,17 @@ std::optional<QByteArray> LibraryDefinition::compose(InstallFailure& failure) co
         }
         return partial;
     };
+    // The others a setting chooses, which a release may lack.
+    const auto optional = [&](const QString& name) {
+        int error = 0;
+        return readPartial(product, productError, name, error).value_or(QByteArray());
+    };
     std::optional<QByteArray> text = required(QStringLiteral("header.txt"));
     if (!text)
         return std::nullopt;
     for (const auto& [value, partial] : kSeasonalPartials) {
         if (is(m_settings.seasons, value)) {
-            *text += getPartial(QLatin1String(partial));
+            *text += optional(QLatin1String(partial));
             break;
         }
     }
@@ -144,10 +199,10 @@ std::optional<QByteArray> LibraryDefinition::compose(InstallFailure& failure) co
         return std::nullopt;
     *text += *exports;
     if (!is(m_settings.backupLibraries, "disabled"))
-        *text += getPartial(QStringLiteral("backup_library.txt"));
+        *text += optional(QStringLiteral("backup_library.txt"));
     if (m_settings.staticAircraft)
-        *text += getPartial(QStringLiteral("extend_static_aircraft.txt"));
+        *text += optional(QStringLiteral("extend_static_aircraft.txt"));
     if (m_settings.hdForests)
-        *text += getPartial(QStringLiteral("extend_forests.txt"));
+        *text += optional(QStringLiteral("extend_forests.txt"));
     return text;
 }

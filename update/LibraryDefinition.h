@@ -2,6 +2,8 @@
 #ifndef UPDATE_LIBRARYDEFINITION_H
 #define UPDATE_LIBRARYDEFINITION_H
 
+#include "update/ComparedFolder.h"
+#include "update/NoFollowFolder.h"
 #include "update/UpdateInputs.h"
 #include "update/WizardReport.h"
 
@@ -26,8 +28,13 @@
 // partial that a setting chooses, is no failure (the release decides what it
 // holds). Without "header.txt" or the partial "library.txt", which every
 // definition takes, no whole definition can be made: the old "library.txt"
-// stays (or none is written) and that is a failure. Works on the calling
-// thread.
+// stays (or none is written) and that is a failure.
+//
+// After a comparison, the product folder is the one it read (ComparedFolder):
+// found there once, before anything is written, and found there still just
+// before "library.txt" is put in place; a folder that changed meanwhile
+// gets nothing ("wndMain.kErrorLibraryFolderChanged", the old definition
+// kept). Works on the calling thread.
 class LibraryDefinition {
 public:
     // The placeholder names in the order they are deleted and copied; the
@@ -40,7 +47,9 @@ public:
     // A partial larger than this is taken as missing.
     static constexpr qint64 kMaxPartialSize = qint64(64) << 20;
 
-    explicit LibraryDefinition(LibrarySettings settings);
+    // compared: the folder the comparison read, borrowed; none when no
+    // comparison went before (the folder is then the settings' path).
+    explicit LibraryDefinition(LibrarySettings settings, const ComparedFolder* compared = nullptr);
 
     // The placeholders, then "library.txt".
     QList<InstallFailure> build() const;
@@ -65,10 +74,18 @@ public:
     QByteArray getPartial(const QString& name) const;
 
 private:
+    // The product folder, open; none with error set when it cannot be had.
+    std::optional<NoFollowFolder> openProductFolder(int& error) const;
+    // The same steps inside the product folder open as product (none: it
+    // could not be opened, for errno productError).
+    QList<InstallFailure> copyPlaceholders(const NoFollowFolder* product, int productError) const;
+    std::optional<QByteArray> compose(const NoFollowFolder* product, int productError, InstallFailure& failure) const;
     // The bytes of the partial called name, or none with error set.
-    std::optional<QByteArray> readPartial(const QString& name, int& error) const;
+    std::optional<QByteArray> readPartial(const NoFollowFolder* product, int productError, const QString& name,
+                                          int& error) const;
 
     LibrarySettings m_settings;
+    const ComparedFolder* m_compared;
 };
 
 #endif // UPDATE_LIBRARYDEFINITION_H

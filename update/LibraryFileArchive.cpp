@@ -5,13 +5,13 @@
 #include "update/UpdatePrivate.h"
 
 #include "manifest/Dictionary.h"
-#include "manifest/FolderManifest.h"
 #include "zip/platform/MemoryBlock.h"
 #include "zip/read/ZipArchive.h"
 #include "zip/read/ZipEntry.h"
 #include "zip/streams/SeqDataOutputStream.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <exception>
 
@@ -129,8 +129,9 @@ std::optional<ExpectedFile> ExpectedFile::of(const Value* entry)
     return expected;
 }
 
-LibraryFileArchive::LibraryFileArchive(const FolderManifest& local)
-    : m_local(local)
+LibraryFileArchive::LibraryFileArchive(const ComparedFolder& folder, const NoFollowFolder& product)
+    : m_folder(folder)
+    , m_product(product)
 {
 }
 
@@ -141,7 +142,7 @@ const NoFollowFolder* LibraryFileArchive::folderFor(const QStringList& folders, 
     if (m_lastFolder && folders == m_lastFolders)
         return &*m_lastFolder;
     m_lastFolder.reset();
-    m_lastFolder = NoFollowFolder::open(*m_local.pRootFolderItem, folders, true, error);
+    m_lastFolder = NoFollowFolder::below(m_product.fd(), folders, NoFollowFolder::Missing::MakeOrRespell, error);
     m_lastFolders = folders;
     return m_lastFolder ? &*m_lastFolder : nullptr;
 }
@@ -151,14 +152,16 @@ Outcome LibraryFileArchive::install(const QString& archiveFile, const QString& m
     QStringList folders = manifestPath.split(u'/');
     const bool plain = folders.size() >= 2 && folders.first().isEmpty()
         && std::all_of(folders.begin() + 1, folders.end(), NoFollowFolder::isPlainName);
-    if (!plain || !m_local.pRootFolderItem)
+    if (!plain)
         return {Outcome::Kind::NoPlace, {}};
     folders.removeFirst();
     const QString name = folders.takeLast();
-    // Its place first, unless the last file's folder is this one's: missing
-    // folders on the way are made, a folder standing under another letter
-    // case takes the path's, and a link on the way stops the stage.
-    if (!(m_lastFolder && folders == m_lastFolders) && !m_local.getLocalFolderItem(manifestPath))
+    // Its place first: missing folders on the way are made, a folder
+    // standing under another letter case takes the path's, and a link on the
+    // way stops the stage.
+    int error = 0;
+    const NoFollowFolder* folder = folderFor(folders, error);
+    if (!folder && error == ELOOP)
         return {Outcome::Kind::NoPlace, {}};
 
     try {
@@ -180,8 +183,6 @@ Outcome LibraryFileArchive::install(const QString& archiveFile, const QString& m
         if (entry->Size() != expected.size)
             return wrongSize(rawPath, entry->Size(), expected);
 
-        int error = 0;
-        const NoFollowFolder* folder = folderFor(folders, error);
         if (!folder)
             return cannotWrite(error);
         FileReplacement copy(folder->fd(), name);
@@ -201,6 +202,11 @@ Outcome LibraryFileArchive::install(const QString& archiveFile, const QString& m
             return wrongSize(rawPath, copy.written(), expected);
         if (md5.result() != expected.digest)
             return extractionFailed(rawPath, QStringLiteral("The file's MD5 digest is not the one the list of files gives"));
+        // Into the folder the comparison read, or not at all: a disk gone
+        // meanwhile (even one unmounted lazily, whose folder this process
+        // still holds) leaves the path leading elsewhere.
+        if (!m_folder.holds())
+            return {Outcome::Kind::FolderChanged, {}};
         // Without fsync: should the system go down before the data reaches
         // the disk, the next run's scan finds the digest wrong and fetches
         // the file again.

@@ -2,6 +2,7 @@
 #ifndef UPDATE_LIBRARYFILEARCHIVE_H
 #define UPDATE_LIBRARYFILEARCHIVE_H
 
+#include "update/ComparedFolder.h"
 #include "update/NoFollowFolder.h"
 #include "update/StatusMessage.h"
 
@@ -12,7 +13,6 @@
 
 #include <optional>
 
-class FolderManifest;
 class Value;
 
 // What the server's manifest says a library file is.
@@ -32,10 +32,14 @@ struct ExpectedFile {
 // straight into a new copy beside the file's place in the product folder
 // (FileReplacement), hashed on the way, and only when it is a regular file
 // of the manifest's size and MD5 digest is it renamed over the old copy, in
-// one step. Every failure leaves the old copy as it was. Nothing outside the
-// product folder is created, changed or deleted, and no symbolic link inside
-// it is followed (NoFollowFolder). The member's own path and Mac metadata
-// play no part: the file goes where its manifest path says.
+// one step, and only while the product folder's path still leads to the
+// folder the comparison read (ComparedFolder). Every failure leaves the old
+// copy as it was. Nothing outside the product folder is created, changed or
+// deleted: every folder is reached from the product folder's own descriptor,
+// and no symbolic link inside it is followed (NoFollowFolder); a folder on
+// the way that stands under another letter case takes the path's spelling.
+// The member's own path and Mac metadata play no part: the file goes where
+// its manifest path says.
 //
 // Keeps the folder of the last file open, so a run of files in one folder
 // walks the product folder once. Reads and writes on the calling thread
@@ -48,10 +52,13 @@ public:
             // The file is not installed: message says why, in the words the
             // Install page shows.
             Failed,
-            // The file's place in the product folder cannot be had
-            // (FolderManifest::getLocalFolderItem gives none): the stage
-            // stops.
+            // The file's place in the product folder cannot be had (an
+            // empty, ".", ".." or NUL component, or a symbolic link on the
+            // way): the stage stops.
             NoPlace,
+            // The product folder's path no longer leads to the folder the
+            // comparison read: the stage stops.
+            FolderChanged,
         };
         Kind kind = Kind::Installed;
         StatusMessage message;
@@ -60,9 +67,9 @@ public:
         int error = 0;
     };
 
-    // local: the product folder's manifest (its root and the way paths are
-    // placed below it), borrowed.
-    explicit LibraryFileArchive(const FolderManifest& local);
+    // folder: the product folder the comparison read, and product, that
+    // folder open; both borrowed.
+    LibraryFileArchive(const ComparedFolder& folder, const NoFollowFolder& product);
     ~LibraryFileArchive();
 
     // The messages of a failure:
@@ -81,7 +88,8 @@ private:
     // errno when it cannot be had.
     const NoFollowFolder* folderFor(const QStringList& folders, int& error);
 
-    const FolderManifest& m_local;
+    const ComparedFolder& m_folder;
+    const NoFollowFolder& m_product;
     QStringList m_lastFolders;
     std::optional<NoFollowFolder> m_lastFolder;
 };

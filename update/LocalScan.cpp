@@ -45,9 +45,14 @@ LocalScan::Result LocalScan::scan(const LocalScanInputs& inputs, const std::atom
     options.threads = hashThreads;
     options.cancel = cancel;
 
+    result.folder = ComparedFolder::record(inputs.productFolder);
     removeLeftovers(inputs);
     preProcessLocalFolderItem(inputs.productFolder);
     result.local.gatherManifestFromLocalFolderItem(inputs.productFolder, options);
+    // A folder that changed while it was read is none the comparison can
+    // vouch for.
+    if (!(ComparedFolder::record(inputs.productFolder) == result.folder))
+        result.folder = ComparedFolder(inputs.productFolder);
     if (inputs.readsScenery())
         result.dsf.gatherManifestFromDSFFiles(inputs.xplaneFolder, inputs.scanDisabled, options);
     return result;

@@ -9,7 +9,8 @@
 #include <optional>
 
 ManifestComparison::Result ManifestComparison::compare(FolderManifest local, FolderManifest dsf,
-                                                       const FolderManifest& server, bool minimal)
+                                                       const FolderManifest& server, bool minimal,
+                                                       const ComparedFolder* folder)
 {
     std::optional<FolderManifest> narrowed;
     if (minimal)
@@ -20,7 +21,17 @@ ManifestComparison::Result ManifestComparison::compare(FolderManifest local, Fol
     // The spelling kept is the release's own, also where the narrowed copy
     // lacks the path: a file that stays takes it all the same.
     CaseConvergence convergence(server);
-    const QList<CaseConvergence::Variant> variants = convergence.converge(local);
+    QList<CaseConvergence::Variant> variants;
+    if (local.pRootFolderItem) {
+        ComparedFolder scanned = folder ? *folder : ComparedFolder::record(*local.pRootFolderItem);
+        std::optional<NoFollowFolder> root;
+        int error = 0;
+        // A folder that only refuses writes is opened all the same: its
+        // renames fail one by one and leave the files as they are.
+        scanned.open(false, root, error);
+        if (root)
+            variants = convergence.converge(local, *root);
+    }
     local.getDifferences(compared, result.pending, result.deleted);
     // Scenery that could not be read may use any file of the release: then
     // no file the release still lists is deleted, and the narrowed copy only

@@ -2,6 +2,8 @@
 #ifndef UPDATE_MANIFESTCOMPARISON_H
 #define UPDATE_MANIFESTCOMPARISON_H
 
+#include "update/ComparedFolder.h"
+
 #include "manifest/FolderManifest.h"
 
 #include <QStringList>
@@ -38,7 +40,12 @@ public:
     // server lists, in any spelling, only those it does not list. A second
     // spelling of a file goes when the file itself goes, or when the file
     // kept stands under the release's own spelling; never while none does.
-    static Result compare(FolderManifest local, FolderManifest dsf, const FolderManifest& server, bool minimal);
+    // The renames take place only in folder, the folder the scan read
+    // (none: the one local was gathered from, as it is now); where its path
+    // leads elsewhere now, nothing is renamed and the lists are local's as
+    // gathered (the install stage then stops before it changes anything).
+    static Result compare(FolderManifest local, FolderManifest dsf, const FolderManifest& server, bool minimal,
+                          const ComparedFolder* folder = nullptr);
 };
 
 #endif // UPDATE_MANIFESTCOMPARISON_H

@@ -4,6 +4,7 @@
 #include "update/UpdatePrivate.h"
 
 #include "manifest/DiskPath.h"
+#include "manifest/FolderSpelling.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -17,8 +18,8 @@ bool NoFollowFolder::isPlainName(const QString& name)
     return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') && !name.contains(QChar(0));
 }
 
-std::optional<NoFollowFolder> NoFollowFolder::open(const QString& root, const QStringList& components, bool create,
-                                                   int& error)
+std::optional<NoFollowFolder> NoFollowFolder::below(int rootFd, const QStringList& components, Missing missing,
+                                                    int& error)
 {
     for (const QString& component : components) {
         if (!isPlainName(component)) {
@@ -26,8 +27,7 @@ std::optional<NoFollowFolder> NoFollowFolder::open(const QString& root, const QS
             return std::nullopt;
         }
     }
-    // The root is the user's choice and may be a link; below it nothing is.
-    FileDescriptor folder(::open(DiskPath::bytes(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor folder(::fcntl(rootFd, F_DUPFD_CLOEXEC, 0));
     if (!folder.IsValid()) {
         error = errno;
         return std::nullopt;
@@ -35,8 +35,16 @@ std::optional<NoFollowFolder> NoFollowFolder::open(const QString& root, const QS
     for (const QString& component : components) {
         const QByteArray name = DiskPath::bytes(component);
         int fd = ::openat(folder.Get(), name.constData(), UpdatePrivate::kFolderFlags);
-        if (fd < 0 && errno == ENOENT && create) {
-            if (::mkdirat(folder.Get(), name.constData(), 0777) != 0 && errno != EEXIST) {
+        if (fd < 0 && errno == ENOENT && missing != Missing::Fail) {
+            const FolderSpelling::Outcome spelling = missing == Missing::MakeOrRespell
+                ? FolderSpelling::converge(folder.Get(), component)
+                : FolderSpelling::Outcome::Missing;
+            if (spelling == FolderSpelling::Outcome::Link) {
+                error = ELOOP;
+                return std::nullopt;
+            }
+            if (spelling == FolderSpelling::Outcome::Missing && ::mkdirat(folder.Get(), name.constData(), 0777) != 0
+                && errno != EEXIST) {
                 error = errno;
                 return std::nullopt;
             }
@@ -44,12 +52,35 @@ std::optional<NoFollowFolder> NoFollowFolder::open(const QString& root, const QS
         }
         if (fd < 0) {
             error = errno;
+            // O_NOFOLLOW with O_DIRECTORY tells a link from a file no better
+            // than ENOTDIR.
+            struct stat st {};
+            if (error == ENOTDIR && ::fstatat(folder.Get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
+                && S_ISLNK(st.st_mode))
+                error = ELOOP;
             return std::nullopt;
         }
         folder = FileDescriptor(fd);
     }
     error = 0;
     return NoFollowFolder(std::move(folder));
+}
+
+std::optional<NoFollowFolder> NoFollowFolder::open(const QString& root, const QStringList& components, bool create,
+                                                   int& error)
+{
+    // The root is the user's choice and may be a link; below it nothing is.
+    const FileDescriptor folder(::open(DiskPath::bytes(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.IsValid()) {
+        error = errno;
+        return std::nullopt;
+    }
+    return below(folder.Get(), components, create ? Missing::Make : Missing::Fail, error);
+}
+
+int NoFollowFolder::usable() const
+{
+    return ::faccessat(fd(), ".", W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
 }
 
 int NoFollowFolder::usableRoot(const QString& root, bool create)
@@ -65,8 +96,7 @@ int NoFollowFolder::usableRoot(const QString& root, bool create)
     }
     if (fd < 0)
         return errno;
-    const FileDescriptor folder(fd);
-    return ::faccessat(folder.Get(), ".", W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+    return NoFollowFolder(FileDescriptor(fd)).usable();
 }
 
 std::optional<NoFollowFolder::Refusal> NoFollowFolder::refusal(const QString& root, const QStringList& components)

@@ -23,13 +23,31 @@
 // Errors are errno values. Any thread; one object per thread.
 class NoFollowFolder {
 public:
-    // The folder named by components below root. With create, a missing
-    // folder on the way is made (mode 0777 less the umask). Fails with
-    // ELOOP (or ENOTDIR) when a component is a symbolic link, ENOTDIR when
-    // it is a file, ENOENT when it is missing and create is off, and EINVAL
-    // for a component that is empty, ".", "..", or holds "/" or NUL.
+    // What is done where a folder on the way is missing.
+    enum class Missing {
+        Fail, // ENOENT
+        Make, // it is made (mode 0777 less the umask)
+        // A folder standing there under another letter case takes the
+        // wanted spelling (FolderSpelling; a link so spelled is ELOOP), and
+        // only where there is none is it made.
+        MakeOrRespell,
+    };
+
+    // The folder named by components below the folder open on rootFd (a
+    // second descriptor of that folder itself when components is empty).
+    // Nothing but rootFd is looked up by a path, so whatever happens to the
+    // paths that lead to it, the folder is found inside that very folder.
+    // Fails with ELOOP when a component is a symbolic link, ENOTDIR when it
+    // is anything else but a folder, ENOENT when it is missing and missing
+    // is Fail, and EINVAL for a component that is empty, ".", "..", or holds
+    // "/" or NUL.
+    static std::optional<NoFollowFolder> below(int rootFd, const QStringList& components, Missing missing, int& error);
+    // The same below the folder that the path root leads to. With create, a
+    // missing folder on the way is made.
     static std::optional<NoFollowFolder> open(const QString& root, const QStringList& components, bool create,
                                               int& error);
+    // The folder open on folder (a descriptor opened with O_DIRECTORY).
+    static NoFollowFolder adopt(FileDescriptor folder) { return NoFollowFolder(std::move(folder)); }
 
     int fd() const { return m_fd.Get(); }
 
@@ -46,6 +64,11 @@ public:
     // Whether name is a valid single component: not empty, ".", "..", and
     // holding neither "/" nor NUL.
     static bool isPlainName(const QString& name);
+
+    // Whether the library's files can be written here at all: 0 when the
+    // user may enter and write this folder (it is open to read), else the
+    // errno of what refuses: EACCES, EPERM (an immutable folder), EROFS.
+    int usable() const;
 
     // Whether the library's files can be written in root at all: 0 when
     // root is a folder (or a link to one) that the user may enter, read and

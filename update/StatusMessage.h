@@ -70,6 +70,8 @@ inline constexpr char kErrorWritingFile[] = "wndMain.kErrorWritingFile";
 // Ours: what a run could not do, where the Summary page would otherwise
 // announce a library fully up to date.
 inline constexpr char kErrorDeletingFile[] = "wndMain.kErrorDeletingFile";
+// The product folder's path leads elsewhere than to the folder compared.
+inline constexpr char kErrorLibraryFolderChanged[] = "wndMain.kErrorLibraryFolderChanged";
 inline constexpr char kInstallIncomplete1[] = "wndMain.kInstallIncomplete1";
 inline constexpr char kInstallIncomplete2[] = "wndMain.kInstallIncomplete2";
 
@@ -79,7 +81,7 @@ inline constexpr const char* kAll[] = {
     kCouldntCheckInstallerVersion, kCollectingLocalFileInformation, kDownloadingManifest, kErrorManifest, kError,
     kComparingLocalToRemote, kInstallUpToDate, kInstallOutOfDate, kDeletingFiles, kDeletedFiles, kNoFilesToDelete,
     kDownloadingFiles, kDownloadedFiles, kErrorHTTP, kExtractionFailed, kErrorWritingFile, kErrorDeletingFile,
-    kInstallIncomplete1, kInstallIncomplete2,
+    kErrorLibraryFolderChanged, kInstallIncomplete1, kInstallIncomplete2,
 };
 } // namespace MessageKey
 

@@ -84,6 +84,7 @@ void UpdateEngine::tmrLocalScan_Action()
     LocalScan::Result scanned = m_localScan.takeResult();
     m_localManifest = std::move(scanned.local);
     m_dsfManifest = std::move(scanned.dsf);
+    m_comparedFolder = std::move(scanned.folder);
 
     m_wizard.showWheel(ProgressWheel::prgwLocalScan1, false);
     m_wizard.showMessage(StatusLabel::txtLocalScanBodyText1,
@@ -115,8 +116,8 @@ void UpdateEngine::checkFolderStructure()
     // goes with it (the job is waited for before the object is gone).
     m_comparison.start(
         [local = std::move(m_localManifest), dsf = std::move(m_dsfManifest), server = m_serverManifest.get(),
-         minimal = m_minimalInstall]() mutable {
-            return ManifestComparison::compare(std::move(local), std::move(dsf), *server, minimal);
+         minimal = m_minimalInstall, folder = m_comparedFolder]() mutable {
+            return ManifestComparison::compare(std::move(local), std::move(dsf), *server, minimal, &folder);
         },
         [this] { QMetaObject::invokeMethod(this, &UpdateEngine::comparisonEnded, Qt::QueuedConnection); });
     m_localManifest = FolderManifest();
@@ -161,7 +162,7 @@ void UpdateEngine::startInstall()
 {
     if (!m_listsGiven || isWorking())
         return;
-    m_installStage->start(m_pendingFiles, m_deletedFiles, m_localManifest, *m_serverManifest);
+    m_installStage->start(m_pendingFiles, m_deletedFiles, m_comparedFolder, *m_serverManifest);
 }
 
 void UpdateEngine::buildLibrary(const LibrarySettings& settings)
@@ -169,7 +170,9 @@ void UpdateEngine::buildLibrary(const LibrarySettings& settings)
     if (m_partialsInstallDone)
         return;
     m_partialsInstallDone = true;
-    m_failures = m_installStage->failures() + LibraryDefinition(settings).build();
+    // Into the folder the comparison read, where one did.
+    m_failures = m_installStage->failures()
+        + LibraryDefinition(settings, m_listsGiven ? &m_comparedFolder : nullptr).build();
     if (m_failures.isEmpty())
         return;
     m_wizard.showMessage(StatusLabel::txtInstallBodyText211, StatusMessage::text(MessageKey::kInstallIncomplete1));

@@ -3,6 +3,7 @@
 #define UPDATE_UPDATEENGINE_H
 
 #include "update/BackgroundJob.h"
+#include "update/ComparedFolder.h"
 #include "update/LocalScan.h"
 #include "update/ManifestComparison.h"
 #include "update/ServerSettings.h"
@@ -38,7 +39,8 @@ class TemporaryFolder;
 //   do the wizard goes to Summary (Continue on, Back off); otherwise page 4
 //   is completed with both counts shown;
 // - startInstall: page 5, InstallStage: the deletions, then every pending
-//   file fetched, checked and put in place, one at a time; then Summary;
+//   file fetched, checked and put in place, one at a time, in the product
+//   folder the scan read (ComparedFolder) and nowhere else; then Summary;
 // - buildLibrary: page 6, LibraryDefinition: the placeholders and
 //   "library.txt", once per run. When anything of the run could not be done
 //   (a file, a deletion, "library.txt"), the Summary page says so and lists
@@ -122,6 +124,9 @@ private:
     bool m_listsGiven = false;
     FolderManifest m_localManifest;
     FolderManifest m_dsfManifest;
+    // The product folder the last scan read, where every change of the run
+    // lands (made by the install stage, and recorded so, if it was missing).
+    ComparedFolder m_comparedFolder;
     QStringList m_pendingFiles;
     QStringList m_deletedFiles;
     bool m_minimalInstall = false;

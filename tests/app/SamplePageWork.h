@@ -20,13 +20,22 @@
 // Fills the pages with work with the longest texts they show, through the
 // report the update engine uses: a check in progress that found a newer
 // installer, a comparison that found work to do (or, with manifestError, a
-// manifest that failed with the longest suffix), downloads under way, and
-// (with installFailures) a Summary page that lists what a run could not do.
+// manifest that failed with the longest suffix), downloads under way (or,
+// with installStopped, stopped since the library folder changed), and (with
+// installFailures) a Summary page that lists what a run could not do.
 class SamplePageWork : public PageWork
 {
 public:
     bool manifestError = false;
+    bool installStopped = false;
     bool installFailures = false;
+
+    // A long library folder, as the install's messages name it.
+    static QString productFolder()
+    {
+        return QStringLiteral("/home/pilot/Simulators/Laminar Research/X-Plane 12 Early Access/Custom Scenery/"
+                              "Quillmandrel");
+    }
 
     void checkInstallerVersion(WizardEngine &wizard) override
     {
@@ -90,6 +99,14 @@ public:
         page->prgBarOverall()->setValue(7054);
         page->prgBarOverall()->show();
         page->txtOverallPercent()->setText(QStringLiteral("30%"));
+        if (installStopped) {
+            PageReport(wizard).showMessage(StatusLabel::txtInstallBodyText2,
+                                           StatusMessage::text(MessageKey::kErrorLibraryFolderChanged,
+                                                               {productFolder()}));
+            wizard.enableBack(0);
+            wizard.enableContinue(0);
+            return;
+        }
         buttonsAutomatic(wizard);
     }
 
@@ -119,6 +136,7 @@ public:
              StatusMessage::text(MessageKey::kError, {QStringLiteral("Connection refused")})},
             {QStringLiteral("/objects/town/old.obj"), StatusMessage::withSuffix(MessageKey::kErrorDeletingFile,
                                                                                 QStringLiteral(" (Permission denied)"))},
+            {QStringLiteral("/library.txt"), StatusMessage::text(MessageKey::kErrorLibraryFolderChanged, {productFolder()})},
         });
     }
 

@@ -125,6 +125,10 @@ int main(int argc, char *argv[])
         wizard.selectPanel(4);
         ok &= save(window, file(QStringLiteral("page4-manifest-error")));
         pageWork.manifestError = false;
+        pageWork.installStopped = true;
+        wizard.selectPanel(5);
+        ok &= save(window, file(QStringLiteral("page5-folder-changed")));
+        pageWork.installStopped = false;
         pageWork.installFailures = true;
         wizard.selectPanel(6);
         ok &= save(window, file(QStringLiteral("page6-failures")));

@@ -121,6 +121,9 @@ void TextsFitTest::everyTextShowsWhole()
     work.manifestError = true;
     app.wizard().selectPanel(4);
     cut << cutTexts(&window);
+    work.installStopped = true;
+    app.wizard().selectPanel(5);
+    cut << cutTexts(&window);
     work.installFailures = true;
     app.wizard().selectPanel(6);
     cut << cutTexts(&window);

@@ -386,8 +386,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         std::optional<LibraryFileArchive::Outcome> outcome;
         if (requested) {
-            const FolderManifest& local = compared ? compared->local : folders.local();
-            LibraryFileArchive installer(local);
+            // The folder as the install stage opens it.
+            ComparedFolder folder = ComparedFolder::record(QFile::decodeName(QByteArray::fromStdString(folders.product())));
+            std::optional<NoFollowFolder> product;
+            int error = 0;
+            if (folder.open(false, product, error) != ComparedFolder::Found::Same)
+                fail("the product folder cannot be opened");
+            LibraryFileArchive installer(folder, *product);
             outcome = installer.install(*saveBody(temporary, "file", libraryBody, librarySize), choice->path,
                                         choice->expected);
             if (outcome->kind == LibraryFileArchive::Outcome::Kind::Installed) {

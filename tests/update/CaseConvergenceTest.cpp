@@ -1,6 +1,7 @@
 // Tests of letter case: local files and folders converge to the server's spelling, and a second run finds nothing to do.
 #include "update/CaseConvergence.h"
 #include "update/ManifestComparison.h"
+#include "update/NoFollowFolder.h"
 
 #include "manifest/DiskPath.h"
 
@@ -11,6 +12,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cerrno>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -386,26 +388,44 @@ TEST(CaseConvergence, LocatingAPathTakesTheServersSpellingForAFolderStandingUnde
           DiskPath::text("/Obj\xef\xbf\xbd" "cts/trees/")},
          DiskPath::text("/Obj\xef\xbf\xbd" "cts/trees/a.obj")},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        QTemporaryDir root;
-        QTemporaryDir elsewhere;
-        for (const QString& folder : c.folders) {
-            QByteArray path = DiskPath::bytes(root.path());
-            for (const QString& part : folder.split(u'/'))
-                ::mkdir((path += '/' + DiskPath::bytes(part)).constData(), 0777);
+    // The manifest's locating by path, and the install's, from the product
+    // folder's descriptor, alike.
+    for (const bool fromDescriptor : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(fromDescriptor ? "from the folder's descriptor" : "by path");
+            QTemporaryDir root;
+            QTemporaryDir elsewhere;
+            for (const QString& folder : c.folders) {
+                QByteArray path = DiskPath::bytes(root.path());
+                for (const QString& part : folder.split(u'/'))
+                    ::mkdir((path += '/' + DiskPath::bytes(part)).constData(), 0777);
+            }
+            if (c.linked) {
+                ASSERT_EQ(::symlink(QFile::encodeName(elsewhere.path()).constData(),
+                                    QFile::encodeName(root.path() + QStringLiteral("/objects")).constData()),
+                          0);
+            }
+            if (fromDescriptor) {
+                QStringList folders = c.path.split(u'/');
+                folders.removeFirst();
+                folders.removeLast();
+                int error = 0;
+                const std::optional<NoFollowFolder> product = NoFollowFolder::open(root.path(), {}, false, error);
+                ASSERT_TRUE(product);
+                const std::optional<NoFollowFolder> folder =
+                    NoFollowFolder::below(product->fd(), folders, NoFollowFolder::Missing::MakeOrRespell, error);
+                EXPECT_EQ(folder.has_value(), c.item.has_value());
+                EXPECT_EQ(error, c.item ? 0 : ELOOP);
+            } else {
+                FolderManifest local;
+                local.pRootFolderItem = root.path();
+                const std::optional<QString> item = local.getLocalFolderItem(c.path);
+                EXPECT_EQ(item, c.item ? std::optional<QString>(root.path() + *c.item) : std::nullopt);
+            }
+            EXPECT_EQ(entriesBelow(root.path()), c.after);
+            EXPECT_EQ(entriesBelow(elsewhere.path()), QStringList());
         }
-        if (c.linked) {
-            ASSERT_EQ(::symlink(QFile::encodeName(elsewhere.path()).constData(),
-                                QFile::encodeName(root.path() + QStringLiteral("/objects")).constData()),
-                      0);
-        }
-        FolderManifest local;
-        local.pRootFolderItem = root.path();
-        const std::optional<QString> item = local.getLocalFolderItem(c.path);
-        EXPECT_EQ(item, c.item ? std::optional<QString>(root.path() + *c.item) : std::nullopt);
-        EXPECT_EQ(entriesBelow(root.path()), c.after);
-        EXPECT_EQ(entriesBelow(elsewhere.path()), QStringList());
     }
 }
 

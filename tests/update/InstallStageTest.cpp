@@ -521,24 +521,35 @@ TEST_F(InstallStageTest, APathThatWouldLeaveTheProductFolderStopsTheStageBeforeI
     EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText1), StatusMessage::text(MessageKey::kNoFilesToDelete));
 }
 
-// The product folder as the Install page finds it after the scan: one that
-// is gone is made again (in "Custom Scenery") and filled as folders are made
-// as needed; one that cannot be made or had stops the stage before the
-// deletions and the first request, naming the folder and the reason, and
-// nothing is made in its place or elsewhere.
+// The product folder as the Install page finds it after the scan. One the
+// scan read that is no longer there (gone, another folder, a file or a link
+// in its place) stops the stage before the deletions and the first request,
+// saying it changed since the comparison. One the scan found missing is made
+// in the "Custom Scenery" that was there then, and the install goes on;
+// where it cannot be made there the stage stops with the folder and the
+// system's reason, and where a folder stands there meanwhile, or "Custom
+// Scenery" went, it stops as changed. Nothing is made or removed anywhere on
+// a stop.
 TEST_F(InstallStageTest, AProductFolderThatCannotBeHadStopsTheStageBeforeAnyRequest)
 {
-    enum class Change { Removed, RemovedWithCustomScenery, FileInPlace, LinkToNothing, RemovedFromImmutable };
+    enum class Change { None, Removed, RemovedWithCustomScenery, FileInPlace, LinkToNothing, AnotherFolder, Immutable };
     const struct {
         const char* name;
+        bool missingAtScan;
         Change change;
-        const char* reason; // the system's reason for the stop; none: the install goes on
+        const char* reason; // the system's reason for a stop; "changed": the folder changed; none: it installs
     } cases[] = {
-        {"gone since the scan", Change::Removed, nullptr},
-        {"gone with Custom Scenery", Change::RemovedWithCustomScenery, "No such file or directory"},
-        {"a file in its place", Change::FileInPlace, "Not a directory"},
-        {"a link to nothing in its place", Change::LinkToNothing, "No such file or directory"},
-        {"gone, in an immutable Custom Scenery", Change::RemovedFromImmutable, "Operation not permitted"},
+        {"gone since the scan", false, Change::Removed, "changed"},
+        {"gone with Custom Scenery", false, Change::RemovedWithCustomScenery, "changed"},
+        {"a file in its place", false, Change::FileInPlace, "changed"},
+        {"a link to nothing in its place", false, Change::LinkToNothing, "changed"},
+        {"another folder in its place", false, Change::AnotherFolder, "changed"},
+        {"missing at the scan", true, Change::None, nullptr},
+        {"missing at the scan, another's folder there since", true, Change::AnotherFolder, "changed"},
+        {"missing at the scan, Custom Scenery gone since", true, Change::RemovedWithCustomScenery, "changed"},
+        {"missing at the scan, a file in its place", true, Change::FileInPlace, "Not a directory"},
+        {"missing at the scan, a link to nothing in its place", true, Change::LinkToNothing, "No such file or directory"},
+        {"missing at the scan, in an immutable Custom Scenery", true, Change::Immutable, "Operation not permitted"},
     };
     int run = 0;
     for (const auto& c : cases) {
@@ -549,14 +560,18 @@ TEST_F(InstallStageTest, AProductFolderThatCannotBeHadStopsTheStageBeforeAnyRequ
         engine.reset();
         wizard = RecordingWizard();
         engine = std::make_unique<UpdateEngine>(wizard, site->settings(), InstallerBuild{}, temporary);
-        // An older house to replace and a file the release dropped.
-        writeFile(product, QStringLiteral("objects/town/house.obj"), "an older house");
-        writeFile(product, QStringLiteral("objects/gone.obj"), "dropped by the release");
+        QDir().mkpath(customScenery);
+        if (!c.missingAtScan) {
+            // An older house to replace and a file the release dropped.
+            writeFile(product, QStringLiteral("objects/town/house.obj"), "an older house");
+            writeFile(product, QStringLiteral("objects/gone.obj"), "dropped by the release");
+        }
         wizard.page = 4;
         engine->startLocalScan(inputs());
         ASSERT_TRUE(waitUntil([&] { return !engine->isWorking(); }));
         ASSERT_EQ(engine->pPendingFiles().size(), 3);
-        ASSERT_EQ(engine->pDeletedFiles(), QStringList{"/objects/gone.obj"});
+        ASSERT_EQ(engine->pDeletedFiles(),
+                  c.missingAtScan ? QStringList() : QStringList{QStringLiteral("/objects/gone.obj")});
 
         const std::string native = QFile::encodeName(customScenery).toStdString();
         bool immutable = false;
@@ -564,14 +579,16 @@ TEST_F(InstallStageTest, AProductFolderThatCannotBeHadStopsTheStageBeforeAnyRequ
             if (immutable)
                 qmdtest::SetImmutable(native, false);
         });
-        ASSERT_TRUE(QDir(product).removeRecursively());
+        QDir(product).removeRecursively();
         if (c.change == Change::RemovedWithCustomScenery) {
             ASSERT_TRUE(QDir(customScenery).removeRecursively());
         } else if (c.change == Change::FileInPlace) {
             writeFile(customScenery, QStringLiteral("Quillmandrel"), "not a folder");
         } else if (c.change == Change::LinkToNothing) {
             ASSERT_TRUE(QFile::link(work.path() + QStringLiteral("/disk/Quillmandrel"), product));
-        } else if (c.change == Change::RemovedFromImmutable) {
+        } else if (c.change == Change::AnotherFolder) {
+            writeFile(product, QStringLiteral("objects/town/house.obj"), "another's house");
+        } else if (c.change == Change::Immutable) {
             immutable = ::geteuid() == 0 && qmdtest::SetImmutable(native, true);
             if (!immutable) {
                 std::cout << "[ SKIPPED  ] " << c.name << ": no immutable folder here (needs root)\n";
@@ -587,8 +604,7 @@ TEST_F(InstallStageTest, AProductFolderThatCannotBeHadStopsTheStageBeforeAnyRequ
         const qsizetype requests = site->requests().filter(QStringLiteral("/repository/")).size() - requested;
 
         if (!c.reason) {
-            // Made again with what the release holds; the file to delete is
-            // gone with the folder.
+            // Made with what the release holds.
             EXPECT_EQ(filesBelow(product), filesBelow(library));
             EXPECT_EQ(requests, 3);
             EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText2),
@@ -598,9 +614,14 @@ TEST_F(InstallStageTest, AProductFolderThatCannotBeHadStopsTheStageBeforeAnyRequ
             continue;
         }
         EXPECT_TRUE(engine->installStage().isStopped());
-        EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText2),
-                  StatusMessage::withSuffix(MessageKey::kErrorWritingFile,
-                                            QStringLiteral(" (%1: %2)").arg(product, QLatin1String(c.reason))));
+        if (QLatin1String(c.reason) == QLatin1String("changed")) {
+            EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText2),
+                      StatusMessage::text(MessageKey::kErrorLibraryFolderChanged, {product}));
+        } else {
+            EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText2),
+                      StatusMessage::withSuffix(MessageKey::kErrorWritingFile,
+                                                QStringLiteral(" (%1: %2)").arg(product, QLatin1String(c.reason))));
+        }
         EXPECT_EQ(requests, 0);
         EXPECT_EQ(entriesBelow(work.path()), before);
         EXPECT_TRUE(engine->installStage().failures().isEmpty());
@@ -612,9 +633,9 @@ TEST_F(InstallStageTest, AProductFolderThatCannotBeHadStopsTheStageBeforeAnyRequ
     }
 }
 
-// A product folder that goes while the files come stops the stage at the
-// first file it fails, naming the folder: nothing more is requested, and
-// nothing is made in its place.
+// A product folder that goes while the files come stops the stage before
+// the next file is put in place, saying it changed: nothing more is
+// requested, and nothing is made in its place.
 TEST_F(InstallStageTest, AProductFolderGoneMidwayStopsTheStageAtTheFirstFileItFails)
 {
     QDir().mkpath(product);
@@ -632,13 +653,244 @@ TEST_F(InstallStageTest, AProductFolderGoneMidwayStopsTheStageAtTheFirstFileItFa
 
     EXPECT_TRUE(engine->installStage().isStopped());
     EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText2),
-              StatusMessage::withSuffix(MessageKey::kErrorWritingFile,
-                                        QStringLiteral(" (%1: No such file or directory)").arg(product)));
+              StatusMessage::text(MessageKey::kErrorLibraryFolderChanged, {product}));
     EXPECT_EQ(site->requests().filter(QStringLiteral("/repository/")).size(), 2);
     EXPECT_EQ(engine->pPendingFiles().size(), 1);
     EXPECT_TRUE(engine->installStage().failures().isEmpty());
     EXPECT_FALSE(exists(product));
     EXPECT_EQ(wizard.page, 5);
+}
+
+// Every deletion and every write of the install lands in the product folder
+// the comparison read, whatever happens to the disks on its way meanwhile: a
+// disk unmounted (lazily too, as when one is pulled) leaves its mount point
+// bare on the disk below, and a disk mounted over the folder hides it. The
+// stage stops at the first deletion, request or file it would put in place
+// there, saying the folder changed; the library's disk keeps what was put in
+// place and the old "library.txt", and the Summary page's work, should it
+// come, writes no definition there either. A library on a disk of its own,
+// reached directly or through links, that stays where it is installs as
+// ever.
+TEST_F(InstallStageTest, AnInstallWritesOnlyIntoTheFolderTheComparisonRead)
+{
+    enum class Disk { None, CustomScenery, Product };
+    enum class Change { None, Unmount, LazyUnmount, MountOver };
+    const struct {
+        const char* name;
+        Disk disk;         // the folder that is the library disk's mount point
+        bool throughLinks; // "Custom Scenery" a link, and in it the product folder a link to the disk
+        Change change;
+        bool midway;       // once the first file is in place; else before Install
+        int requests;      // for a stop
+    } cases[] = {
+        {"Custom Scenery's disk unmounted before Install", Disk::CustomScenery, false, Change::Unmount, false, 0},
+        {"the product folder's disk unmounted before Install", Disk::Product, false, Change::Unmount, false, 0},
+        {"the product folder's disk pulled midway", Disk::Product, false, Change::LazyUnmount, true, 2},
+        {"Custom Scenery's disk pulled midway", Disk::CustomScenery, false, Change::LazyUnmount, true, 2},
+        {"the disk behind links pulled before Install", Disk::Product, true, Change::LazyUnmount, false, 0},
+        {"a disk mounted over the product folder before Install", Disk::None, false, Change::MountOver, false, 0},
+        {"a disk mounted over the product folder midway", Disk::None, false, Change::MountOver, true, 2},
+        {"a disk mounted over Custom Scenery's disk midway", Disk::CustomScenery, false, Change::MountOver, true, 2},
+        // What must keep working.
+        {"the product folder on a disk of its own", Disk::Product, false, Change::None, false, 0},
+        {"Custom Scenery on a disk of its own", Disk::CustomScenery, false, Change::None, false, 0},
+        {"links to a disk of its own", Disk::Product, true, Change::None, false, 0},
+    };
+    // The mounts are made in a mount namespace of this thread's own, which
+    // the workers it starts share; it is left again at the end, and with it
+    // every mount.
+    const int outside = ::open("/proc/self/ns/mnt", O_RDONLY | O_CLOEXEC);
+    const bool entered = outside >= 0 && qmdtest::EnterPrivateMountNamespace();
+    const auto leave = qScopeGuard([&] {
+        if (entered)
+            ::setns(outside, CLONE_NEWNS);
+        if (outside >= 0)
+            ::close(outside);
+    });
+    if (!entered)
+        GTEST_SKIP() << "no mount namespace of its own here (needs root)";
+    // Disks are folders bound in place, so that what they hold can be looked
+    // at once they are unmounted again.
+    const auto bind = [](const QString& source, const QString& target) {
+        return ::mount(QFile::encodeName(source).constData(), QFile::encodeName(target).constData(), nullptr, MS_BIND,
+                       nullptr)
+            == 0;
+    };
+    const auto unmount = [](const QString& target, int flags = 0) {
+        return ::umount2(QFile::encodeName(target).constData(), flags) == 0;
+    };
+    const QMap<QString, QByteArray> release = filesBelow(library);
+    const QString house = QStringLiteral("/objects/town/house.obj");
+
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString base = work.path() + QStringLiteral("/run %1").arg(++run);
+        const QString disk = base + QStringLiteral("/disk");
+        const QString other = base + QStringLiteral("/another disk");
+        xplane = base + QStringLiteral("/X-Plane");
+        const QString customScenery = xplane + QStringLiteral("/Custom Scenery");
+        product = customScenery + QStringLiteral("/Quillmandrel");
+        QDir().mkpath(other);
+        // The library disk's mount point, and its files on the disk itself.
+        QString mountPoint;
+        QString onDisk = product;
+        if (c.disk == Disk::CustomScenery) {
+            mountPoint = customScenery;
+            onDisk = disk + QStringLiteral("/Quillmandrel");
+        } else if (c.disk == Disk::Product) {
+            mountPoint = c.throughLinks ? base + QStringLiteral("/media/Quillmandrel") : product;
+            onDisk = disk;
+        }
+        writeFile(onDisk, house, "an older house");
+        writeFile(onDisk, QStringLiteral("objects/gone.obj"), "dropped by the release");
+        writeFile(onDisk, QStringLiteral("library.txt"), "the definition in use");
+        // Only what lies below the mount point on the disk beneath it.
+        QDir().mkpath(c.throughLinks ? xplane : c.disk == Disk::CustomScenery ? customScenery : product);
+        if (c.throughLinks) {
+            QDir().mkpath(mountPoint);
+            QDir().mkpath(base + QStringLiteral("/scenery"));
+            ASSERT_TRUE(QFile::link(base + QStringLiteral("/scenery"), customScenery));
+            ASSERT_TRUE(QFile::link(mountPoint, product));
+        }
+        if (!mountPoint.isEmpty()) {
+            ASSERT_TRUE(bind(disk, mountPoint));
+        }
+
+        engine.reset();
+        wizard = RecordingWizard();
+        engine = std::make_unique<UpdateEngine>(wizard, site->settings(), InstallerBuild{}, temporary);
+        wizard.page = 4;
+        engine->startLocalScan(inputs());
+        ASSERT_TRUE(waitUntil([&] { return !engine->isWorking(); }));
+        ASSERT_EQ(engine->pPendingFiles().size(), 3);
+        ASSERT_EQ(engine->pDeletedFiles(), QStringList{"/objects/gone.obj"});
+
+        // The folder a disk is unmounted from or mounted over.
+        const QString changed = c.change == Change::MountOver && c.disk == Disk::None ? product : mountPoint;
+        const auto change = [&] {
+            if (c.change == Change::MountOver) {
+                EXPECT_TRUE(bind(other, changed));
+            } else if (c.change != Change::None) {
+                EXPECT_TRUE(unmount(changed, c.change == Change::LazyUnmount ? MNT_DETACH : 0));
+            }
+        };
+        if (c.midway) {
+            QObject::connect(&engine->sockFile(), &HttpClient::fileReceived, &engine->sockFile(), change,
+                             Qt::SingleShotConnection);
+        } else {
+            change();
+        }
+        const qsizetype requested = site->requests().filter(QStringLiteral("/repository/")).size();
+        wizard.page = 5;
+        engine->startInstall();
+        ASSERT_TRUE(waitUntil([&] { return !engine->isInstalling(); }, 60s));
+        const qsizetype requests = site->requests().filter(QStringLiteral("/repository/")).size() - requested;
+        // Page 6 entered all the same, with the partials of an earlier
+        // release in place where the library is.
+        if (c.change == Change::None)
+            writeDefinitionPartials();
+        LibrarySettings settings;
+        settings.productFolder = product;
+        wizard.page = 6;
+        engine->buildLibrary(settings);
+
+        if (c.change == Change::None) {
+            EXPECT_TRUE(engine->failures().isEmpty());
+            QMap<QString, QByteArray> installed = filesBelow(onDisk);
+            EXPECT_TRUE(installed.take(QStringLiteral("/library.txt")).startsWith("A\n800\nLIBRARY\n"));
+            for (const QString& path : installed.keys()) {
+                if (path.startsWith(u"/partials/") || path.startsWith(u"/quillmandrel/"))
+                    installed.remove(path);
+            }
+            EXPECT_EQ(installed, release);
+            if (!mountPoint.isEmpty()) {
+                EXPECT_TRUE(unmount(mountPoint));
+            }
+            continue;
+        }
+        EXPECT_TRUE(engine->installStage().isStopped());
+        EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText2),
+                  StatusMessage::text(MessageKey::kErrorLibraryFolderChanged, {product}));
+        EXPECT_EQ(requests, c.requests);
+        EXPECT_FALSE(wizard.completed.value(5));
+        EXPECT_EQ(wizard.continued, 0);
+        EXPECT_EQ(wizard.back, 0);
+        EXPECT_EQ(engine->failures().value(engine->failures().size() - 1),
+                  (InstallFailure{QStringLiteral("/library.txt"),
+                                  StatusMessage::text(MessageKey::kErrorLibraryFolderChanged, {product})}));
+        // Nothing landed where the comparison's folder no longer is: a bare
+        // mount point, or the disk mounted over it.
+        EXPECT_EQ(entriesBelow(changed), QStringList());
+        if (c.change == Change::MountOver) {
+            EXPECT_TRUE(unmount(changed));
+        }
+        if (c.disk != Disk::None && c.change == Change::MountOver) {
+            EXPECT_TRUE(unmount(mountPoint));
+        }
+        // The library's disk keeps what was put in place, and the rest as it
+        // was.
+        QMap<QString, QByteArray> left = filesBelow(onDisk);
+        EXPECT_EQ(left.take(QStringLiteral("/library.txt")), QByteArray("the definition in use"));
+        if (c.midway) {
+            EXPECT_EQ(left, (QMap<QString, QByteArray>{{house, release.value(house)}}));
+        } else {
+            EXPECT_EQ(left, (QMap<QString, QByteArray>{{house, "an older house"},
+                                                       {QStringLiteral("/objects/gone.obj"), "dropped by the release"}}));
+        }
+        // No new copy is left behind anywhere.
+        EXPECT_EQ(entriesBelow(base).filter(QStringLiteral("/.")), QStringList());
+    }
+}
+
+// A whole run of the install driver whose library disk is pulled while a
+// file is tried again: the run stops there, exits with 1, and the disk keeps
+// what was put in place and the old "library.txt".
+TEST_F(InstallStageTest, ARunWhoseLibraryDiskGoesMidwayEndsInAFailure)
+{
+    const int outside = ::open("/proc/self/ns/mnt", O_RDONLY | O_CLOEXEC);
+    const bool entered = outside >= 0 && qmdtest::EnterPrivateMountNamespace();
+    const auto leave = qScopeGuard([&] {
+        if (entered)
+            ::setns(outside, CLONE_NEWNS);
+        if (outside >= 0)
+            ::close(outside);
+    });
+    if (!entered)
+        GTEST_SKIP() << "no mount namespace of its own here (needs root)";
+    const QString disk = work.path() + QStringLiteral("/disk");
+    writeFile(disk, QStringLiteral("objects/town/house.obj"), "an older house");
+    writeFile(disk, QStringLiteral("objects/gone.obj"), "dropped by the release");
+    writeFile(disk, QStringLiteral("library.txt"), "the definition in use");
+    ASSERT_EQ(::mount(QFile::encodeName(disk).constData(), QFile::encodeName(product).constData(), nullptr, MS_BIND,
+                      nullptr),
+              0);
+    // The second file's transfer is cut short, and tried again after a
+    // pause long enough to pull the disk in.
+    const QString crane = QStringLiteral("/objects/port/crane.obj");
+    const QString drop = QStringLiteral("repository") + crane + QStringLiteral(".zip.drop");
+    site->write(drop, "PK");
+
+    // The driver shares this thread's mounts.
+    QProcess driver;
+    driver.setProgram(QStringLiteral(QMD_INSTALL_DRIVER));
+    driver.setArguments({site->settings().downloadHost.toString(), site->settings().extraCaFile, product,
+                         QStringLiteral("3000")});
+    driver.start();
+    ASSERT_TRUE(driver.waitForStarted());
+    ASSERT_TRUE(waitUntil([&] { return !requestsFor(crane).isEmpty(); }, 60s));
+    ASSERT_EQ(::umount2(QFile::encodeName(product).constData(), MNT_DETACH), 0);
+    QFile::remove(site->path() + u'/' + drop);
+    ASSERT_TRUE(driver.waitForFinished(60000));
+
+    EXPECT_EQ(driver.exitCode(), 1);
+    EXPECT_EQ(driver.readAllStandardOutput().trimmed(), "wndMain.kErrorLibraryFolderChanged " + product.toUtf8());
+    EXPECT_EQ(requestsFor(crane).size(), 1);
+    EXPECT_EQ(entriesBelow(product), QStringList());
+    EXPECT_EQ(readFile(disk + QStringLiteral("/objects/town/house.obj")), QByteArray("house"));
+    EXPECT_FALSE(exists(disk + QStringLiteral("/objects/gone.obj")));
+    EXPECT_FALSE(exists(disk + crane));
+    EXPECT_EQ(readFile(disk + QStringLiteral("/library.txt")), QByteArray("the definition in use"));
 }
 
 TEST_F(InstallStageTest, AnInstallKilledMidwayLeavesNoFileHalfWrittenAndTheNextRunConverges)
@@ -1133,11 +1385,10 @@ TEST(InstallStageUnreachable, AServerThatCannotBeReachedIsGivenUpAfterAFewFiles)
     for (int i = 1; i <= 5; ++i)
         files.append({QStringLiteral("/objects/%1.obj").arg(i), QByteArray::number(i)});
     const FolderManifest server5 = manifestOf(files);
-    FolderManifest local;
-    local.pRootFolderItem = product;
+    ComparedFolder folder = ComparedFolder::record(product);
     QStringList pending = server5.pManifest.keys();
     const QStringList deleted;
-    stage.start(pending, deleted, local, server5);
+    stage.start(pending, deleted, folder, server5);
     ASSERT_TRUE(waitUntil([&] { return !stage.isWorking(); }));
 
     // Three files tried kAttempts times each; the two others not at all.
@@ -1155,8 +1406,8 @@ TEST(InstallStageUnreachable, AServerThatCannotBeReachedIsGivenUpAfterAFewFiles)
 }
 
 // The install stage with nothing to fetch, run to its end: the deletions
-// of local's paths, then Summary. Gives what failed.
-QList<InstallFailure> deleteOnly(const QString& work, const QStringList& deleted, const FolderManifest& local,
+// of paths below product, then Summary. Gives what failed.
+QList<InstallFailure> deleteOnly(const QString& work, const QStringList& deleted, const QString& product,
                                  RecordingWizard& wizard)
 {
     TemporaryFolder temporary(work);
@@ -1167,7 +1418,8 @@ QList<InstallFailure> deleteOnly(const QString& work, const QStringList& deleted
     InstallStage stage(wizard, sockFile, servers, temporary);
     QStringList pending;
     const FolderManifest server;
-    stage.start(pending, deleted, local, server);
+    ComparedFolder folder = ComparedFolder::record(product);
+    stage.start(pending, deleted, folder, server);
     EXPECT_TRUE(waitUntil([&] { return !stage.isWorking(); }));
     return stage.failures();
 }
@@ -1183,10 +1435,8 @@ TEST(InstallStageDeletions, ADeletionThroughALinkFailsAndLeavesTheFileOutside)
     writeFile(product, QStringLiteral("objects/old.obj"), "gone from the release");
     ASSERT_TRUE(QFile::link(outside, product + QStringLiteral("/linked")));
     RecordingWizard wizard;
-    FolderManifest local;
-    local.pRootFolderItem = product;
     const QList<InstallFailure> failures =
-        deleteOnly(work.path(), {QStringLiteral("/linked/gone.obj"), QStringLiteral("/objects/old.obj")}, local, wizard);
+        deleteOnly(work.path(), {QStringLiteral("/linked/gone.obj"), QStringLiteral("/objects/old.obj")}, product, wizard);
 
     ASSERT_EQ(failures.size(), 1);
     EXPECT_EQ(failures[0].path, QStringLiteral("/linked/gone.obj"));
@@ -1256,7 +1506,7 @@ TEST(InstallStageDeletions, ADeletionRemovesTheFileTheScanFoundUnderItsPath)
             ManifestComparison::compare(gathered(product), FolderManifest(), server, false);
         ASSERT_EQ(result.pending, QStringList());
         RecordingWizard wizard;
-        EXPECT_EQ(deleteOnly(work.path(), result.deleted, result.local, wizard), QList<InstallFailure>());
+        EXPECT_EQ(deleteOnly(work.path(), result.deleted, product, wizard), QList<InstallFailure>());
         EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText1),
                   StatusMessage::completed(MessageKey::kDeletedFiles, {QString::number(c.deleted)}));
         // Each shown as the user can read it.

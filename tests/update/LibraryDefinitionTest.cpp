@@ -251,6 +251,70 @@ TEST_F(LibraryDefinitionTest, NoLinkInsideTheProductFolderIsFollowed)
     EXPECT_FALSE(exists(root + QStringLiteral("/library.txt")));
 }
 
+// After a comparison, the definition goes into the folder it read or
+// nowhere: one moved away, or another folder or a link in its place, gets
+// nothing, and neither does the folder that stands there now; a folder
+// reached through a link that stays takes it as ever.
+TEST_F(LibraryDefinitionTest, AFolderThatChangedAfterTheComparisonGetsNoDefinition)
+{
+    enum class Change { None, Moved, Replaced, LinkInPlace };
+    const struct {
+        const char* name;
+        Change change;
+        bool throughLink; // root a link to the library's folder
+    } cases[] = {
+        {"unchanged", Change::None, false},
+        {"reached through a link that stays", Change::None, true},
+        {"moved away", Change::Moved, false},
+        {"another folder in its place", Change::Replaced, false},
+        {"a link to another folder in its place", Change::LinkInPlace, false},
+    };
+    const QString library = work.path() + QStringLiteral("/disk/Quillmandrel");
+    const QString moved = work.path() + QStringLiteral("/moved");
+    const QString other = work.path() + QStringLiteral("/other");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& folder : {root, library, moved, other}) {
+            QFile::remove(folder);
+            QDir(folder).removeRecursively();
+        }
+        QDir().mkpath(other);
+        writeRelease();
+        writeFile(root, QStringLiteral("library.txt"), "an older definition");
+        const QString folder = c.throughLink ? library : root;
+        if (c.throughLink) {
+            QDir().mkpath(work.path() + QStringLiteral("/disk"));
+            ASSERT_TRUE(QDir().rename(root, library));
+            ASSERT_TRUE(QFile::link(library, root));
+        }
+        const ComparedFolder compared = ComparedFolder::record(root);
+        if (c.change != Change::None) {
+            ASSERT_TRUE(QDir().rename(root, moved));
+        }
+        if (c.change == Change::Replaced) {
+            ASSERT_TRUE(QDir().mkpath(root));
+        } else if (c.change == Change::LinkInPlace) {
+            ASSERT_TRUE(QFile::link(other, root));
+        }
+
+        const QList<InstallFailure> failures = LibraryDefinition(settings(), &compared).build();
+        if (c.change == Change::None) {
+            EXPECT_EQ(failures, QList<InstallFailure>());
+            EXPECT_EQ(partialsIn(readFile(folder + QStringLiteral("/library.txt"))),
+                      (QStringList{"header.txt", "seasonal_xplane.txt", "library.txt", "backup_library.txt"}));
+            continue;
+        }
+        EXPECT_EQ(failures, (QList<InstallFailure>{{QStringLiteral("/library.txt"),
+                                                    StatusMessage::text(MessageKey::kErrorLibraryFolderChanged, {root})}}));
+        EXPECT_EQ(readFile(moved + QStringLiteral("/library.txt")), QByteArray("an older definition"));
+        EXPECT_FALSE(exists(moved + QStringLiteral("/quillmandrel")));
+        EXPECT_EQ(entriesBelow(other), QStringList());
+        if (c.change == Change::Replaced) {
+            EXPECT_EQ(entriesBelow(root), QStringList());
+        }
+    }
+}
+
 TEST_F(LibraryDefinitionTest, AProductFolderThatCannotBeWrittenKeepsTheOldDefinitionAndSaysWhy)
 {
     const QString definition = writeFile(root, QStringLiteral("library.txt"), "an older definition");

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 namespace {
@@ -22,11 +24,7 @@ const QByteArray kOak = "OBJ oak, release 2";
 
 class LibraryFileArchiveTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        QDir().mkpath(root);
-        local.pRootFolderItem = root;
-    }
+    void SetUp() override { QDir().mkpath(root); }
 
     // What the server's manifest says of content.
     static ExpectedFile expectedOf(const QByteArray& content)
@@ -39,7 +37,23 @@ protected:
                                         const QByteArray& expected = kOak)
     {
         const QString file = writeFile(work.path(), QStringLiteral("received.zip"), QByteArray::fromStdString(archive));
-        return LibraryFileArchive(local).install(file, path, expectedOf(expected));
+        return installFile(file, path, expected);
+    }
+
+    // The received file installed into the product folder as the install
+    // stage opens it, after the comparison recorded it.
+    LibraryFileArchive::Outcome installFile(const QString& file, const QString& path, const QByteArray& expected = kOak,
+                                            const std::function<void()>& meanwhile = {})
+    {
+        ComparedFolder folder = ComparedFolder::record(root);
+        std::optional<NoFollowFolder> product;
+        int error = 0;
+        folder.open(false, product, error);
+        if (!product)
+            return {Kind::Failed, StatusMessage::empty(), error};
+        if (meanwhile)
+            meanwhile();
+        return LibraryFileArchive(folder, *product).install(file, path, expectedOf(expected));
     }
 
     static std::string archiveOf(const std::vector<Member>& members) { return *BuildZip(members); }
@@ -48,7 +62,6 @@ protected:
 
     QTemporaryDir work;
     QString root = work.path() + QStringLiteral("/Custom Scenery/Quillmandrel");
-    FolderManifest local;
 };
 
 TEST_F(LibraryFileArchiveTest, TheMemberReplacesTheOldCopyAndNothingIsLeftBehind)
@@ -142,10 +155,76 @@ TEST_F(LibraryFileArchiveTest, APlaceOutsideTheProductFolderIsNeverMade)
     EXPECT_EQ(install(archive).kind, Kind::NoPlace);
     EXPECT_EQ(install(archive, QStringLiteral("/../outside/oak.obj")).kind, Kind::NoPlace);
     EXPECT_EQ(entriesBelow(outside), QStringList());
+}
 
-    FolderManifest rootless;
-    const QString file = writeFile(work.path(), QStringLiteral("received.zip"), QByteArray::fromStdString(archive));
-    EXPECT_EQ(LibraryFileArchive(rootless).install(file, QStringLiteral("/oak.obj"), expectedOf(kOak)).kind, Kind::NoPlace);
+// The file goes into the folder the comparison read or nowhere: once the
+// product folder's path leads elsewhere, nothing is put in place, the moved
+// folder keeps its old copy and whatever stands at the path now gets
+// nothing. A product folder reached through a link that stays in place takes
+// the file as ever.
+TEST_F(LibraryFileArchiveTest, AProductFolderThatChangedAfterTheComparisonGetsNothing)
+{
+    enum class Change { None, Moved, Replaced, LinkInPlace };
+    const struct {
+        const char* name;
+        Change change;
+        bool throughLink; // the product folder a link to the library's folder
+        Kind kind;
+    } cases[] = {
+        {"unchanged", Change::None, false, Kind::Installed},
+        {"reached through a link that stays", Change::None, true, Kind::Installed},
+        {"moved away", Change::Moved, false, Kind::FolderChanged},
+        {"replaced by another folder", Change::Replaced, false, Kind::FolderChanged},
+        {"a link to another folder in its place", Change::LinkInPlace, false, Kind::FolderChanged},
+        {"its link led to another folder", Change::LinkInPlace, true, Kind::FolderChanged},
+    };
+    const QString archive = writeFile(work.path(), QStringLiteral("received.zip"),
+                                      QByteArray::fromStdString(archiveOf({{.name = "oak.obj", .data = kOak.toStdString()}})));
+    const QString library = work.path() + QStringLiteral("/disk/Quillmandrel");
+    const QString moved = work.path() + QStringLiteral("/moved");
+    const QString other = work.path() + QStringLiteral("/other");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& folder : {root, library, moved, other}) {
+            QFile::remove(folder);
+            QDir(folder).removeRecursively();
+        }
+        QDir().mkpath(other);
+        const QString folder = c.throughLink ? library : root;
+        writeFile(folder, QStringLiteral("objects/trees/oak.obj"), "OBJ oak, release 1");
+        if (c.throughLink) {
+            ASSERT_TRUE(QFile::link(library, root));
+        }
+
+        const LibraryFileArchive::Outcome outcome =
+            installFile(archive, QStringLiteral("/objects/trees/oak.obj"), kOak, [&] {
+                if (c.change == Change::None)
+                    return;
+                // The link itself goes; a folder is moved away.
+                const bool gone = c.throughLink ? QFile::remove(root) : QDir().rename(root, moved);
+                EXPECT_TRUE(gone);
+                if (c.change == Change::Replaced) {
+                    EXPECT_TRUE(QDir().mkpath(root));
+                } else if (c.change == Change::LinkInPlace) {
+                    EXPECT_TRUE(QFile::link(other, root));
+                }
+            });
+
+        EXPECT_EQ(outcome.kind, c.kind);
+        if (c.kind == Kind::Installed) {
+            EXPECT_EQ(readFile(folder + QStringLiteral("/objects/trees/oak.obj")), kOak);
+            EXPECT_EQ(entriesBelow(folder).filter(QStringLiteral("/.")), QStringList());
+            continue;
+        }
+        // The folder the comparison read keeps its old copy and nothing beside it.
+        const QString compared = c.throughLink ? library : moved;
+        EXPECT_EQ(readFile(compared + QStringLiteral("/objects/trees/oak.obj")), QByteArray("OBJ oak, release 1"));
+        EXPECT_EQ(entriesBelow(compared), (QStringList{"/objects/", "/objects/trees/", "/objects/trees/oak.obj"}));
+        EXPECT_EQ(entriesBelow(other), QStringList());
+        if (c.change == Change::Replaced) {
+            EXPECT_EQ(entriesBelow(root), QStringList());
+        }
+    }
 }
 
 TEST_F(LibraryFileArchiveTest, AFolderThatCannotBeWrittenKeepsTheOldCopyAndSaysWhy)
@@ -158,8 +237,7 @@ TEST_F(LibraryFileArchiveTest, AFolderThatCannotBeWrittenKeepsTheOldCopyAndSaysW
     // The unprivileged user reaches everything but that folder.
     ::chmod(QFile::encodeName(work.path()).constData(), 0755);
     const bool refused = asUnprivilegedUser([&] {
-        const LibraryFileArchive::Outcome outcome =
-            LibraryFileArchive(local).install(archive, QStringLiteral("/objects/trees/oak.obj"), expectedOf(kOak));
+        const LibraryFileArchive::Outcome outcome = installFile(archive, QStringLiteral("/objects/trees/oak.obj"));
         return outcome.kind == Kind::Failed
             && outcome.message == StatusMessage::withSuffix(MessageKey::kErrorWritingFile, QStringLiteral(" (Permission denied)"));
     });

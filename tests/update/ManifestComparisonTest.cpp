@@ -3,6 +3,8 @@
 
 #include "UpdateTestSupport.h"
 
+#include <QDir>
+
 namespace {
 
 using namespace UpdateTest;
@@ -31,6 +33,40 @@ TEST(ManifestComparison, ListsChangedAndNewFilesToDownloadAndExtraFilesToDelete)
     EXPECT_EQ(result.pending, (QStringList{"/objects/resized.png", "/objects/changed.obj", "/new/b.obj", "/new/a.obj"}));
     EXPECT_EQ(result.deleted, QStringList{"/objects/extra.obj"});
     EXPECT_EQ(result.local.pRootFolderItem, product.path());
+}
+
+// The letter case of the library's files is fixed only in the folder the
+// scan read: one moved away and replaced since keeps its spelling, and the
+// folder in its place is left alone; the lists are the scan's all the same.
+TEST(ManifestComparison, FilesAreRenamedOnlyInTheFolderTheScanRead)
+{
+    QTemporaryDir work;
+    const QString product = work.path() + QStringLiteral("/Quillmandrel");
+    const QString moved = work.path() + QStringLiteral("/moved");
+    const FolderManifest server = manifestOf({{"/objects/a.obj", "a"}});
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "replaced since the scan" : "the folder the scan read");
+        QDir(product).removeRecursively();
+        QDir(moved).removeRecursively();
+        writeFile(product, QStringLiteral("Objects/a.obj"), "a");
+        const ComparedFolder scanned = ComparedFolder::record(product);
+        FolderManifest local = gathered(product);
+        if (replaced) {
+            ASSERT_TRUE(QDir().rename(product, moved));
+            writeFile(product, QStringLiteral("Objects/a.obj"), "a");
+        }
+
+        const ManifestComparison::Result result =
+            ManifestComparison::compare(std::move(local), FolderManifest(), server, false, &scanned);
+        EXPECT_EQ(result.pending, QStringList());
+        EXPECT_EQ(result.deleted, QStringList());
+        const QStringList spelled = replaced ? QStringList{"/Objects/", "/Objects/a.obj"}
+                                             : QStringList{"/objects/", "/objects/a.obj"};
+        EXPECT_EQ(entriesBelow(product), spelled);
+        if (replaced) {
+            EXPECT_EQ(entriesBelow(moved), (QStringList{"/Objects/", "/Objects/a.obj"}));
+        }
+    }
 }
 
 TEST(ManifestComparison, AnEmptyProductFolderFetchesEverythingInTheServersOrder)

@@ -37,19 +37,20 @@ TEST(NoFollowFolder, OpensAndMakesFoldersButNeverPassesThroughALink)
     struct Refused {
         const char* name;
         QStringList components;
+        int error; // a link is told from a file
     };
     const Refused refused[] = {
-        {"a link on the way", {"linked", "made"}},
-        {"a link at the end", {"linked"}},
-        {"a file on the way", {"file", "made"}},
-        {"dot dot", {"..", "outside"}},
-        {"a slash inside a name", {"linked/made"}},
-        {"empty", {""}},
+        {"a link on the way", {"linked", "made"}, ELOOP},
+        {"a link at the end", {"linked"}, ELOOP},
+        {"a file on the way", {"file", "made"}, ENOTDIR},
+        {"dot dot", {"..", "outside"}, EINVAL},
+        {"a slash inside a name", {"linked/made"}, EINVAL},
+        {"empty", {""}, EINVAL},
     };
     for (const Refused& r : refused) {
         SCOPED_TRACE(r.name);
         EXPECT_FALSE(NoFollowFolder::open(root, r.components, true, error));
-        EXPECT_NE(error, 0);
+        EXPECT_EQ(error, r.error);
     }
     EXPECT_EQ(entriesBelow(outside), QStringList());
 

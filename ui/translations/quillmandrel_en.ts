@@ -465,6 +465,13 @@ ${1}…</source>
     </message>
 </context>
 <context>
+    <name>wndMain.kErrorLibraryFolderChanged</name>
+    <message>
+        <source>The library folder &quot;${1}&quot; has changed since the files were compared: it is gone, or another folder or disk is in its place. Nothing more was installed. Please check the disk that holds it, then run this installer again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>wndMain.kErrorManifest</name>
     <message>
         <source>There was a problem with the list of files downloaded from the server, please try again later.</source>
