@@ -164,6 +164,10 @@ bool App::setupQMDFolder()
             Text::App::kErrorLibraryFolderNotCreated(),
             {product, qt_error_string(result.error), QDir::toNativeSeparators(folder.customScenery())});
         break;
+    case ProductFolder::Outcome::NotUsable:
+        message = processParameterizedString(Text::App::kErrorLibraryFolderNotUsable(),
+                                             {product, qt_error_string(result.error)});
+        break;
     }
     Dialogs::showMessageBox(m_window.get(), message);
     return false;

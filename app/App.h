@@ -94,8 +94,9 @@ public:
     // known; the callers make sure it holds "Custom Scenery". False when
     // nothing was done, or when the set-up met what it may not change (a
     // product folder that is a link to no folder, an older folder that is a
-    // mount point or could not be renamed) or could not create the product
-    // folder, which a message box then tells the user with the system's
+    // mount point or could not be renamed), could not create the product
+    // folder or found it refusing the user (not to be entered, read or
+    // written), which a message box then tells the user with the system's
     // reason.
     bool setupQMDFolder();
 

@@ -29,6 +29,7 @@ std::span<const LocalizedText *const> all()
     &App::kErrorOlderLibraryFolderMounted,
     &App::kErrorOlderLibraryFolderNotRenamed,
     &App::kErrorLibraryFolderNotCreated,
+    &App::kErrorLibraryFolderNotUsable,
     &wndMain::kStageIntroduction,
     &wndMain::kStageLicense,
     &wndMain::kStageInstallerVersion,

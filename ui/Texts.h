@@ -40,6 +40,7 @@ inline constexpr LocalizedText kErrorLibraryFolderUnreachable{"App.kErrorLibrary
 inline constexpr LocalizedText kErrorOlderLibraryFolderMounted{"App.kErrorOlderLibraryFolderMounted", QT_TRANSLATE_NOOP("App.kErrorOlderLibraryFolderMounted", "The folder \"${1}\" of an earlier version of the library is a mount point (a disk or a folder mounted there), so it was left as it was. Please unmount it, or mount it at \"${2}\" instead. Then choose your X-Plane® folder again.")};
 inline constexpr LocalizedText kErrorOlderLibraryFolderNotRenamed{"App.kErrorOlderLibraryFolderNotRenamed", QT_TRANSLATE_NOOP("App.kErrorOlderLibraryFolderNotRenamed", "The folder \"${1}\" of an earlier version of the library could not be renamed to \"${2}\" (${3}), so nothing was changed. Please rename it yourself, then choose your X-Plane® folder again.")};
 inline constexpr LocalizedText kErrorLibraryFolderNotCreated{"App.kErrorLibraryFolderNotCreated", QT_TRANSLATE_NOOP("App.kErrorLibraryFolderNotCreated", "The library folder \"${1}\" could not be created (${2}). Please make sure that you may write to the folder \"${3}\", then choose your X-Plane® folder again.")};
+inline constexpr LocalizedText kErrorLibraryFolderNotUsable{"App.kErrorLibraryFolderNotUsable", QT_TRANSLATE_NOOP("App.kErrorLibraryFolderNotUsable", "The library folder \"${1}\" cannot be used (${2}). Please make sure that you may open and write to this folder, then choose your X-Plane® folder again.")};
 } // namespace App
 
 namespace wndMain {

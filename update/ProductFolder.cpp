@@ -2,6 +2,7 @@
 #include "ProductFolder.h"
 
 #include "update/FolderEmptying.h"
+#include "update/NoFollowFolder.h"
 #include "update/UpdatePrivate.h"
 
 #include "zip/platform/FileDescriptor.h"
@@ -209,6 +210,14 @@ ProductFolder::Result ProductFolder::setUp() const
     // there): nothing may be taken over, removed or created in its place.
     if (!present && isLink(product))
         return {Outcome::UnreachableLink, QString(), 0};
+    // The install stage will stop at once in a product folder that refuses
+    // the user; told now, nothing beside it is touched either, so the older
+    // folders wait until the user has mended it.
+    if (present) {
+        if (const int error = NoFollowFolder::usableRoot(m_path, false))
+            return {Outcome::NotUsable, QString(), error};
+    }
+    const bool wasThere = present;
     Result result;
     for (const char *name : kOlderNames) {
         const QString older = QDir(m_customScenery).filePath(QLatin1String(name));
@@ -238,6 +247,12 @@ ProductFolder::Result ProductFolder::setUp() const
         // A folder made meanwhile by someone else is as good as ours.
         if (!(error == EEXIST && isFolder(product)))
             return {Outcome::NotCreated, QString(), error};
+    }
+    // An older folder taken over may be another user's, and a folder just
+    // made may have been given a mode the umask took writing from.
+    if (!wasThere) {
+        if (const int error = NoFollowFolder::usableRoot(m_path, false))
+            return {Outcome::NotUsable, QString(), error};
     }
     return result;
 }

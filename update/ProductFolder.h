@@ -11,8 +11,9 @@
 //
 // Works on the calling thread with plain file-system calls. A deletion that
 // fails leaves what it found in place, reports nothing, and the next step
-// runs; an older folder it may not touch, a rename that fails and a product
-// folder that cannot be created are reported (Outcome).
+// runs; an older folder it may not touch, a rename that fails, a product
+// folder that cannot be created and one that refuses the user are reported
+// (Outcome).
 class ProductFolder
 {
 public:
@@ -41,6 +42,11 @@ public:
         NotCreated,            // the product folder is missing and could not
                                // be created ("Custom Scenery" refuses the
                                // user, say, or a file stands in its place)
+        NotUsable,             // the product folder is there but refuses the
+                               // user: it cannot be entered, read or written
+                               // (another user's, read-only, immutable, on a
+                               // read-only disk); one that was there already
+                               // was left as it was, with the older folders
     };
 
     struct Result
@@ -48,7 +54,8 @@ public:
         Outcome outcome = Outcome::Done;
         QString olderFolder; // the older folder the outcome names, if any
         int error = 0;       // OlderFolderNotRenamed: the rename's errno;
-                             // NotCreated: the creation's
+                             // NotCreated: the creation's; NotUsable: what
+                             // NoFollowFolder::usableRoot gives
     };
 
     // Makes the product folder exist, in this order: when it is missing, the
@@ -73,7 +80,13 @@ public:
     // replaces anything standing under the product folder's name, and one
     // that fails ends the set-up with nothing made in its place. A product
     // folder that cannot be created ends it too; one that is there is taken
-    // as it is, whatever "Custom Scenery" allows.
+    // as it is, whatever "Custom Scenery" allows, as long as it lets the user
+    // in, read and write, which the install stage will need
+    // (NoFollowFolder::usableRoot, that stage's own test; a link is
+    // followed). One that refuses the user ends the set-up before anything
+    // is changed, older folders included, and nothing is written to it; one
+    // that an older folder became, or that was just made, is tested too and
+    // stays when it refuses.
     Result setUp() const;
 
     // The "Custom Scenery" folder that holds the product folder.

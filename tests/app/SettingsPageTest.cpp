@@ -58,6 +58,8 @@ private slots:
     void anOlderFolderThatCannotBeTakenOverIsToldAndKeepsThePageOpen();
     void aLibraryFolderThatCannotBeMadeIsToldAndKeepsThePageOpen_data();
     void aLibraryFolderThatCannotBeMadeIsToldAndKeepsThePageOpen();
+    void aLibraryFolderThatCannotBeUsedIsToldAndKeepsThePageOpen_data();
+    void aLibraryFolderThatCannotBeUsedIsToldAndKeepsThePageOpen();
     void steamSearch_data();
     void steamSearch();
     void eachControlStoresItsSetting();
@@ -529,6 +531,89 @@ void SettingsPageTest::aLibraryFolderThatCannotBeMadeIsToldAndKeepsThePageOpen()
     QTest::mouseClick(page().btnSetXPlaneFolder(), Qt::LeftButton);
     QCOMPARE(m_messages.size(), 2);
     verifyAccepted(folder);
+}
+
+void SettingsPageTest::aLibraryFolderThatCannotBeUsedIsToldAndKeepsThePageOpen_data()
+{
+    // How the set-up is reached: the page's entry with the folder stored
+    // (and again by Back and Continue), the folder chooser, the Steam button.
+    QTest::addColumn<QString>("through");
+    QTest::newRow("entry") << "entry";
+    QTest::newRow("chooser") << "chooser";
+    QTest::newRow("Steam") << "Steam";
+}
+
+// The library folder is there but refuses writing: the user's own without
+// write permission, or immutable (chattr +i) where the tests run as root,
+// whom permissions do not bind. The install could write none of its files,
+// so the set-up says so before the scan.
+void SettingsPageTest::aLibraryFolderThatCannotBeUsedIsToldAndKeepsThePageOpen()
+{
+    QFETCH(QString, through);
+    const QString folder = m_scratch->filePath(QStringLiteral("share/Steam/steamapps/common/X-Plane 11"));
+    const QString product = folder + QStringLiteral("/Custom Scenery/Quillmandrel");
+    QVERIFY(QDir().mkpath(product));
+    QFile kept(product + QStringLiteral("/keep.obj"));
+    QVERIFY(kept.open(QIODevice::WriteOnly));
+    kept.write("the user's own");
+    kept.close();
+    const std::string native = QFile::encodeName(product).toStdString();
+    const bool root = ::geteuid() == 0;
+    const auto unlock = [&] {
+        if (root)
+            qmdtest::SetImmutable(native, false);
+        ::chmod(native.c_str(), 0755);
+    };
+    const auto unlocked = qScopeGuard(unlock);
+    if (root ? !qmdtest::SetImmutable(native, true) : ::chmod(native.c_str(), 0555) != 0)
+        QSKIP("cannot take writing away from the folder here");
+    if (through == u"entry")
+        Preferences::setText(m_store.contents, Preferences::kXPlanePath, folder);
+    makeApp();
+    for (int earlier : {0, 1, 2})
+        wizard().setPanelCompleted(earlier, true);
+    enterSettings();
+    const auto setUpAgain = [&] {
+        if (through == u"entry") {
+            QTest::mouseClick(window().btnBack(), Qt::LeftButton);
+            QCOMPARE(wizard().currentPage(), 2);
+            QTest::mouseClick(window().btnContinue(), Qt::LeftButton);
+            QCOMPARE(wizard().currentPage(), 3);
+        } else if (through == u"chooser") {
+            m_answers = {folder};
+            QTest::mouseClick(page().btnSetXPlaneFolder(), Qt::LeftButton);
+        } else {
+            QTest::mouseClick(page().btnUseSteam(), Qt::LeftButton);
+        }
+    };
+    if (through != u"entry")
+        setUpAgain();
+
+    // Told with the system's reason, the page left open, and nothing written
+    // in the folder.
+    const QString message = App::processParameterizedString(Text::App::kErrorLibraryFolderNotUsable(),
+                                                             {product, qt_error_string(root ? EPERM : EACCES)});
+    QCOMPARE(m_messages, QStringList{message});
+    QCOMPARE(page().txtXplaneFolder()->text(), folder);
+    QCOMPARE(m_app->pQmdFolderItem(), product);
+    QVERIFY(!wizard().pPanelCompleted()[3]);
+    QVERIFY(!window().btnContinue()->isEnabled());
+    const QDir::Filters everything = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+    QCOMPARE(QDir(product).entryList(everything), QStringList{QStringLiteral("keep.obj")});
+
+    // The same again while it refuses; once the user has mended it, the
+    // same road sets it up and completes the page, the library's files kept.
+    setUpAgain();
+    QCOMPARE(m_messages, (QStringList{message, message}));
+    QVERIFY(!wizard().pPanelCompleted()[3]);
+    QVERIFY(!window().btnContinue()->isEnabled());
+    unlock();
+    setUpAgain();
+    QCOMPARE(m_messages.size(), 2);
+    verifyAccepted(folder);
+    QCOMPARE(QDir(product).entryList(everything), QStringList{QStringLiteral("keep.obj")});
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("the user's own"));
 }
 
 void SettingsPageTest::steamSearch_data()

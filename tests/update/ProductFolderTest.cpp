@@ -1,4 +1,4 @@
-// Tests of the product folder set-up: taking over and removing older folders, creating; mounts, chains of links.
+// Tests of the product folder set-up: taking over and removing older folders, creating; mounts, chains of links, folders that refuse the user.
 #include "ProductFolder.h"
 
 #include "../zip/platform/PlatformTestSupport.h"
@@ -18,9 +18,12 @@
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 // Lists of texts show as text when a comparison fails.
 static void PrintTo(const QString &text, std::ostream *out)
@@ -100,8 +103,9 @@ struct Case
     // The older folder the result names, with the rename's error after ": ".
     QString named = {};
     // Made before the tree, in this order, in a mount namespace of the test's
-    // own: "tmpfs path" a small disk, "bind source -> path" a folder mounted
-    // at another place (both folders are made first).
+    // own: "tmpfs path" a small disk, "ro-tmpfs path" an empty one mounted
+    // read-only, "bind source -> path" a folder mounted at another place
+    // (both folders are made first).
     QStringList mounts = {};
 };
 
@@ -147,6 +151,8 @@ bool mount(const QString &root, const QString &line)
         return false;
     if (line.startsWith(QLatin1String("tmpfs ")))
         return ::mount("tmpfs", QFile::encodeName(target).constData(), "tmpfs", 0, "size=1m") == 0;
+    if (line.startsWith(QLatin1String("ro-tmpfs ")))
+        return ::mount("tmpfs", QFile::encodeName(target).constData(), "tmpfs", MS_RDONLY, "size=1m") == 0;
     const QString source = root + u'/' + line.mid(space + 1, arrow - space - 1);
     return QDir().mkpath(source)
            && ::mount(QFile::encodeName(source).constData(), QFile::encodeName(target).constData(), nullptr, MS_BIND,
@@ -411,6 +417,12 @@ INSTANTIATE_TEST_SUITE_P(
         // What keeps working on mounts: a product folder on a disk of its
         // own, and an older folder with a disk inside that is taken over
         // whole.
+        // The library on a disk mounted read-only: nothing of it could be
+        // installed, which the caller is told, and nothing changes.
+        Case{"ProductFolderOnAReadOnlyDiskIsNotUsable", in({"f cs/Quillmandrel-1.1.0/a.obj"}),
+             in({"d cs", "d cs/Quillmandrel", "d cs/Quillmandrel-1.1.0", "f cs/Quillmandrel-1.1.0/a.obj"}),
+             ProductFolder::Outcome::NotUsable, QStringLiteral("Read-only file system"),
+             mounts({"ro-tmpfs cs/Quillmandrel"})},
         Case{"ProductFolderOnItsOwnDiskStillRemovesOlderFolders",
              in({"f cs/Quillmandrel/keep.obj", "f cs/Quillmandrel-1.1.0/a/b.obj", "f cs/Quillmandrel-1.0.0/c.obj"}),
              in({"d cs", "d cs/Quillmandrel", "f cs/Quillmandrel/keep.obj"}), ProductFolder::Outcome::Done, {},
@@ -429,15 +441,14 @@ INSTANTIATE_TEST_SUITE_P(
              ProductFolder::Outcome::Done, {}, mounts({"tmpfs cs/Quillmandrel-1.1.0/disk"})}),
     [](const testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
 
-// A "Custom Scenery" folder that refuses the user: another user's (the
-// set-up run as the user nobody), the user's own without write permission,
-// or one made immutable (chattr +i, which binds root too).
-enum class Refusal { AnotherUsers, NotWritable, Immutable };
-
+// Folders that refuse the user, each a line "HOW path" (paths as the rows
+// write them): "root MODE" another user's (root's, with that mode; the
+// set-up then runs as the user nobody), "mode MODE" the user's own with
+// that mode, "immutable" made immutable (chattr +i, which binds root too).
 struct RefusingCase
 {
     const char *name;
-    Refusal refusal;
+    QStringList locks;
     QStringList before;
     QStringList after;
     ProductFolder::Outcome outcome;
@@ -449,49 +460,57 @@ std::ostream &operator<<(std::ostream &out, const RefusingCase &c)
     return out << c.name;
 }
 
-class ProductFolderInARefusingCustomScenery : public testing::TestWithParam<RefusingCase>
+class ProductFolderAmongRefusingFolders : public testing::TestWithParam<RefusingCase>
 {
 };
 
 // The set-up runs in a child process: as the user nobody (when the tests run
-// as root) while "Custom Scenery" is another's or not writable, as root
-// while it is immutable.
-TEST_P(ProductFolderInARefusingCustomScenery, TellsWhatCannotBeMadeAndTakesWhatIsThere)
+// as root) where a folder is another's or its mode refuses, else as root.
+TEST_P(ProductFolderAmongRefusingFolders, TellsWhatCannotBeMadeOrUsedAndTakesWhatIsThere)
 {
     const RefusingCase &c = GetParam();
     const bool root = ::geteuid() == 0;
-    if (c.refusal != Refusal::NotWritable && !root)
-        GTEST_SKIP() << "needs root";
+    bool unprivileged = false;
+    for (const QString &lock : c.locks) {
+        if (!lock.startsWith(QLatin1String("immutable ")))
+            unprivileged = true;
+        if (!lock.startsWith(QLatin1String("mode ")) && !root)
+            GTEST_SKIP() << "needs root";
+    }
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     makeTree(dir.path(), QStringList{QStringLiteral("d ") + kCs} + c.before);
-    const std::string customScenery = QFile::encodeName(dir.path() + u'/' + kCs).toStdString();
-    bool immutable = false;
+    if (unprivileged)
+        qmdtest::GiveToUnprivilegedUser(dir.path().toStdString());
+    std::vector<std::string> locked;
     const auto unlock = [&] {
-        if (immutable)
-            qmdtest::SetImmutable(customScenery, false);
-        ::chmod(customScenery.c_str(), 0755);
+        for (auto path = locked.rbegin(); path != locked.rend(); ++path) {
+            if (root)
+                qmdtest::SetImmutable(*path, false);
+            ::chmod(path->c_str(), 0755);
+        }
     };
     auto unlocked = qScopeGuard(unlock);
-    switch (c.refusal) {
-    case Refusal::AnotherUsers:
-        qmdtest::GiveToUnprivilegedUser(dir.path().toStdString());
-        ASSERT_EQ(::lchown(customScenery.c_str(), 0, 0), 0);
-        break;
-    case Refusal::NotWritable:
-        qmdtest::GiveToUnprivilegedUser(dir.path().toStdString());
-        ASSERT_EQ(::chmod(customScenery.c_str(), 0555), 0);
-        break;
-    case Refusal::Immutable:
-        immutable = qmdtest::SetImmutable(customScenery, true);
-        if (!immutable)
-            GTEST_SKIP() << "this file system takes no immutable attribute";
-        break;
+    for (const QString &lock : c.locks) {
+        const QString how = lock.section(u' ', 0, 0);
+        const bool immutable = how == u"immutable";
+        const std::string path =
+            QFile::encodeName(dir.path() + u'/' + lock.section(u' ', immutable ? 1 : 2)).toStdString();
+        locked.push_back(path);
+        if (immutable) {
+            if (!qmdtest::SetImmutable(path, true))
+                GTEST_SKIP() << "this file system takes no immutable attribute";
+            continue;
+        }
+        if (how == u"root") {
+            ASSERT_EQ(::lchown(path.c_str(), 0, 0), 0);
+        }
+        ASSERT_EQ(::chmod(path.c_str(), mode_t(lock.section(u' ', 1, 1).toUInt(nullptr, 8))), 0);
     }
 
     const ProductFolder folder(dir.path() + QStringLiteral("/X-Plane"));
     const std::optional<QStringList> seen = inChild(
-        [&] { return c.refusal == Refusal::Immutable || !root || qmdtest::BecomeUnprivilegedUser(); },
+        [&] { return !unprivileged || !root || qmdtest::BecomeUnprivilegedUser(); },
         [&] { return QStringList{describe(folder.setUp())}; });
     unlock();
     unlocked.dismiss();
@@ -501,36 +520,82 @@ TEST_P(ProductFolderInARefusingCustomScenery, TellsWhatCannotBeMadeAndTakesWhatI
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    RefusingTable, ProductFolderInARefusingCustomScenery,
+    RefusingTable, ProductFolderAmongRefusingFolders,
     testing::Values(
-        // The product folder cannot be made: told, nothing made.
-        RefusingCase{"AnotherUsersCustomSceneryCannotTakeTheProductFolder", Refusal::AnotherUsers, {}, in({"d cs"}),
+        // "Custom Scenery" refuses. The product folder cannot be made: told,
+        // nothing made.
+        RefusingCase{"AnotherUsersCustomSceneryCannotTakeTheProductFolder", mounts({"root 0755 cs"}), {}, in({"d cs"}),
                      ProductFolder::Outcome::NotCreated, QStringLiteral("Permission denied")},
-        RefusingCase{"ACustomSceneryTheUserMayNotWriteCannotTakeTheProductFolder", Refusal::NotWritable, {},
+        RefusingCase{"ACustomSceneryTheUserMayNotWriteCannotTakeTheProductFolder", mounts({"mode 0555 cs"}), {},
                      in({"d cs"}), ProductFolder::Outcome::NotCreated, QStringLiteral("Permission denied")},
-        RefusingCase{"AnImmutableCustomSceneryCannotTakeTheProductFolder", Refusal::Immutable, {}, in({"d cs"}),
+        RefusingCase{"AnImmutableCustomSceneryCannotTakeTheProductFolder", mounts({"immutable cs"}), {}, in({"d cs"}),
                      ProductFolder::Outcome::NotCreated, QStringLiteral("Operation not permitted")},
         // A product folder that is there is taken as it is: its own files may
         // well be the user's to write.
-        RefusingCase{"AProductFolderInAnotherUsersCustomSceneryIsTaken", Refusal::AnotherUsers,
+        RefusingCase{"AProductFolderInAnotherUsersCustomSceneryIsTaken", mounts({"root 0755 cs"}),
                      in({"f cs/Quillmandrel/keep.obj"}), in({"d cs", "d cs/Quillmandrel", "f cs/Quillmandrel/keep.obj"}),
                      ProductFolder::Outcome::Done},
-        RefusingCase{"AProductFolderInACustomSceneryTheUserMayNotWriteIsTaken", Refusal::NotWritable,
+        RefusingCase{"AProductFolderInACustomSceneryTheUserMayNotWriteIsTaken", mounts({"mode 0555 cs"}),
                      in({"f cs/Quillmandrel/keep.obj"}), in({"d cs", "d cs/Quillmandrel", "f cs/Quillmandrel/keep.obj"}),
                      ProductFolder::Outcome::Done},
-        RefusingCase{"AProductFolderInAnImmutableCustomSceneryIsTaken", Refusal::Immutable,
+        RefusingCase{"AProductFolderInAnImmutableCustomSceneryIsTaken", mounts({"immutable cs"}),
                      in({"f cs/Quillmandrel/keep.obj"}), in({"d cs", "d cs/Quillmandrel", "f cs/Quillmandrel/keep.obj"}),
                      ProductFolder::Outcome::Done},
         // Taking over keeps its own ways: a rename that fails is told as
         // before; an older folder beside the product folder is emptied as far
         // as it can be, and stays (a deletion that fails tells nothing).
-        RefusingCase{"AnOlderFolderThatCannotBeRenamedIsToldAsBefore", Refusal::NotWritable,
+        RefusingCase{"AnOlderFolderThatCannotBeRenamedIsToldAsBefore", mounts({"mode 0555 cs"}),
                      in({"f cs/Quillmandrel-1.1.0/a.obj"}),
                      in({"d cs", "d cs/Quillmandrel-1.1.0", "f cs/Quillmandrel-1.1.0/a.obj"}),
                      ProductFolder::Outcome::OlderFolderNotRenamed, QStringLiteral("Quillmandrel-1.1.0: Permission denied")},
-        RefusingCase{"AnOlderFolderBesideTheProductFolderIsEmptiedAndStays", Refusal::NotWritable,
+        RefusingCase{"AnOlderFolderBesideTheProductFolderIsEmptiedAndStays", mounts({"mode 0555 cs"}),
                      in({"f cs/Quillmandrel/keep.obj", "f cs/Quillmandrel-1.0.0/old/b.obj"}),
                      in({"d cs", "d cs/Quillmandrel", "f cs/Quillmandrel/keep.obj", "d cs/Quillmandrel-1.0.0"}),
+                     ProductFolder::Outcome::Done},
+
+        // The product folder itself refuses: the install could write none of
+        // its files, so the set-up tells why, with the system's reason, and
+        // changes nothing, in it or beside it.
+        RefusingCase{"AnotherUsersProductFolderOpenToAllIsNotUsable",
+                     mounts({"root 0755 cs", "root 0755 cs/Quillmandrel"}), in({"f cs/Quillmandrel/keep.obj"}),
+                     in({"d cs", "d cs/Quillmandrel", "f cs/Quillmandrel/keep.obj"}), ProductFolder::Outcome::NotUsable,
+                     QStringLiteral("Permission denied")},
+        RefusingCase{"AnotherUsersPrivateProductFolderIsNotUsable",
+                     mounts({"root 0755 cs", "root 0700 cs/Quillmandrel"}), in({"f cs/Quillmandrel/keep.obj"}),
+                     in({"d cs", "d cs/Quillmandrel", "f cs/Quillmandrel/keep.obj"}), ProductFolder::Outcome::NotUsable,
+                     QStringLiteral("Permission denied")},
+        RefusingCase{"AProductFolderTheUserMayNotWriteIsNotUsable", mounts({"mode 0555 cs/Quillmandrel"}),
+                     in({"f cs/Quillmandrel/keep.obj"}), in({"d cs", "d cs/Quillmandrel", "f cs/Quillmandrel/keep.obj"}),
+                     ProductFolder::Outcome::NotUsable, QStringLiteral("Permission denied")},
+        RefusingCase{"AnImmutableProductFolderIsNotUsable", mounts({"immutable cs/Quillmandrel"}),
+                     in({"f cs/Quillmandrel/keep.obj"}), in({"d cs", "d cs/Quillmandrel", "f cs/Quillmandrel/keep.obj"}),
+                     ProductFolder::Outcome::NotUsable, QStringLiteral("Operation not permitted")},
+        // Until it is mended, the older folders beside it stay as they are.
+        RefusingCase{"OlderFoldersStayBesideAProductFolderThatIsNotUsable", mounts({"root 0755 cs/Quillmandrel"}),
+                     in({"d cs/Quillmandrel", "f cs/Quillmandrel-1.1.0/a.obj", "f cs/Quillmandrel-1.0.0/b.obj"}),
+                     in({"d cs", "d cs/Quillmandrel", "d cs/Quillmandrel-1.1.0", "f cs/Quillmandrel-1.1.0/a.obj",
+                         "d cs/Quillmandrel-1.0.0", "f cs/Quillmandrel-1.0.0/b.obj"}),
+                     ProductFolder::Outcome::NotUsable, QStringLiteral("Permission denied")},
+        // A link is followed: to another user's folder, the library cannot be
+        // written either.
+        RefusingCase{"AProductLinkToAnotherUsersFolderIsNotUsable", mounts({"root 0755 disk/Quillmandrel"}),
+                     in({"f disk/Quillmandrel/a.obj", "l cs/Quillmandrel -> ../../disk/Quillmandrel"}),
+                     in({"d cs", "l cs/Quillmandrel -> ../../disk/Quillmandrel", "d disk", "d disk/Quillmandrel",
+                         "f disk/Quillmandrel/a.obj"}),
+                     ProductFolder::Outcome::NotUsable, QStringLiteral("Permission denied")},
+        // An older folder of another user's, taken over: the rename leaves it
+        // that user's, which is told.
+        RefusingCase{"AnotherUsersOlderFolderTakenOverIsNotUsable", mounts({"root 0755 cs/Quillmandrel-1.1.0"}),
+                     in({"f cs/Quillmandrel-1.1.0/a.obj"}),
+                     in({"d cs", "d cs/Quillmandrel",
+                         "f cs/Quillmandrel/a.obj (from X-Plane/Custom Scenery/Quillmandrel-1.1.0/a.obj)"}),
+                     ProductFolder::Outcome::NotUsable, QStringLiteral("Permission denied")},
+        // A link to the user's own folder elsewhere is usable, in another
+        // user's "Custom Scenery" too.
+        RefusingCase{"AProductLinkToTheUsersOwnFolderIsTaken", mounts({"root 0755 cs"}),
+                     in({"f disk/Quillmandrel/a.obj", "l cs/Quillmandrel -> ../../disk/Quillmandrel"}),
+                     in({"d cs", "l cs/Quillmandrel -> ../../disk/Quillmandrel", "d disk", "d disk/Quillmandrel",
+                         "f disk/Quillmandrel/a.obj"}),
                      ProductFolder::Outcome::Done}),
     [](const testing::TestParamInfo<RefusingCase> &info) { return std::string(info.param.name); });
 

@@ -72,6 +72,13 @@
     </message>
 </context>
 <context>
+    <name>App.kErrorLibraryFolderNotUsable</name>
+    <message>
+        <source>The library folder &quot;${1}&quot; cannot be used (${2}). Please make sure that you may open and write to this folder, then choose your X-Plane® folder again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>App.kErrorLibraryFolderUnreachable</name>
     <message>
         <source>The library folder &quot;${1}&quot; is a link to &quot;${2}&quot;, which is missing or is not a folder. If the library is kept on another disk, please connect that disk; otherwise remove the link. Then choose your X-Plane® folder again.</source>
