@@ -318,7 +318,11 @@ int DSFReader::load()
     got = source->read(header, sizeof header);
     if (got < qint64(sizeof header) && source->failed())
         return kCannotRead;
-    if (got < 8 || std::memcmp(header, "XPLNEDSF", 8) != 0)
+    // Too short for its signature, a file (a copy cut short or still under
+    // way) may yet be a DSF file: what it names is not known.
+    if (got < 8)
+        return kMalformed;
+    if (std::memcmp(header, "XPLNEDSF", 8) != 0)
         return kNotDSF;
     if (got < kFileHeaderSize || std::int32_t(littleEndian32(header + 8)) != 1)
         return kOtherVersion;

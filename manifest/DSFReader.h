@@ -50,18 +50,21 @@ public:
     // could only be had by decoding it all, the reading ends with a table
     // read whole: the table and every atom before it lie before the digest,
     // by the length the archive gives. kNotDSF when the first eight bytes
-    // (of the file, or of the file inside a 7-Zip archive) are not
-    // "XPLNEDSF", or the archive holds no file; kCannotOpen without a file or
-    // when it cannot be opened as a regular file; kOtherVersion for a
-    // version other than 1. kMalformed for a damaged file: an atom runs into
-    // the digest or past the end (cut short, at an atom's end too, or
-    // without its digest), the atoms end short of the digest, an atom is
-    // shorter than its own 8-byte head, after which nothing can be found, or
-    // a file without a table ends in a digest not its own; what the table
-    // held is appended. kCannotRead when the bytes could not all be had:
-    // a read error, or a 7-Zip archive that cannot be decoded (cut short,
-    // damaged, encrypted, a method not supported), that gives no length for
-    // its file, or whose file goes on past what is decoded; what was read of
+    // (of the file, or of the file inside a 7-Zip archive) are there and
+    // are not "XPLNEDSF", or the archive holds no file; kCannotOpen without
+    // a file or when it cannot be opened as a regular file; kOtherVersion
+    // for a version other than 1. kMalformed for a damaged file: one (or
+    // the file inside a 7-Zip archive) of fewer than eight bytes, whatever
+    // they are, too short to tell whether it is a DSF file (a copy cut
+    // short or still under way); an atom that runs into the digest or past
+    // the end (cut short, at an atom's end too, or without its digest);
+    // atoms that end short of the digest; an atom shorter than its own
+    // 8-byte head, after which nothing can be found; or a file without a
+    // table that ends in a digest not its own; what the table held is
+    // appended. kCannotRead when the bytes could not all be had: a read
+    // error, or a 7-Zip archive that cannot be decoded (cut short, damaged,
+    // encrypted, a method not supported), that gives no length for its
+    // file, or whose file goes on past what is decoded; what was read of
     // the table is appended. kCancelled, appending nothing, once the cancel
     // flag is set.
     int load();

@@ -111,8 +111,9 @@ public:
     // may name objects and could not be read, so the table may lack objects
     // that scenery uses: a DSF file that cannot be opened or read, a 7-Zip
     // one that cannot be decoded (encrypted, say), one of another version or
-    // damaged (cut short, at an atom's end too, so that its atoms do not end
-    // where its closing digest begins, or an atom shorter than its head), a
+    // damaged (too short for its 8-byte signature, an empty file too; cut
+    // short, at an atom's end too, so that its atoms do not end where its
+    // closing digest begins; or an atom shorter than its head), a
     // link that leads nowhere (a package on a disk that is not mounted), a
     // folder that cannot be listed. Absolute paths, for showing only.
     QStringList pUnreadSceneryItems;

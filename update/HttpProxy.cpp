@@ -91,22 +91,39 @@ HttpProxy::Route unreadable()
     return {QNetworkProxy::NoProxy, HttpProxy::Unusable{}};
 }
 
-bool isHexDigit(QChar c)
+// The value of a hexadecimal digit; -1 for any other byte.
+int hexValue(char c)
 {
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
 }
 
-// The user name or password a part of the user info stands for: its
-// "%XX" decoded, the rest as it is. None when a "%" does not begin "%XX"
-// (curl refuses such a value too) or the bytes are not UTF-8: no text would
-// stand for them, and none other than the one written is ever sent.
+// The user name or password a part of the user info stands for: each
+// "%XX" decoded, and every other "%" kept as written, as curl sends it
+// ("50%off" is the password "50%off", "%%41" is "%A"). None when the bytes
+// are not UTF-8: no text would stand for them, and none other than the one
+// written is ever sent.
 std::optional<QString> decoded(QStringView part)
 {
-    for (qsizetype i = part.indexOf(u'%'); i >= 0; i = part.indexOf(u'%', i + 1)) {
-        if (i + 2 >= part.size() || !isHexDigit(part[i + 1]) || !isHexDigit(part[i + 2]))
-            return std::nullopt;
+    const QByteArray bytes = part.toUtf8();
+    QByteArray result;
+    result.reserve(bytes.size());
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const int high = bytes[i] == '%' && i + 2 < bytes.size() ? hexValue(bytes[i + 1]) : -1;
+        const int low = high >= 0 ? hexValue(bytes[i + 2]) : -1;
+        if (low < 0) {
+            result += bytes[i];
+            continue;
+        }
+        result += char(high << 4 | low);
+        i += 2;
     }
-    return utf8Text(QByteArray::fromPercentEncoding(part.toUtf8()));
+    return utf8Text(result);
 }
 
 } // namespace

@@ -74,9 +74,10 @@ bool excludes(QStringView noProxy, QStringView host);
 // proxy; then the host, optionally ":port" (kDefaultPort when left out)
 // and "user:password@" before the host, percent-encoded. The user and
 // password run to the last "@", so an "@", "/", "?" or "#" that is not
-// encoded stays theirs; they must be UTF-8 once decoded, and a "%" in them
-// that does not begin "%XX" makes the value one that cannot be read, as
-// does, for a SOCKS 5 proxy, a user name or password of over 255 bytes.
+// encoded stays theirs, and so, as curl takes it, does a "%" that does not
+// begin "%XX" ("50%off" is sent as "50%off"). They must be UTF-8 once
+// decoded, and for a SOCKS 5 proxy at most 255 bytes each: otherwise the
+// value cannot be read.
 // Another scheme is a kind the client does not speak, and a value without
 // a host or with a port that is none cannot be read: both are unusable
 // (with no variable named). An empty value is a direct connection.

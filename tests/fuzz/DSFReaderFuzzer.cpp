@@ -49,6 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fail("an unknown result, or an existing file that cannot be opened");
     if (!readSome && !reader.getPaths().isEmpty())
         fail("paths from a file that was not read");
+    // Too short for its signature, a file may be a DSF file cut short.
+    if (size < 8 && !readSome)
+        fail("a file too short for its signature is taken for no DSF file");
     Dictionary expected;
     for (const QString& path : reader.getPaths()) {
         if (!path.startsWith(u'/'))

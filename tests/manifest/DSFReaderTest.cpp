@@ -123,7 +123,9 @@ TEST(DSFReader, ReadsTheFirstObjectTableOfTheDefinitions)
         {"UTF-8 paths", dsf({atom("DEFN", atom("OBJT", strings({"quillmandrel/b\xC3\xA4ume/\xE6\xA8\xB9.obj"})))}), 1,
          {QString::fromUtf8("/bäume/樹.obj")}},
         {"not a DSF file", "XPLNEDSX" + le32(1), -1, {}},
-        {"too short for a signature", "XPL", -1, {}},
+        {"eight bytes, not the signature", "XPLNEDSX", -1, {}},
+        // Too short to tell: a DSF file cut short, or still being copied.
+        {"too short for a signature", "XPL", -4, {}},
         {"version 2", dsf({atom("DEFN", atom("OBJT", kTable))}, 2), -3, {}},
         {"no version", "XPLNEDSF", -3, {}},
     };
@@ -254,6 +256,34 @@ TEST(DSFReader, ReadsTheDSFFileInsideASevenZipArchive)
     QDir().mkpath(scratch.path() + "/folder/only");
     sevenZip(scratch.path() + "/folder", "only", scratch.path() + "/folder.dsf", "lzma2");
     EXPECT_EQ(DSFReader(scratch.path() + "/folder.dsf").load(), DSFReader::kNotDSF);
+}
+
+// A file of fewer bytes than the signature's eight (a copy cut short or
+// still under way), plain or inside a 7-Zip archive, may yet be a DSF file:
+// damaged, whether its bytes begin the signature or not. Eight bytes or
+// more that are not the signature are no DSF file at all.
+TEST(DSFReader, AFileTooShortForItsSignatureIsDamaged)
+{
+    QTemporaryDir scratch;
+    const QByteArray signature = "XPLNEDSF";
+    const QString packed = scratch.path() + "/packed.dsf";
+    const auto read = [&](const QByteArray& bytes) {
+        const QString plain = writeFile(scratch.path(), "plain/case.dsf", bytes);
+        QFile::remove(packed);
+        sevenZip(scratch.path() + "/plain", "case.dsf", packed, "lzma2");
+        DSFReader plainReader(plain);
+        DSFReader packedReader(packed);
+        return QList<int>{plainReader.load(), packedReader.load()};
+    };
+    const QList<int> damaged = {DSFReader::kMalformed, DSFReader::kMalformed};
+    for (qsizetype size = 0; size < signature.size(); ++size) {
+        EXPECT_EQ(read(signature.left(size)), damaged) << "the signature's first " << size << " bytes";
+        EXPECT_EQ(read(QByteArray(size, 'x')), damaged) << size << " other bytes";
+    }
+    const QList<int> notDSF = {DSFReader::kNotDSF, DSFReader::kNotDSF};
+    EXPECT_EQ(read("XPLNEDSX"), notDSF);
+    EXPECT_EQ(read(QByteArray(9, 'x')), notDSF);
+    EXPECT_EQ(read(QByteArray(8, '\0')), notDSF);
 }
 
 // The DSF file inside an archive is judged as a plain one, by the length
@@ -563,6 +593,7 @@ TEST(FolderManifestDSF, ListsWhatCannotBeReadAndGathersTheRest)
     const QString fixtures = QStringLiteral(QMD_TEST_DATA_DIR "/fixtures/dsf/7z/");
     writeFile(scenery, "Town/Earth nav data/town.dsf", sceneryWith({"quillmandrel/objects/town.obj"}));
     writeFile(scenery, "Other/readme.dsf", "not a DSF file");
+    writeFile(scenery, "Copying/Earth nav data/+50+010.dsf", "");
     writeFile(scenery, "Cut/cut.dsf",
               dsf({atom("DEFN", atom("OBJT", strings({"quillmandrel/objects/cut.obj"}) + "lib/b", 0x7FFFFFF0))}));
     ASSERT_TRUE(makeSparse(writeFile(scenery, "Zeros/zeros.dsf", dsf({atom("HEAD", "props")})), qint64(1) << 30));
@@ -578,7 +609,8 @@ TEST(FolderManifestDSF, ListsWhatCannotBeReadAndGathersTheRest)
     EXPECT_EQ(keys, (QStringList{"/objects/cut.obj", "/objects/town.obj"}));
     QStringList unread = manifest.pUnreadSceneryItems;
     unread.sort();
-    const QStringList expected = {scenery + "/Away", scenery + "/Cut/cut.dsf", scenery + "/Future/next.dsf",
+    const QStringList expected = {scenery + "/Away", scenery + "/Copying/Earth nav data/+50+010.dsf",
+                                  scenery + "/Cut/cut.dsf", scenery + "/Future/next.dsf",
                                   scenery + "/Sealed/data.dsf", scenery + "/Sealed/listing.dsf",
                                   scenery + "/Zeros/zeros.dsf"};
     EXPECT_EQ(unread, expected);

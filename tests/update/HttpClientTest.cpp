@@ -400,11 +400,12 @@ TEST_F(HttpClientTest, EveryRequestGoesThroughTheProxyTheEnvironmentNames)
     }
 }
 
-// A user name and password beyond ASCII, or holding "/", "#" and "?", are
-// the proxy's as written, whether percent-encoded or not, whatever the
-// scheme: Basic, Digest and SOCKS 5 get their UTF-8 bytes, as curl sends
-// them, and NTLM an answer computed from their UTF-16; each proxy checks
-// exactly that. https_proxy is a variable Qt's system factory reads too.
+// A user name and password beyond ASCII, or holding "/", "#" and "?", or a
+// "%" that begins no "%XX", are the proxy's as written, whether
+// percent-encoded or not, whatever the scheme: Basic, Digest and SOCKS 5
+// get their UTF-8 bytes, as curl sends them, and NTLM an answer computed
+// from their UTF-16; each proxy checks exactly that. https_proxy is a
+// variable Qt's system factory reads too.
 TEST_F(HttpClientTest, CredentialsBeyondAsciiGoAsEachSchemeTakesThem)
 {
     site->write(QStringLiteral("versioninfo/a.txt"), "2.7.1\n");
@@ -420,8 +421,9 @@ TEST_F(HttpClientTest, CredentialsBeyondAsciiGoAsEachSchemeTakesThem)
         {"NTLM", "http://", server->ntlmProxyPort},
         {"SOCKS 5", "socks5h://", server->socksAuthProxyPort},
     };
-    // Cyrillic and "€"; Latin-1 letters in both; "/", "#" and "?".
-    for (const QString& user : {QStringLiteral("ivan"), QStringLiteral("josé"), QStringLiteral("alice")}) {
+    // Cyrillic and "€"; Latin-1 letters in both; "/", "#" and "?"; "50%off".
+    for (const QString& user :
+         {QStringLiteral("ivan"), QStringLiteral("josé"), QStringLiteral("alice"), QStringLiteral("bob")}) {
         ASSERT_TRUE(server->proxyAccounts.contains(user));
         for (const Scheme& scheme : schemes) {
             for (const bool encoded : {false, true}) {
@@ -628,8 +630,6 @@ TEST_F(HttpClientTest, AProxyThatCannotBeUsedIsNeverBypassed)
         {"a setting without a host", {{"HTTPS_PROXY", QStringLiteral("http://jane:S3cret@:3128")}},
          QStringLiteral("The proxy set in HTTPS_PROXY cannot be read")},
         // A password is never sent other than as written.
-        {"a % that begins no %XX", {{"https_proxy", QStringLiteral("http://alice:p@ss:w%rd#1@") + open}},
-         QStringLiteral("The proxy set in https_proxy cannot be read")},
         {"percent-encoded bytes that are not UTF-8", {{"all_proxy", QStringLiteral("http://jos%E9:S3cret@") + open}},
          QStringLiteral("The proxy set in all_proxy cannot be read")},
     };

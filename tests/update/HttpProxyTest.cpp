@@ -84,13 +84,25 @@ TEST(HttpProxy, AVariableNamesAProxyWithItsCredentials)
         {"letters beyond ASCII, percent-encoded", "http://jos%C3%A9:%D0%BF%D0%B0%D1%80%D0%BE%D0%BB%D1%8C%E2%82%AC@proxy.corp",
          "http josé:пароль€@proxy.corp:1080"},
         {"a % written as %25", "http://alice:100%25@proxy.corp:3128", "http alice:100%@proxy.corp:3128"},
-        // A password is never sent other than as written: a "%" that
-        // begins no "%XX", or bytes that are not UTF-8, cannot be read.
-        {"a % that begins no %XX", "http://alice:p@ss:w%rd#1@proxy.corp:3128", "unreadable "},
-        {"a % with one digit", "http://alice:pass%4@proxy.corp:3128", "unreadable "},
-        {"a % that ends the user name", "http://alice%:secret@proxy.corp:3128", "unreadable "},
-        {"a % that ends the user name, without a password", "http://alice%@proxy.corp:3128", "unreadable "},
+        {"an encoded / in the password", "http://bob:a%2Fb@proxy.corp:3128", "http bob:a/b@proxy.corp:3128"},
+        // A "%" that begins no "%XX" is a "%", as curl sends it.
+        {"a % that begins no %XX", "http://alice:p@ss:w%rd#1@proxy.corp:3128",
+         "http alice:p@ss:w%rd#1@proxy.corp:3128"},
+        {"a % before letters that are not hex digits", "http://bob:50%off@proxy.corp:3128",
+         "http bob:50%off@proxy.corp:3128"},
+        {"a % that ends the password", "http://bob:100%@proxy.corp:3128", "http bob:100%@proxy.corp:3128"},
+        {"a % with one digit", "http://alice:pass%4@proxy.corp:3128", "http alice:pass%4@proxy.corp:3128"},
+        {"a % with one digit, then a letter", "http://bob:%4G@proxy.corp:3128", "http bob:%4G@proxy.corp:3128"},
+        {"a % before a letter beyond ASCII", "http://bob:%é1@proxy.corp:3128", "http bob:%é1@proxy.corp:3128"},
+        {"a % before a %XX", "http://bob:%%41@proxy.corp:3128", "http bob:%A@proxy.corp:3128"},
+        {"a % beside a %XX", "http://bob:50%off%2Fyear@proxy.corp:3128", "http bob:50%off/year@proxy.corp:3128"},
+        {"a % that ends the user name", "http://alice%:secret@proxy.corp:3128", "http alice%:secret@proxy.corp:3128"},
+        {"a % that ends the user name, without a password", "http://alice%@proxy.corp:3128",
+         "http alice%:@proxy.corp:3128"},
+        // A password is never sent other than as written: bytes that are
+        // not UTF-8 cannot be read.
         {"percent-encoded bytes that are not UTF-8", "http://jos%E9:secret@proxy.corp:3128", "unreadable "},
+        {"not UTF-8 beside a % that begins no %XX", "http://jos%E9:50%off@proxy.corp:3128", "unreadable "},
         {"empty", "", "direct"},
         {"a SOCKS 5 proxy", "socks5://proxy.example.org:1080", "socks5 proxy.example.org:1080"},
         {"a SOCKS 5 proxy without a port", "socks5://proxy.example.org", "socks5 proxy.example.org:1080"},
@@ -129,6 +141,10 @@ TEST(HttpProxy, ASocks5UserNameOrPasswordOver255BytesCannotBeRead)
         {"a password of 256 bytes", "socks5://u:x" + longest + "@proxy.example.org", "unreadable "},
         {"a user name of 256 bytes in 128 letters", "socks5h://" + letters + ":p@proxy.example.org", "unreadable "},
         {"percent-encoded to 256 bytes", "socks5://u:%41" + longest + "@proxy.example.org", "unreadable "},
+        // A "%" that begins no "%XX" is one byte, as it is sent.
+        {"255 bytes with a % as written", "socks5://u:%" + longest.mid(1) + "@proxy.example.org",
+         "socks5 u:%" + longest.mid(1) + "@proxy.example.org:1080"},
+        {"256 bytes with a % as written", "socks5://u:%" + longest + "@proxy.example.org", "unreadable "},
         {"an HTTP proxy's password of 256 bytes", "http://u:x" + longest + "@proxy.example.org",
          "http u:x" + longest + "@proxy.example.org:1080"},
     };
@@ -204,7 +220,9 @@ TEST(HttpProxy, AVariableIsReadAsCurlReadsItAndASetProxyIsNeverBypassed)
         {"a / in the user name", {{"https_proxy", QStringLiteral("http://corp/alice:S3cret@proxy.corp:3128")}},
          "http corp/alice:S3cret@proxy.corp:3128"},
         {"a % that begins no %XX", {{"https_proxy", QStringLiteral("http://alice:p@ss:w%rd#1@proxy.corp:3128")}},
-         "unreadable https_proxy"},
+         "http alice:p@ss:w%rd#1@proxy.corp:3128"},
+        {"a % that begins no %XX, and no other mark", {{"https_proxy", QStringLiteral("http://bob:50%off@proxy.corp:3128")}},
+         "http bob:50%off@proxy.corp:3128"},
     };
     for (const RouteCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -236,23 +236,29 @@ TEST(LocalScan, AMinimalInstallDeletesNoListedFileWhileADSFFileCannotBeRead)
     EXPECT_EQ(result.deleted, (QStringList{"/objects/dropped.obj", "/objects/rocks/rock.obj"}));
 }
 
-// A DSF file cut short where its atoms seem to end (a copy that stopped):
-// without the digest that ends it, what its missing atoms named is not
-// known, so a minimal install deletes no file the release lists, only the
-// one it dropped (a.obj); whole, the file is read and what no scenery uses
-// goes.
+// A DSF file cut short where its atoms seem to end (a copy that stopped),
+// or before the end of its 8-byte signature (an empty file too: a copy
+// just begun): what its missing bytes named is not known, so a minimal
+// install deletes no file the release lists, only the one it dropped
+// (a.obj); whole, the file is read and what no scenery uses goes, and so it
+// does beside a file of eight bytes or more that is no DSF file at all.
 TEST(LocalScan, AMinimalInstallDeletesNoListedFileWhileADSFFileLacksItsEnd)
 {
     const QByteArray whole = dsfNaming({QStringLiteral("quillmandrel/objects/harbour/crane.obj")});
+    const QStringList held = {"/objects/a.obj"};
+    const QStringList unused = {"/objects/a.obj", "/objects/harbour/crane.obj", "/objects/rocks/rock.obj"};
     const struct {
         const char* name;
         QByteArray bytes;
         QStringList deleted;
     } cases[] = {
-        {"without its digest", whole.chopped(16), {"/objects/a.obj"}},
-        {"cut after the header atom", whole.left(40), {"/objects/a.obj"}},
-        {"cut 8 bytes into the header atom", whole.left(28), {"/objects/a.obj"}},
+        {"without its digest", whole.chopped(16), held},
+        {"cut after the header atom", whole.left(40), held},
+        {"cut 8 bytes into the header atom", whole.left(28), held},
+        {"cut within the signature", whole.left(5), held},
+        {"empty", QByteArray(), held},
         {"whole", whole, {"/objects/a.obj", "/objects/rocks/rock.obj"}},
+        {"eight bytes, not a DSF file", "XPLNEDSX", unused},
     };
     const FolderManifest server =
         manifestOf({{"/objects/harbour/crane.obj", "crane"}, {"/objects/rocks/rock.obj", "rock"}});
@@ -264,7 +270,7 @@ TEST(LocalScan, AMinimalInstallDeletesNoListedFileWhileADSFFileLacksItsEnd)
         const QString dsf = writeFile(
             xplane.dir.path(), QStringLiteral("Custom Scenery/Harbour/Earth nav data/+50+000/+51+001.dsf"), c.bytes);
         LocalScan::Result scanned = LocalScan::scan(xplane.inputs(QStringLiteral("minimal"), false), nullptr, 1);
-        EXPECT_EQ(scanned.dsf.pUnreadSceneryItems, c.bytes == whole ? QStringList() : QStringList{dsf});
+        EXPECT_EQ(scanned.dsf.pUnreadSceneryItems, c.deleted == held ? QStringList{dsf} : QStringList());
         ManifestComparison::Result result =
             ManifestComparison::compare(std::move(scanned.local), std::move(scanned.dsf), server, true);
         result.deleted.sort();

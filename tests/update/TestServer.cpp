@@ -126,10 +126,12 @@ QString describe(const HttpProxy::Route& route)
     const QString type = proxy.type() == QNetworkProxy::HttpProxy ? QStringLiteral("http")
         : proxy.type() == QNetworkProxy::Socks5Proxy             ? QStringLiteral("socks5")
                                                                   : QStringLiteral("other");
+    // The credentials are not put through arg(): a "%4" of theirs would be
+    // taken for the port's place.
     QString credentials;
     if (!proxy.user().isEmpty() || !proxy.password().isEmpty())
         credentials = proxy.user() + u':' + proxy.password() + u'@';
-    return QStringLiteral("%1 %2%3:%4").arg(type, credentials, proxy.hostName()).arg(proxy.port());
+    return type + u' ' + credentials + proxy.hostName() + u':' + QString::number(proxy.port());
 }
 
 QString runMakeServerTree(const QString& library, const QString& out, const QStringList& arguments)
