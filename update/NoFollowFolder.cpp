@@ -83,17 +83,9 @@ int NoFollowFolder::usable() const
     return ::faccessat(fd(), ".", W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
 }
 
-int NoFollowFolder::usableRoot(const QString& root, bool create)
+int NoFollowFolder::usableRoot(const QString& root)
 {
-    const QByteArray path = DiskPath::bytes(root);
-    int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT && create) {
-        // mkdir never follows a link in the last place: a link to nothing
-        // there stays as it is (EEXIST), and the second open tells ENOENT.
-        if (::mkdir(path.constData(), 0777) != 0 && errno != EEXIST)
-            return errno;
-        fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    }
+    const int fd = ::open(DiskPath::bytes(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return errno;
     return NoFollowFolder(FileDescriptor(fd)).usable();

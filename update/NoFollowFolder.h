@@ -73,11 +73,8 @@ public:
     // Whether the library's files can be written in root at all: 0 when
     // root is a folder (or a link to one) that the user may enter, read and
     // write; else the errno of what refuses: ENOENT, ENOTDIR, EACCES, EPERM
-    // (an immutable folder), EROFS. With create, a missing root is made
-    // first (mode 0777 less the umask) in the folder that holds it, which
-    // must be there; nothing is made where a link stands, whatever it leads
-    // to.
-    static int usableRoot(const QString& root, bool create);
+    // (an immutable folder), EROFS.
+    static int usableRoot(const QString& root);
 
     // A folder on the way that refuses the user: the number of components
     // that name it (0: root itself, or a folder above it), and whether it

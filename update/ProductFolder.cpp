@@ -214,7 +214,7 @@ ProductFolder::Result ProductFolder::setUp() const
     // the user; told now, nothing beside it is touched either, so the older
     // folders wait until the user has mended it.
     if (present) {
-        if (const int error = NoFollowFolder::usableRoot(m_path, false))
+        if (const int error = NoFollowFolder::usableRoot(m_path))
             return {Outcome::NotUsable, QString(), error};
     }
     const bool wasThere = present;
@@ -251,7 +251,7 @@ ProductFolder::Result ProductFolder::setUp() const
     // An older folder taken over may be another user's, and a folder just
     // made may have been given a mode the umask took writing from.
     if (!wasThere) {
-        if (const int error = NoFollowFolder::usableRoot(m_path, false))
+        if (const int error = NoFollowFolder::usableRoot(m_path))
             return {Outcome::NotUsable, QString(), error};
     }
     return result;

@@ -82,8 +82,8 @@ public:
     // folder that cannot be created ends it too; one that is there is taken
     // as it is, whatever "Custom Scenery" allows, as long as it lets the user
     // in, read and write, which the install stage will need
-    // (NoFollowFolder::usableRoot, that stage's own test; a link is
-    // followed). One that refuses the user ends the set-up before anything
+    // (NoFollowFolder::usableRoot, the test the stage applies to the folder
+    // it opens; a link is followed). One that refuses the user ends the set-up before anything
     // is changed, older folders included, and nothing is written to it; one
     // that an older folder became, or that was just made, is tested too and
     // stays when it refuses.
