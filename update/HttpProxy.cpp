@@ -1,6 +1,8 @@
 // HttpProxy: the proxy a connection to an HTTPS address goes through, as the system's settings and the environment say.
 #include "update/HttpProxy.h"
 
+#include "update/UpdatePrivate.h"
+
 #include <QHostAddress>
 #include <QNetworkProxyFactory>
 #include <QNetworkProxyQuery>
@@ -91,18 +93,6 @@ HttpProxy::Route unreadable()
     return {QNetworkProxy::NoProxy, HttpProxy::Unusable{}};
 }
 
-// The value of a hexadecimal digit; -1 for any other byte.
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The user name or password a part of the user info stands for: each
 // "%XX" decoded, and every other "%" kept as written, as curl sends it
 // ("50%off" is the password "50%off", "%%41" is "%A"). None when the bytes
@@ -114,8 +104,8 @@ std::optional<QString> decoded(QStringView part)
     QByteArray result;
     result.reserve(bytes.size());
     for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const int high = bytes[i] == '%' && i + 2 < bytes.size() ? hexValue(bytes[i + 1]) : -1;
-        const int low = high >= 0 ? hexValue(bytes[i + 2]) : -1;
+        const int high = bytes[i] == '%' && i + 2 < bytes.size() ? UpdatePrivate::hexValue(bytes[i + 1]) : -1;
+        const int low = high >= 0 ? UpdatePrivate::hexValue(bytes[i + 2]) : -1;
         if (low < 0) {
             result += bytes[i];
             continue;

@@ -1,6 +1,8 @@
 // HttpResponseParser: an HTTP/1.1 answer read as its bytes arrive: the status, the headers that frame the body, and the body.
 #include "update/HttpResponseParser.h"
 
+#include "update/UpdatePrivate.h"
+
 #include <QList>
 
 #include <algorithm>
@@ -29,17 +31,6 @@ qint64 decimal(QByteArrayView text)
         value = value * 10 + (c - '0');
     }
     return value <= kMaxLength ? value : -1;
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // The comma-separated elements of a header value, trimmed and in lower case.
@@ -272,8 +263,8 @@ bool HttpResponseParser::feed(QByteArrayView bytes, const BodySink& body)
                 return true;
             qint64 size = 0;
             qsizetype digits = 0;
-            for (; digits < line.size() && hexValue(line[digits]) >= 0; ++digits) {
-                size = size * 16 + hexValue(line[digits]);
+            for (; digits < line.size() && UpdatePrivate::hexValue(line[digits]) >= 0; ++digits) {
+                size = size * 16 + UpdatePrivate::hexValue(line[digits]);
                 if (size > kMaxLength)
                     return fail(QStringLiteral("The server's answer has an invalid chunk size"));
             }

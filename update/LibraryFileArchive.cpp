@@ -47,18 +47,6 @@ Outcome cannotWrite(int error)
     return failed(StatusMessage::withSuffix(MessageKey::kErrorWritingFile, UpdatePrivate::reason(error)), error);
 }
 
-int hexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
-}
-
 std::optional<quint64> wholeSize(const Value* value)
 {
     if (!value)
@@ -120,8 +108,8 @@ std::optional<ExpectedFile> ExpectedFile::of(const Value* entry)
     ExpectedFile expected;
     expected.size = *size;
     for (int i = 0; i < 16; ++i) {
-        const int high = hexDigit(digest->at(2 * i));
-        const int low = hexDigit(digest->at(2 * i + 1));
+        const int high = UpdatePrivate::hexValue(digest->at(2 * i).unicode());
+        const int low = UpdatePrivate::hexValue(digest->at(2 * i + 1).unicode());
         if (high < 0 || low < 0)
             return std::nullopt;
         expected.digest[std::size_t(i)] = std::uint8_t(high << 4 | low);

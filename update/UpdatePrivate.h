@@ -29,6 +29,9 @@ QString pathOf(const FolderItem& item);
 // The zip component's English messages are UTF-8.
 QString zipMessage(const std::string& message);
 
+// The value of a hexadecimal digit, either case; -1 for anything else.
+int hexValue(char16_t c);
+
 // The system's text for errno error: "Permission denied".
 QString systemMessage(int error);
 // The same as a message's suffix: " (Permission denied)".

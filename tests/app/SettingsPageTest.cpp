@@ -37,7 +37,43 @@
 #include <memory>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// Writing taken away from a folder until giveBack() or the object's end: the
+// immutable attribute as root, whom modes do not stop, else mode 0555.
+class WritingTakenAway
+{
+public:
+    explicit WritingTakenAway(const QString &folder)
+        : m_native(QFile::encodeName(folder).toStdString())
+        , m_root(::geteuid() == 0)
+        , m_taken(m_root ? qmdtest::SetImmutable(m_native, true) : ::chmod(m_native.c_str(), 0555) == 0)
+    {
+    }
+    ~WritingTakenAway() { giveBack(); }
+    WritingTakenAway(const WritingTakenAway &) = delete;
+    WritingTakenAway &operator=(const WritingTakenAway &) = delete;
+
+    bool taken() const { return m_taken; }
+    // What a write into the folder meets meanwhile.
+    int refusal() const { return m_root ? EPERM : EACCES; }
+    void giveBack()
+    {
+        if (m_root)
+            qmdtest::SetImmutable(m_native, false);
+        ::chmod(m_native.c_str(), 0755);
+    }
+
+private:
+    std::string m_native;
+    bool m_root;
+    bool m_taken;
+};
+
+} // namespace
 
 class SettingsPageTest : public QObject
 {
@@ -487,15 +523,8 @@ void SettingsPageTest::aLibraryFolderThatCannotBeMadeIsToldAndKeepsThePageOpen()
     const QString product = customScenery + QStringLiteral("/Quillmandrel");
     if (present)
         QVERIFY(QDir().mkpath(product));
-    const std::string native = QFile::encodeName(customScenery).toStdString();
-    const bool root = ::geteuid() == 0;
-    const auto unlock = [&] {
-        if (root)
-            qmdtest::SetImmutable(native, false);
-        ::chmod(native.c_str(), 0755);
-    };
-    const auto unlocked = qScopeGuard(unlock);
-    if (root ? !qmdtest::SetImmutable(native, true) : ::chmod(native.c_str(), 0555) != 0)
+    WritingTakenAway locked(customScenery);
+    if (!locked.taken())
         QSKIP("cannot take writing away from the folder here");
     Preferences::setText(m_store.contents, Preferences::kXPlanePath, folder);
     makeApp();
@@ -508,7 +537,7 @@ void SettingsPageTest::aLibraryFolderThatCannotBeMadeIsToldAndKeepsThePageOpen()
         return;
     }
     const QString message = App::processParameterizedString(
-        Text::App::kErrorLibraryFolderNotCreated(), {product, qt_error_string(root ? EPERM : EACCES), customScenery});
+        Text::App::kErrorLibraryFolderNotCreated(), {product, qt_error_string(locked.refusal()), customScenery});
     QCOMPARE(m_messages, QStringList{message});
     QCOMPARE(page().txtXplaneFolder()->text(), folder);
     QCOMPARE(m_app->pQmdFolderItem(), product);
@@ -526,7 +555,7 @@ void SettingsPageTest::aLibraryFolderThatCannotBeMadeIsToldAndKeepsThePageOpen()
     QCOMPARE(m_messages, (QStringList{message, message}));
     QCOMPARE(wizard().pPanelCompleted(), (QList<bool>{true, false, false, false, false, false, false}));
     QVERIFY(!window().btnContinue()->isEnabled());
-    unlock();
+    locked.giveBack();
     m_answers = {folder};
     QTest::mouseClick(page().btnSetXPlaneFolder(), Qt::LeftButton);
     QCOMPARE(m_messages.size(), 2);
@@ -557,15 +586,8 @@ void SettingsPageTest::aLibraryFolderThatCannotBeUsedIsToldAndKeepsThePageOpen()
     QVERIFY(kept.open(QIODevice::WriteOnly));
     kept.write("the user's own");
     kept.close();
-    const std::string native = QFile::encodeName(product).toStdString();
-    const bool root = ::geteuid() == 0;
-    const auto unlock = [&] {
-        if (root)
-            qmdtest::SetImmutable(native, false);
-        ::chmod(native.c_str(), 0755);
-    };
-    const auto unlocked = qScopeGuard(unlock);
-    if (root ? !qmdtest::SetImmutable(native, true) : ::chmod(native.c_str(), 0555) != 0)
+    WritingTakenAway locked(product);
+    if (!locked.taken())
         QSKIP("cannot take writing away from the folder here");
     if (through == u"entry")
         Preferences::setText(m_store.contents, Preferences::kXPlanePath, folder);
@@ -592,7 +614,7 @@ void SettingsPageTest::aLibraryFolderThatCannotBeUsedIsToldAndKeepsThePageOpen()
     // Told with the system's reason, the page left open, and nothing written
     // in the folder.
     const QString message = App::processParameterizedString(Text::App::kErrorLibraryFolderNotUsable(),
-                                                             {product, qt_error_string(root ? EPERM : EACCES)});
+                                                             {product, qt_error_string(locked.refusal())});
     QCOMPARE(m_messages, QStringList{message});
     QCOMPARE(page().txtXplaneFolder()->text(), folder);
     QCOMPARE(m_app->pQmdFolderItem(), product);
@@ -607,7 +629,7 @@ void SettingsPageTest::aLibraryFolderThatCannotBeUsedIsToldAndKeepsThePageOpen()
     QCOMPARE(m_messages, (QStringList{message, message}));
     QVERIFY(!wizard().pPanelCompleted()[3]);
     QVERIFY(!window().btnContinue()->isEnabled());
-    unlock();
+    locked.giveBack();
     setUpAgain();
     QCOMPARE(m_messages.size(), 2);
     verifyAccepted(folder);

@@ -699,15 +699,8 @@ TEST_F(InstallStageTest, AnInstallWritesOnlyIntoTheFolderTheComparisonRead)
     // The mounts are made in a mount namespace of this thread's own, which
     // the workers it starts share; it is left again at the end, and with it
     // every mount.
-    const int outside = ::open("/proc/self/ns/mnt", O_RDONLY | O_CLOEXEC);
-    const bool entered = outside >= 0 && qmdtest::EnterPrivateMountNamespace();
-    const auto leave = qScopeGuard([&] {
-        if (entered)
-            ::setns(outside, CLONE_NEWNS);
-        if (outside >= 0)
-            ::close(outside);
-    });
-    if (!entered)
+    const qmdtest::PrivateMountNamespace mounts;
+    if (!mounts.entered())
         GTEST_SKIP() << "no mount namespace of its own here (needs root)";
     // Disks are folders bound in place, so that what they hold can be looked
     // at once they are unmounted again.
@@ -848,15 +841,8 @@ TEST_F(InstallStageTest, AnInstallWritesOnlyIntoTheFolderTheComparisonRead)
 // what was put in place and the old "library.txt".
 TEST_F(InstallStageTest, ARunWhoseLibraryDiskGoesMidwayEndsInAFailure)
 {
-    const int outside = ::open("/proc/self/ns/mnt", O_RDONLY | O_CLOEXEC);
-    const bool entered = outside >= 0 && qmdtest::EnterPrivateMountNamespace();
-    const auto leave = qScopeGuard([&] {
-        if (entered)
-            ::setns(outside, CLONE_NEWNS);
-        if (outside >= 0)
-            ::close(outside);
-    });
-    if (!entered)
+    const qmdtest::PrivateMountNamespace mounts;
+    if (!mounts.entered())
         GTEST_SKIP() << "no mount namespace of its own here (needs root)";
     const QString disk = work.path() + QStringLiteral("/disk");
     writeFile(disk, QStringLiteral("objects/town/house.obj"), "an older house");
@@ -871,7 +857,7 @@ TEST_F(InstallStageTest, ARunWhoseLibraryDiskGoesMidwayEndsInAFailure)
     const QString drop = QStringLiteral("repository") + crane + QStringLiteral(".zip.drop");
     site->write(drop, "PK");
 
-    // The driver shares this thread's mounts.
+    // The driver shares this thread's mount namespace.
     QProcess driver;
     driver.setProgram(QStringLiteral(QMD_INSTALL_DRIVER));
     driver.setArguments({site->settings().downloadHost.toString(), site->settings().extraCaFile, product,

@@ -257,17 +257,16 @@ TEST_F(LibraryDefinitionTest, NoLinkInsideTheProductFolderIsFollowed)
 // reached through a link that stays takes it as ever.
 TEST_F(LibraryDefinitionTest, AFolderThatChangedAfterTheComparisonGetsNoDefinition)
 {
-    enum class Change { None, Moved, Replaced, LinkInPlace };
     const struct {
         const char* name;
-        Change change;
+        FolderChange change;
         bool throughLink; // root a link to the library's folder
     } cases[] = {
-        {"unchanged", Change::None, false},
-        {"reached through a link that stays", Change::None, true},
-        {"moved away", Change::Moved, false},
-        {"another folder in its place", Change::Replaced, false},
-        {"a link to another folder in its place", Change::LinkInPlace, false},
+        {"unchanged", FolderChange::None, false},
+        {"reached through a link that stays", FolderChange::None, true},
+        {"moved away", FolderChange::Moved, false},
+        {"another folder in its place", FolderChange::Replaced, false},
+        {"a link to another folder in its place", FolderChange::LinkInPlace, false},
     };
     const QString library = work.path() + QStringLiteral("/disk/Quillmandrel");
     const QString moved = work.path() + QStringLiteral("/moved");
@@ -288,17 +287,10 @@ TEST_F(LibraryDefinitionTest, AFolderThatChangedAfterTheComparisonGetsNoDefiniti
             ASSERT_TRUE(QFile::link(library, root));
         }
         const ComparedFolder compared = ComparedFolder::record(root);
-        if (c.change != Change::None) {
-            ASSERT_TRUE(QDir().rename(root, moved));
-        }
-        if (c.change == Change::Replaced) {
-            ASSERT_TRUE(QDir().mkpath(root));
-        } else if (c.change == Change::LinkInPlace) {
-            ASSERT_TRUE(QFile::link(other, root));
-        }
+        ASSERT_TRUE(changeFolder(root, c.change, moved, other));
 
         const QList<InstallFailure> failures = LibraryDefinition(settings(), &compared).build();
-        if (c.change == Change::None) {
+        if (c.change == FolderChange::None) {
             EXPECT_EQ(failures, QList<InstallFailure>());
             EXPECT_EQ(partialsIn(readFile(folder + QStringLiteral("/library.txt"))),
                       (QStringList{"header.txt", "seasonal_xplane.txt", "library.txt", "backup_library.txt"}));
@@ -309,7 +301,7 @@ TEST_F(LibraryDefinitionTest, AFolderThatChangedAfterTheComparisonGetsNoDefiniti
         EXPECT_EQ(readFile(moved + QStringLiteral("/library.txt")), QByteArray("an older definition"));
         EXPECT_FALSE(exists(moved + QStringLiteral("/quillmandrel")));
         EXPECT_EQ(entriesBelow(other), QStringList());
-        if (c.change == Change::Replaced) {
+        if (c.change == FolderChange::Replaced) {
             EXPECT_EQ(entriesBelow(root), QStringList());
         }
     }

@@ -164,19 +164,18 @@ TEST_F(LibraryFileArchiveTest, APlaceOutsideTheProductFolderIsNeverMade)
 // the file as ever.
 TEST_F(LibraryFileArchiveTest, AProductFolderThatChangedAfterTheComparisonGetsNothing)
 {
-    enum class Change { None, Moved, Replaced, LinkInPlace };
     const struct {
         const char* name;
-        Change change;
+        FolderChange change;
         bool throughLink; // the product folder a link to the library's folder
         Kind kind;
     } cases[] = {
-        {"unchanged", Change::None, false, Kind::Installed},
-        {"reached through a link that stays", Change::None, true, Kind::Installed},
-        {"moved away", Change::Moved, false, Kind::FolderChanged},
-        {"replaced by another folder", Change::Replaced, false, Kind::FolderChanged},
-        {"a link to another folder in its place", Change::LinkInPlace, false, Kind::FolderChanged},
-        {"its link led to another folder", Change::LinkInPlace, true, Kind::FolderChanged},
+        {"unchanged", FolderChange::None, false, Kind::Installed},
+        {"reached through a link that stays", FolderChange::None, true, Kind::Installed},
+        {"moved away", FolderChange::Moved, false, Kind::FolderChanged},
+        {"replaced by another folder", FolderChange::Replaced, false, Kind::FolderChanged},
+        {"a link to another folder in its place", FolderChange::LinkInPlace, false, Kind::FolderChanged},
+        {"its link led to another folder", FolderChange::LinkInPlace, true, Kind::FolderChanged},
     };
     const QString archive = writeFile(work.path(), QStringLiteral("received.zip"),
                                       QByteArray::fromStdString(archiveOf({{.name = "oak.obj", .data = kOak.toStdString()}})));
@@ -197,18 +196,8 @@ TEST_F(LibraryFileArchiveTest, AProductFolderThatChangedAfterTheComparisonGetsNo
         }
 
         const LibraryFileArchive::Outcome outcome =
-            installFile(archive, QStringLiteral("/objects/trees/oak.obj"), kOak, [&] {
-                if (c.change == Change::None)
-                    return;
-                // The link itself goes; a folder is moved away.
-                const bool gone = c.throughLink ? QFile::remove(root) : QDir().rename(root, moved);
-                EXPECT_TRUE(gone);
-                if (c.change == Change::Replaced) {
-                    EXPECT_TRUE(QDir().mkpath(root));
-                } else if (c.change == Change::LinkInPlace) {
-                    EXPECT_TRUE(QFile::link(other, root));
-                }
-            });
+            installFile(archive, QStringLiteral("/objects/trees/oak.obj"), kOak,
+                        [&] { EXPECT_TRUE(changeFolder(root, c.change, moved, other)); });
 
         EXPECT_EQ(outcome.kind, c.kind);
         if (c.kind == Kind::Installed) {
@@ -221,7 +210,7 @@ TEST_F(LibraryFileArchiveTest, AProductFolderThatChangedAfterTheComparisonGetsNo
         EXPECT_EQ(readFile(compared + QStringLiteral("/objects/trees/oak.obj")), QByteArray("OBJ oak, release 1"));
         EXPECT_EQ(entriesBelow(compared), (QStringList{"/objects/", "/objects/trees/", "/objects/trees/oak.obj"}));
         EXPECT_EQ(entriesBelow(other), QStringList());
-        if (c.change == Change::Replaced) {
+        if (c.change == FolderChange::Replaced) {
             EXPECT_EQ(entriesBelow(root), QStringList());
         }
     }

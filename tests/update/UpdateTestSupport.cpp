@@ -8,6 +8,9 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 
@@ -103,6 +106,18 @@ void collectEntries(const QByteArray& root, const QByteArray& relative, QList<QB
 }
 
 } // namespace
+
+bool changeFolder(const QString& path, FolderChange change, const QString& moved, const QString& other)
+{
+    if (change == FolderChange::None)
+        return true;
+    const bool gone = QFileInfo(path).isSymLink() ? QFile::remove(path) : QDir().rename(path, moved);
+    if (change == FolderChange::Replaced)
+        return gone && QDir().mkpath(path);
+    if (change == FolderChange::LinkInPlace)
+        return gone && QFile::link(other, path);
+    return gone;
+}
 
 QStringList entriesBelow(const QString& root)
 {

@@ -46,6 +46,16 @@ bool exists(const QString& path);
 // Every file and link below root as "/relative/path", folders as
 // "/relative/folder/", in byte order.
 QStringList entriesBelow(const QString& root);
+// How a product folder changes after the comparison read it.
+enum class FolderChange {
+    None,
+    Moved,       // moved away (a link is removed), nothing in its place
+    Replaced,    // moved away, and a new empty folder in its place
+    LinkInPlace, // moved away, and a link to another folder in its place
+};
+// Changes the folder at path so: a folder is moved to moved; other is the
+// folder a link in its place leads to. Whether every step was made.
+bool changeFolder(const QString& path, FolderChange change, const QString& moved, const QString& other);
 // Upper-case hexadecimal MD5 of bytes.
 QString md5(const QByteArray& bytes);
 

@@ -272,6 +272,34 @@ inline bool EnterPrivateMountNamespace()
     return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
 }
 
+// The calling thread in a mount namespace of its own (and the threads it
+// starts meanwhile) for as long as the object lives; then back in the one
+// it was in, where none of its mounts are seen, and they go with the
+// namespace. entered() is false without the privilege to make one.
+class PrivateMountNamespace {
+public:
+    PrivateMountNamespace()
+        : mOutside(::open("/proc/self/ns/mnt", O_RDONLY | O_CLOEXEC))
+        , mEntered(mOutside >= 0 && EnterPrivateMountNamespace())
+    {
+    }
+    ~PrivateMountNamespace()
+    {
+        if (mEntered)
+            ::setns(mOutside, CLONE_NEWNS);
+        if (mOutside >= 0)
+            ::close(mOutside);
+    }
+    PrivateMountNamespace(const PrivateMountNamespace&) = delete;
+    PrivateMountNamespace& operator=(const PrivateMountNamespace&) = delete;
+
+    bool entered() const { return mEntered; }
+
+private:
+    int mOutside;
+    bool mEntered;
+};
+
 // Sets or clears the immutable attribute of the file or folder at path (as
 // chattr +i does: nothing in such a folder can be made, renamed or removed,
 // by root neither); false where the file system or the user cannot.
