@@ -524,7 +524,9 @@ TEST(FolderManifestDSF, GathersTheObjectsOfTheSceneryFiles)
 // link so named too, and a name in UTF-8 as before.
 TEST(FolderManifestDSF, ReadsPackagesAndFilesWhoseNamesAreNotUtf8)
 {
-    QTemporaryDir scratch;
+    // Removed by the names' bytes, which QTemporaryDir cannot do.
+    const qmdtest::TempFolder folder;
+    const QDir scratch(QString::fromStdString(folder.Path()));
     const QString xp = scratch.path() + "/X-Plane 12";
     const QString scenery = xp + "/Custom Scenery";
     writeFile(scenery, DiskPath::text("Flughafen M\xfcnchen/Earth nav data/+40+010/+48+011.dsf"),

@@ -6,6 +6,8 @@
 
 #include "ManifestTestSupport.h"
 
+#include "../zip/platform/PlatformTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
@@ -175,8 +177,9 @@ TEST(FolderManifestGather, ANameWithAColonNeverStandsForTheFileWithASlashInItsPl
 // their keys and compare as before.
 TEST(FolderManifestGather, ANameThatIsNotUtf8IsKeyedByItsOwnBytesAndIsNoneOfTheReleasesFiles)
 {
-    QTemporaryDir scratch;
-    const QString root = scratch.path() + "/Quillmandrel";
+    // Removed by the names' bytes, which QTemporaryDir cannot do.
+    const qmdtest::TempFolder scratch;
+    const QString root = QString::fromStdString(scratch.Path()) + "/Quillmandrel";
     const QList<std::pair<QByteArray, QByteArray>> files = {
         {"objects/M\xfcnchen.obj", "muenchen"},          // Latin-1
         {"objects/M\xc3\xbcnchen.obj", "muenchen, new"}, // the same name in UTF-8
