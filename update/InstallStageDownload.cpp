@@ -113,10 +113,7 @@ void InstallStage::filePlaced(const LibraryFileArchive::Outcome& outcome)
     using Kind = LibraryFileArchive::Outcome::Kind;
     if (outcome.kind == Kind::NoPlace || outcome.kind == Kind::FolderChanged) {
         QFile::remove(m_request.file);
-        if (outcome.kind == Kind::NoPlace)
-            stop();
-        else
-            stop(folderChanged());
+        stop(outcome.kind == Kind::NoPlace ? StatusMessage::text(MessageKey::kErrorWritingFile) : folderChanged());
         return;
     }
     if (outcome.kind == Kind::Failed) {

@@ -39,45 +39,47 @@ LibraryDefinition::LibraryDefinition(LibrarySettings settings, const ComparedFol
 {
 }
 
-std::optional<NoFollowFolder> LibraryDefinition::openProductFolder(int& error) const
+LibraryDefinition::Product LibraryDefinition::openProductFolder() const
 {
-    if (!m_compared)
-        return NoFollowFolder::open(m_settings.productFolder, {}, false, error);
+    Product product;
+    if (!m_compared) {
+        product.folder = NoFollowFolder::open(m_settings.productFolder, {}, false, product.error);
+        return product;
+    }
     // The folder the comparison read, made by the install stage if it was
     // missing then; one that refuses the user still serves to read.
     ComparedFolder compared = *m_compared;
-    std::optional<NoFollowFolder> product;
-    if (compared.open(false, product, error) == ComparedFolder::Found::Changed)
-        error = 0;
+    product.changed = compared.open(false, product.folder, product.error) == ComparedFolder::Found::Changed;
     return product;
+}
+
+InstallFailure LibraryDefinition::folderChanged() const
+{
+    return {QStringLiteral("/library.txt"),
+            StatusMessage::text(MessageKey::kErrorLibraryFolderChanged, {m_compared ? m_compared->path() : QString()})};
 }
 
 QList<InstallFailure> LibraryDefinition::build() const
 {
-    int productError = 0;
-    const std::optional<NoFollowFolder> product = openProductFolder(productError);
-    const InstallFailure changed{QStringLiteral("/library.txt"),
-                                 StatusMessage::text(MessageKey::kErrorLibraryFolderChanged,
-                                                     {m_compared ? m_compared->path() : QString()})};
-    if (!product && productError == 0)
-        return {changed};
-    const NoFollowFolder* folder = product ? &*product : nullptr;
-    QList<InstallFailure> failures = copyPlaceholders(folder, productError);
+    const Product product = openProductFolder();
+    if (product.changed)
+        return {folderChanged()};
+    QList<InstallFailure> failures = copyPlaceholders(product);
     InstallFailure incomplete;
-    const std::optional<QByteArray> text = compose(folder, productError, incomplete);
+    const std::optional<QByteArray> text = compose(product, incomplete);
     if (!text) {
         failures.append(incomplete);
         return failures;
     }
-    int error = productError;
-    if (product) {
-        FileReplacement libraryFile(product->fd(), QStringLiteral("library.txt"));
+    int error = product.error;
+    if (product.folder) {
+        FileReplacement libraryFile(product.folder->fd(), QStringLiteral("library.txt"));
         // To the disk before the rename: X-Plane reads it, and nothing
         // checks it the way the scan checks library files.
         if (libraryFile.write(*text) && libraryFile.sync()) {
             // Put in place only where the comparison's folder still is.
             if (m_compared && !m_compared->holds()) {
-                failures.append(changed);
+                failures.append(folderChanged());
                 return failures;
             }
             if (libraryFile.commit(false))
@@ -91,27 +93,28 @@ QList<InstallFailure> LibraryDefinition::build() const
 
 QList<InstallFailure> LibraryDefinition::copyPlaceholders() const
 {
-    int productError = 0;
-    const std::optional<NoFollowFolder> product = openProductFolder(productError);
-    return copyPlaceholders(product ? &*product : nullptr, productError);
+    const Product product = openProductFolder();
+    if (product.changed)
+        return {folderChanged()};
+    return copyPlaceholders(product);
 }
 
-QList<InstallFailure> LibraryDefinition::copyPlaceholders(const NoFollowFolder* product, int productError) const
+QList<InstallFailure> LibraryDefinition::copyPlaceholders(const Product& product) const
 {
     QList<InstallFailure> failures;
     const QString objects = QStringLiteral("/") + QLatin1String(kObjectFolder);
-    int error = productError;
+    int error = product.error;
     const std::optional<NoFollowFolder> target =
-        product ? NoFollowFolder::below(product->fd(), {QLatin1String(kObjectFolder)}, NoFollowFolder::Missing::Make,
-                                        error)
-                : std::nullopt;
+        product.folder ? NoFollowFolder::below(product.folder->fd(), {QLatin1String(kObjectFolder)},
+                                               NoFollowFolder::Missing::Make, error)
+                       : std::nullopt;
     if (!target) {
         failures.append(writeFailure(objects, error));
         return failures;
     }
     const bool visible = is(m_settings.backupLibraries, "visible");
     const std::optional<NoFollowFolder> source = NoFollowFolder::below(
-        product->fd(),
+        product.folder->fd(),
         {QStringLiteral("placeholders"), visible ? QStringLiteral("visible") : QStringLiteral("invisible")},
         NoFollowFolder::Missing::Fail, error);
 
@@ -137,14 +140,14 @@ QList<InstallFailure> LibraryDefinition::copyPlaceholders(const NoFollowFolder* 
     return failures;
 }
 
-std::optional<QByteArray> LibraryDefinition::readPartial(const NoFollowFolder* product, int productError,
-                                                         const QString& name, int& error) const
+std::optional<QByteArray> LibraryDefinition::readPartial(const Product& product, const QString& name,
+                                                         int& error) const
 {
-    error = productError;
+    error = product.error;
     const std::optional<NoFollowFolder> partials =
-        product ? NoFollowFolder::below(product->fd(), {QStringLiteral("partials")}, NoFollowFolder::Missing::Fail,
-                                        error)
-                : std::nullopt;
+        product.folder ? NoFollowFolder::below(product.folder->fd(), {QStringLiteral("partials")},
+                                               NoFollowFolder::Missing::Fail, error)
+                       : std::nullopt;
     if (!partials)
         return std::nullopt;
     return partials->readFile(name, kMaxPartialSize, error);
@@ -153,26 +156,27 @@ std::optional<QByteArray> LibraryDefinition::readPartial(const NoFollowFolder* p
 QByteArray LibraryDefinition::getPartial(const QString& name) const
 {
     int error = 0;
-    const std::optional<NoFollowFolder> product = openProductFolder(error);
-    return readPartial(product ? &*product : nullptr, error, name, error).value_or(QByteArray());
+    return readPartial(openProductFolder(), name, error).value_or(QByteArray());
 }
 
 std::optional<QByteArray> LibraryDefinition::compose(InstallFailure& failure) const
 {
-    int productError = 0;
-    const std::optional<NoFollowFolder> product = openProductFolder(productError);
-    return compose(product ? &*product : nullptr, productError, failure);
+    const Product product = openProductFolder();
+    if (product.changed) {
+        failure = folderChanged();
+        return std::nullopt;
+    }
+    return compose(product, failure);
 }
 
-std::optional<QByteArray> LibraryDefinition::compose(const NoFollowFolder* product, int productError,
-                                                     InstallFailure& failure) const
+std::optional<QByteArray> LibraryDefinition::compose(const Product& product, InstallFailure& failure) const
 {
     // The partials every definition takes. Without one (the downloads of a
     // first install onto a full disk stored none) X-Plane would get a
     // definition without its header or its exports.
     const auto required = [&](const QString& name) -> std::optional<QByteArray> {
         int error = 0;
-        std::optional<QByteArray> partial = readPartial(product, productError, name, error);
+        std::optional<QByteArray> partial = readPartial(product, name, error);
         if (!partial) {
             failure = {QStringLiteral("/library.txt"),
                        StatusMessage::text(MessageKey::kError,
@@ -183,7 +187,7 @@ std::optional<QByteArray> LibraryDefinition::compose(const NoFollowFolder* produ
     // The others a setting chooses, which a release may lack.
     const auto optional = [&](const QString& name) {
         int error = 0;
-        return readPartial(product, productError, name, error).value_or(QByteArray());
+        return readPartial(product, name, error).value_or(QByteArray());
     };
     std::optional<QByteArray> text = required(QStringLiteral("header.txt"));
     if (!text)

@@ -74,15 +74,20 @@ public:
     QByteArray getPartial(const QString& name) const;
 
 private:
-    // The product folder, open; none with error set when it cannot be had.
-    std::optional<NoFollowFolder> openProductFolder(int& error) const;
-    // The same steps inside the product folder open as product (none: it
-    // could not be opened, for errno productError).
-    QList<InstallFailure> copyPlaceholders(const NoFollowFolder* product, int productError) const;
-    std::optional<QByteArray> compose(const NoFollowFolder* product, int productError, InstallFailure& failure) const;
+    // The product folder as the steps find it.
+    struct Product {
+        std::optional<NoFollowFolder> folder; // open, when it can be had
+        int error = 0;                        // else why not
+        bool changed = false;                 // not the folder the comparison read
+    };
+    Product openProductFolder() const;
+    // "wndMain.kErrorLibraryFolderChanged" for "library.txt".
+    InstallFailure folderChanged() const;
+    // The same steps inside the product folder found.
+    QList<InstallFailure> copyPlaceholders(const Product& product) const;
+    std::optional<QByteArray> compose(const Product& product, InstallFailure& failure) const;
     // The bytes of the partial called name, or none with error set.
-    std::optional<QByteArray> readPartial(const NoFollowFolder* product, int productError, const QString& name,
-                                          int& error) const;
+    std::optional<QByteArray> readPartial(const Product& product, const QString& name, int& error) const;
 
     LibrarySettings m_settings;
     const ComparedFolder* m_compared;

@@ -27,35 +27,40 @@ std::optional<NoFollowFolder> NoFollowFolder::below(int rootFd, const QStringLis
             return std::nullopt;
         }
     }
-    FileDescriptor folder(::fcntl(rootFd, F_DUPFD_CLOEXEC, 0));
-    if (!folder.IsValid()) {
-        error = errno;
-        return std::nullopt;
+    // The root itself is taken again only when it is the folder asked for.
+    FileDescriptor folder;
+    if (components.isEmpty()) {
+        folder = FileDescriptor(::fcntl(rootFd, F_DUPFD_CLOEXEC, 0));
+        if (!folder.IsValid()) {
+            error = errno;
+            return std::nullopt;
+        }
     }
     for (const QString& component : components) {
+        const int at = folder.IsValid() ? folder.Get() : rootFd;
         const QByteArray name = DiskPath::bytes(component);
-        int fd = ::openat(folder.Get(), name.constData(), UpdatePrivate::kFolderFlags);
+        int fd = ::openat(at, name.constData(), UpdatePrivate::kFolderFlags);
         if (fd < 0 && errno == ENOENT && missing != Missing::Fail) {
             const FolderSpelling::Outcome spelling = missing == Missing::MakeOrRespell
-                ? FolderSpelling::converge(folder.Get(), component)
+                ? FolderSpelling::converge(at, component)
                 : FolderSpelling::Outcome::Missing;
             if (spelling == FolderSpelling::Outcome::Link) {
                 error = ELOOP;
                 return std::nullopt;
             }
-            if (spelling == FolderSpelling::Outcome::Missing && ::mkdirat(folder.Get(), name.constData(), 0777) != 0
+            if (spelling == FolderSpelling::Outcome::Missing && ::mkdirat(at, name.constData(), 0777) != 0
                 && errno != EEXIST) {
                 error = errno;
                 return std::nullopt;
             }
-            fd = ::openat(folder.Get(), name.constData(), UpdatePrivate::kFolderFlags);
+            fd = ::openat(at, name.constData(), UpdatePrivate::kFolderFlags);
         }
         if (fd < 0) {
             error = errno;
             // O_NOFOLLOW with O_DIRECTORY tells a link from a file no better
             // than ENOTDIR.
             struct stat st {};
-            if (error == ENOTDIR && ::fstatat(folder.Get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
+            if (error == ENOTDIR && ::fstatat(at, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
                 && S_ISLNK(st.st_mode))
                 error = ELOOP;
             return std::nullopt;
