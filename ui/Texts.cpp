@@ -108,6 +108,7 @@ std::span<const LocalizedText *const> all()
     &wndMain::kErrorWritingFile,
     &wndMain::kErrorDeletingFile,
     &wndMain::kErrorLibraryFolderChanged,
+    &wndMain::kErrorNotCompared,
     &wndMain::kInstallIncomplete1,
     &wndMain::kInstallIncomplete2,
     &wndConfirmLicense::kWindowTitle,

@@ -141,6 +141,9 @@ inline constexpr LocalizedText kErrorDeletingFile{"wndMain.kErrorDeletingFile", 
 // The library folder's path no longer leads to the folder the files were
 // compared in: a disk gone or mounted over it, the folder deleted or replaced.
 inline constexpr LocalizedText kErrorLibraryFolderChanged{"wndMain.kErrorLibraryFolderChanged", QT_TRANSLATE_NOOP("wndMain.kErrorLibraryFolderChanged", "The library folder \"${1}\" has changed since the files were compared: it is gone, or another folder or disk is in its place. Nothing more was installed. Please check the disk that holds it, then run this installer again.")};
+// The Install or Summary page reached without a comparison of the library
+// with the release: nothing was fetched, deleted or written.
+inline constexpr LocalizedText kErrorNotCompared{"wndMain.kErrorNotCompared", QT_TRANSLATE_NOOP("wndMain.kErrorNotCompared", "The library was not compared with the release on the server, so nothing was installed.")};
 inline constexpr LocalizedText kInstallIncomplete1{"wndMain.kInstallIncomplete1", QT_TRANSLATE_NOOP("wndMain.kInstallIncomplete1", "Installation Incomplete")};
 inline constexpr LocalizedText kInstallIncomplete2{"wndMain.kInstallIncomplete2", QT_TRANSLATE_NOOP("wndMain.kInstallIncomplete2", "Your Quillmandrel installation is not fully up to date: ${1} files could not be installed or deleted, as listed below. Please run this installer again later to finish it.")};
 } // namespace wndMain

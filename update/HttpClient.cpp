@@ -148,10 +148,27 @@ void HttpClient::get(const QUrl& address, const QString& file)
     if (!transfer->file.IsValid()) {
         const int why = errno;
         const QString reason = QStringLiteral("Creating the download file failed: ") + UpdatePrivate::systemMessage(why);
-        QMetaObject::invokeMethod(this, [this, reason, why] { emitError(reason, why); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, reason, why, cancelled = m_cancelled] {
+                if (cancelled == m_cancelled)
+                    emitError(reason, why);
+            },
+            Qt::QueuedConnection);
         return;
     }
     enqueue(std::move(transfer));
+}
+
+void HttpClient::cancel()
+{
+    ++m_cancelled;
+    m_silence.stop();
+    m_requestSent = false;
+    dropConnection();
+    for (const auto& transfer : m_queue)
+        removeFile(*transfer);
+    m_queue.clear();
 }
 
 void HttpClient::enqueue(std::unique_ptr<Transfer> transfer)

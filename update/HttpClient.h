@@ -97,6 +97,10 @@ public:
     void get(const QUrl& address, const QString& file);
 
     int requestsInFlight() const { return int(m_queue.size()); }
+    // Drops every request made so far, the one on the wire too, and its
+    // connection: none of them ends in an event, and a download's file is
+    // removed. Requests made after it go as usual.
+    void cancel();
 
     // While error() is emitted because a download's file could not be
     // created or written: the system's errno why (a full disk, a read-only
@@ -172,6 +176,8 @@ private:
     qint64 m_maximumBodySize = 0;
     int m_writeError = 0;
     bool m_proxyRefusedCredentials = false;
+    // Counts cancel(): an event posted for a request before it is dropped.
+    quint64 m_cancelled = 0;
     std::deque<std::unique_ptr<Transfer>> m_queue; // the first is on the wire
     QSslSocket* m_socket = nullptr;
     QNetworkProxy m_socketProxy; // the connection's, or NoProxy, its credentials as given

@@ -122,6 +122,8 @@ public:
     // From start() until the stage has completed or stopped.
     bool isWorking() const { return m_state == State::Deleting || m_state == State::Downloading; }
     bool isStopped() const { return m_state == State::Stopped; }
+    // Once the stage has completed or stopped.
+    bool hasEnded() const { return m_state == State::Completed || m_state == State::Stopped; }
     // What the stage could not do, in the order it happened.
     const QList<InstallFailure>& failures() const { return m_failures; }
 

@@ -28,6 +28,8 @@ QUrl InstallerVersionCheck::address() const
 
 void InstallerVersionCheck::start()
 {
+    m_sockVersion.cancel();
+    m_page = m_wizard.currentPage();
     m_wizard.enableBack(0);
     m_wizard.enableContinue(0);
     m_wizard.showWheel(ProgressWheel::prgwCheckInstaller, true);
@@ -39,8 +41,15 @@ void InstallerVersionCheck::start()
     m_wizard.enableBack(-1);
 }
 
+bool InstallerVersionCheck::answersPageShown() const
+{
+    return m_wizard.currentPage() <= m_page;
+}
+
 void InstallerVersionCheck::sockVersion_PageReceived(const QUrl&, int status, const QByteArray& body)
 {
+    if (!answersPageShown())
+        return;
     m_wizard.showWheel(ProgressWheel::prgwCheckInstaller, false);
     m_wizard.showMessage(StatusLabel::txtInstallerVersionBodyText1,
                          StatusMessage::completed(MessageKey::kCheckingInstallerVersion));
@@ -66,6 +75,8 @@ void InstallerVersionCheck::sockVersion_PageReceived(const QUrl&, int status, co
 
 void InstallerVersionCheck::sockVersion_Error(const QString&)
 {
+    if (!answersPageShown())
+        return;
     // The wheel and the first line stay as they are.
     m_wizard.showMessage(StatusLabel::txtInstallerVersionBodyText2,
                          StatusMessage::text(MessageKey::kCouldntCheckInstallerVersion));

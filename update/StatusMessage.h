@@ -72,6 +72,8 @@ inline constexpr char kErrorWritingFile[] = "wndMain.kErrorWritingFile";
 inline constexpr char kErrorDeletingFile[] = "wndMain.kErrorDeletingFile";
 // The product folder's path leads elsewhere than to the folder compared.
 inline constexpr char kErrorLibraryFolderChanged[] = "wndMain.kErrorLibraryFolderChanged";
+// The Install or Summary page entered with no comparison's lists to go by.
+inline constexpr char kErrorNotCompared[] = "wndMain.kErrorNotCompared";
 inline constexpr char kInstallIncomplete1[] = "wndMain.kInstallIncomplete1";
 inline constexpr char kInstallIncomplete2[] = "wndMain.kInstallIncomplete2";
 
@@ -81,7 +83,7 @@ inline constexpr const char* kAll[] = {
     kCouldntCheckInstallerVersion, kCollectingLocalFileInformation, kDownloadingManifest, kErrorManifest, kError,
     kComparingLocalToRemote, kInstallUpToDate, kInstallOutOfDate, kDeletingFiles, kDeletedFiles, kNoFilesToDelete,
     kDownloadingFiles, kDownloadedFiles, kErrorHTTP, kExtractionFailed, kErrorWritingFile, kErrorDeletingFile,
-    kErrorLibraryFolderChanged, kInstallIncomplete1, kInstallIncomplete2,
+    kErrorLibraryFolderChanged, kErrorNotCompared, kInstallIncomplete1, kInstallIncomplete2,
 };
 } // namespace MessageKey
 

@@ -160,9 +160,23 @@ bool UpdateEngine::isInstalling() const
 
 void UpdateEngine::startInstall()
 {
-    if (!m_listsGiven || isWorking())
+    if (!m_listsGiven) {
+        // Nothing to go by: nothing is fetched or deleted, and the Summary
+        // (which would write "library.txt") is not offered. Back leads to
+        // a comparison run anew.
+        m_wizard.showMessage(StatusLabel::txtInstallBodyText2, StatusMessage::text(MessageKey::kErrorNotCompared));
+        m_wizard.setPanelCompleted(WizardPage::kLocalScan, false);
+        m_wizard.enableContinue(0);
+        m_wizard.enableBack(-1);
         return;
+    }
     m_installStage->start(m_pendingFiles, m_deletedFiles, m_comparedFolder, *m_serverManifest);
+}
+
+bool UpdateEngine::installDone() const
+{
+    return m_listsGiven
+        && (m_installStage->hasEnded() || (m_pendingFiles.isEmpty() && m_deletedFiles.isEmpty()));
 }
 
 void UpdateEngine::buildLibrary(const LibrarySettings& settings)
@@ -170,9 +184,15 @@ void UpdateEngine::buildLibrary(const LibrarySettings& settings)
     if (m_partialsInstallDone)
         return;
     m_partialsInstallDone = true;
-    // Into the folder the comparison read, where one did.
-    m_failures = m_installStage->failures()
-        + LibraryDefinition(settings, m_listsGiven ? &m_comparedFolder : nullptr).build();
+    if (installDone()) {
+        // Into the folder the comparison read.
+        m_failures = m_installStage->failures() + LibraryDefinition(settings, &m_comparedFolder).build();
+    } else {
+        // A definition written now would announce a library never brought
+        // up to date.
+        m_failures = m_installStage->failures();
+        m_failures.append({QStringLiteral("/library.txt"), StatusMessage::text(MessageKey::kErrorNotCompared)});
+    }
     if (m_failures.isEmpty())
         return;
     m_wizard.showMessage(StatusLabel::txtInstallBodyText211, StatusMessage::text(MessageKey::kInstallIncomplete1));

@@ -70,13 +70,17 @@ public:
     // earlier pass is still at work (the wizard's buttons are off then).
     void startLocalScan(const LocalScanInputs& inputs);
 
-    // Page 5, Install, entered uncompleted; ignored unless the last pass of
-    // page 4 ended in a comparison that gave its lists (not while a pass is
-    // at work, nor after one whose manifest failed), and after the stage
-    // has run.
+    // Page 5, Install, entered uncompleted; ignored after the stage has
+    // run. Unless the last pass of page 4 ended in a comparison that gave
+    // its lists (not while a pass is at work, nor after one whose manifest
+    // failed), nothing is installed: the page says so, Continue goes off
+    // and Back leads to page 4, uncompleted again.
     void startInstall();
     // Page 6, Summary, entered uncompleted: the first call of the run does
-    // the work, later ones nothing (pPartialsInstallDone).
+    // the work, later ones nothing (pPartialsInstallDone). Only after a
+    // comparison and the install it called for (none, when it found the
+    // library up to date) is "library.txt" written; otherwise nothing is,
+    // and the page lists it as not done.
     void buildLibrary(const LibrarySettings& settings);
 
     // Whether page 4's work is under way: the scan, the manifest request or
@@ -106,6 +110,9 @@ private:
     void checkFolderStructure();
     // The comparison's worker has ended: its result is taken and shown.
     void comparisonEnded();
+    // The last pass compared, and its lists have been installed (or there
+    // was nothing to install).
+    bool installDone() const;
 
     WizardReport& m_wizard;
     TemporaryFolder& m_temporary;

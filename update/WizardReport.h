@@ -50,6 +50,7 @@ struct InstallFailure {
 
 // Wizard page numbers the engine moves to.
 namespace WizardPage {
+inline constexpr int kLocalScan = 4;
 inline constexpr int kInstall = 5;
 inline constexpr int kSummary = 6;
 } // namespace WizardPage

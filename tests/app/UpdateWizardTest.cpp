@@ -20,6 +20,7 @@
 #include "PageInstallerVersion.h"
 #include "PageLocalScan.h"
 #include "PageSettings.h"
+#include "PathLabel.h"
 #include "PageSummary.h"
 #include "SpinningWheel.h"
 #include "TestCatalogue.h"
@@ -213,6 +214,8 @@ private slots:
 
     void versionCheck_data();
     void versionCheck();
+    void aLateVersionAnswerChangesOnlyItsOwnPage_data();
+    void aLateVersionAnswerChangesOnlyItsOwnPage();
     void comparison_data();
     void comparison();
     void anUpToDateLibraryGoesStraightToSummary();
@@ -548,6 +551,68 @@ void UpdateWizardTest::versionCheck()
         click(window().btnContinue());
         QCOMPARE(wizard().currentPage(), 3);
     }
+}
+
+void UpdateWizardTest::aLateVersionAnswerChangesOnlyItsOwnPage_data()
+{
+    QTest::addColumn<int>("page"); // where the user waits when the answer would come
+
+    QTest::newRow("on Settings, with no X-Plane folder") << 3;
+    QTest::newRow("on Compare, while the list of files is fetched") << 4;
+}
+
+// The server holds the version text back. The user goes Back and Continue on
+// Installer Version, which checks again; the page completes once a check
+// has failed, and the user goes on. No answer of the version check may then
+// complete the page the user waits on: Continue stays off on a Settings page
+// without an X-Plane folder, and on Compare, which has no lists yet.
+void UpdateWizardTest::aLateVersionAnswerChangesOnlyItsOwnPage()
+{
+    QFETCH(int, page);
+
+    publish();
+    m_site->write(QStringLiteral("versioninfo/installerversion.txt.stall"), {});
+    m_site->write(QStringLiteral("manifest.xml.zip.stall"), {});
+    setUpLibrary(Library::EmptyFolder);
+    if (page == 3)
+        Preferences::setText(m_store.contents, Preferences::kXPlanePath, m_work->path() + QStringLiteral("/elsewhere"));
+    open(m_site->settings());
+    engine().sockVersion().setTransferTimeout(std::chrono::seconds(1));
+
+    toInstallerVersion();
+    click(window().btnBack());
+    QCOMPARE(wizard().currentPage(), 1);
+    click(window().btnContinue());
+    QCOMPARE(wizard().currentPage(), 2);
+    QVERIFY(!window().btnContinue()->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(wizard().pPanelCompleted().value(2), kTimeout);
+    QCOMPARE(versionPage()->txtInstallerVersionBodyText2()->text(),
+             QStringLiteral("The installer version couldn't be checked, continuing anyway\u2026"));
+
+    click(window().btnContinue());
+    QCOMPARE(wizard().currentPage(), 3);
+    if (page == 4) {
+        click(window().btnContinue());
+        QCOMPARE(wizard().currentPage(), 4);
+        QTRY_VERIFY_WITH_TIMEOUT(!scanPage()->txtLocalScanBodyText2()->text().isEmpty(), kTimeout);
+    } else {
+        QCOMPARE(window().pageSettings()->txtXplaneFolder()->text(), QStringLiteral("[Not Set]"));
+    }
+    QVERIFY(!window().btnContinue()->isEnabled());
+
+    // Every version request has ended, one way or another.
+    QTRY_COMPARE_WITH_TIMEOUT(engine().sockVersion().requestsInFlight(), 0, kTimeout);
+    QTest::qWait(100);
+    QCOMPARE(wizard().currentPage(), page);
+    QVERIFY(!wizard().pPanelCompleted().value(page));
+    QVERIFY(!window().btnContinue()->isEnabled());
+    if (page == 4) {
+        QCOMPARE(lines().at(1),
+                 QStringLiteral("Connecting to the server and downloading the list of available files\u2026"));
+        QVERIFY(engine().isWorking());
+        QVERIFY(!engine().isInstalling());
+    }
+    QCOMPARE(m_site->requests().filter(QStringLiteral("/repository/")), QStringList());
 }
 
 void UpdateWizardTest::comparison_data()

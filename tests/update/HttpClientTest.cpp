@@ -695,4 +695,46 @@ TEST_F(HttpClientTest, EachQueuedRequestEndsInOneEventOfItsOwn)
     }
 }
 
+// cancel() drops every request made so far, the one the server keeps
+// waiting on the wire, those queued behind it and one whose file could not
+// even be made: none ends in an event, and a download's file is removed. A
+// request made afterwards is answered as usual.
+TEST_F(HttpClientTest, CancelDropsEveryRequestWithoutAnEvent)
+{
+    site->write(QStringLiteral("answer.txt"), "the answer");
+    site->write(QStringLiteral("waiting.txt"), "never sent");
+    site->write(QStringLiteral("waiting.txt.stall"), {});
+    const QString download = downloads.path() + QStringLiteral("/waiting.txt");
+    const QString existing = downloads.path() + QStringLiteral("/existing.txt");
+    QFile(existing).open(QIODevice::WriteOnly);
+    HttpClient client(site->settings());
+    QStringList events;
+    QObject context;
+    QObject::connect(&client, &HttpClient::pageReceived, &context,
+                     [&](const QUrl& address, int status, const QByteArray& body) {
+                         events << QStringLiteral("%1 %2 %3").arg(address.path()).arg(status).arg(QString::fromUtf8(body));
+                     });
+    QObject::connect(&client, &HttpClient::fileReceived, &context,
+                     [&](const QUrl& address, int, const QString&) { events << address.path(); });
+    QObject::connect(&client, &HttpClient::error, &context, [&](const QString& reason) { events << reason; });
+
+    client.get(at(u"/waiting.txt", site->settings()), download);
+    client.get(at(u"/answer.txt", site->settings()));
+    // Long enough for the first request to be on the wire.
+    waitUntil([] { return false; }, 500ms);
+    ASSERT_TRUE(QFileInfo::exists(download));
+    ASSERT_EQ(client.requestsInFlight(), 2);
+    // Its failure is told from the event loop, which it does not reach.
+    client.get(at(u"/answer.txt", site->settings()), existing);
+    client.cancel();
+    EXPECT_EQ(client.requestsInFlight(), 0);
+    EXPECT_FALSE(QFileInfo::exists(download));
+    EXPECT_TRUE(QFileInfo::exists(existing)); // never the client's
+
+    client.get(at(u"/answer.txt", site->settings()));
+    ASSERT_TRUE(waitUntil([&] { return client.requestsInFlight() == 0; }));
+    waitUntil([] { return false; }, 300ms);
+    EXPECT_EQ(events, QStringList{at(u"/answer.txt", site->settings()).path() + QStringLiteral(" 200 the answer")});
+}
+
 } // namespace

@@ -95,8 +95,9 @@ int main(int argc, char** argv)
         while (engine.isInstalling())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
-    // An install that never began left page 5 without a line.
-    const bool installed = wizard.page != 5 || !wizard.line2.key.isEmpty();
+    // An install that never began (no lists to go by) tells what page 4
+    // ended with.
+    const bool installed = wizard.page != 5 || engine.installStage().hasEnded();
     std::cout << written(installed ? wizard.line2 : wizard.manifestLine) << '\n';
     if (wizard.page != WizardPage::kSummary) {
         for (const InstallFailure& failure : engine.installStage().failures())

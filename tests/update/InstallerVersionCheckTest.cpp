@@ -4,6 +4,9 @@
 
 #include "UpdateTestSupport.h"
 
+#include <QCoreApplication>
+#include <QFile>
+
 namespace {
 
 using namespace UpdateTest;
@@ -110,6 +113,72 @@ TEST_F(InstallerVersionCheckTest, APreReleaseAsksForTheDevelopmentVersionAndTheA
               StatusMessage::text(MessageKey::kInstallerVersionUpToDate));
     EXPECT_TRUE(wizard.completed.value(1));
     EXPECT_FALSE(wizard.completed.contains(2));
+}
+
+// Entering the page again (Back, then Continue) while the server keeps the
+// first request waiting: the new request goes at once instead of waiting
+// behind the first, and its answer alone completes the page; nothing comes
+// of the first one afterwards.
+TEST_F(InstallerVersionCheckTest, EnteringThePageAgainDropsTheRequestStillInFlight)
+{
+    site->write(QStringLiteral("versioninfo/installerversion.txt"), "2.7.0");
+    const QString stall = site->write(QStringLiteral("versioninfo/installerversion.txt.stall"), {});
+    HttpClient sockVersion(site->settings());
+    InstallerVersionCheck versionCheck(wizard, sockVersion, site->settings(), InstallerBuild{});
+    versionCheck.start();
+    // Long enough for the first request to be on the wire.
+    waitUntil([] { return false; }, 500ms);
+    wizard.page = 1;
+    wizard.page = 2;
+    ASSERT_TRUE(QFile::remove(stall));
+    versionCheck.start();
+    // Well before the first request could time out.
+    ASSERT_TRUE(waitUntil([&] { return wizard.completed.value(2); }));
+    EXPECT_EQ(wizard.label(StatusLabel::txtInstallerVersionBodyText2),
+              StatusMessage::text(MessageKey::kInstallerVersionUpToDate));
+    EXPECT_EQ(sockVersion.requestsInFlight(), 0);
+    const qsizetype reported = wizard.log.size();
+    waitUntil([] { return false; }, 300ms);
+    EXPECT_EQ(wizard.log.size(), reported);
+    EXPECT_EQ(wizard.log.filter(QStringLiteral("enableContinue(-1)")).size(), 1);
+}
+
+// The check's answer completes its own page, or one before it the user went
+// back to; a page after it can only be reached through that answer, so an
+// answer that finds one shown (however the wizard got there) changes
+// nothing: neither that page nor the buttons nor the check's lines.
+TEST_F(InstallerVersionCheckTest, AnAnswerThatFindsALaterPageShownChangesNothing)
+{
+    site->write(QStringLiteral("versioninfo/installerversion.txt"), "2.7.0");
+    const struct {
+        const char* name;
+        bool answered; // else the server keeps it waiting until the request times out
+        int page;      // shown when the answer comes
+    } cases[] = {
+        {"an answer on Settings", true, 3},
+        {"an answer on Compare", true, 4},
+        {"no answer, on Compare", false, 4},
+        {"an answer on Install", true, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wizard = RecordingWizard();
+        wizard.page = 2;
+        const QString stall = c.answered ? QString() : site->write(QStringLiteral("versioninfo/installerversion.txt.stall"), {});
+        HttpClient sockVersion(site->settings());
+        sockVersion.setTransferTimeout(300ms);
+        InstallerVersionCheck versionCheck(wizard, sockVersion, site->settings(), InstallerBuild{});
+        versionCheck.start();
+        wizard.page = c.page;
+        const QStringList before = wizard.log;
+        ASSERT_TRUE(waitUntil([&] { return sockVersion.requestsInFlight() == 0; }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(wizard.log, before);
+        EXPECT_TRUE(wizard.completed.isEmpty());
+        if (!stall.isEmpty()) {
+            ASSERT_TRUE(QFile::remove(stall));
+        }
+    }
 }
 
 } // namespace

@@ -230,7 +230,10 @@ TEST_F(UpdateEngineTest, NoInstallAfterAFailedComparisonAndALaterPassFetchesTheM
     engine->startInstall();
     EXPECT_FALSE(engine->isInstalling());
     QCoreApplication::processEvents();
-    EXPECT_EQ(wizard.log, QStringList());
+    // The page says why, offers no way on to Summary, and Back leads to a
+    // comparison run anew.
+    EXPECT_EQ(wizard.log, (QStringList{"txtInstallBodyText2 = wndMain.kErrorNotCompared", "setPanelCompleted(4, false)",
+                                       "enableContinue(0)", "enableBack(-1)"}));
     EXPECT_EQ(readFile(product + QStringLiteral("/objects/gone.obj")), QByteArray("dropped by the release"));
     EXPECT_EQ(readFile(product + QStringLiteral("/objects/town/house.obj")), QByteArray("an older house"));
     EXPECT_EQ(site->requests().filter(QStringLiteral("/repository/")), QStringList());
@@ -250,6 +253,69 @@ TEST_F(UpdateEngineTest, NoInstallAfterAFailedComparisonAndALaterPassFetchesTheM
     EXPECT_EQ(wizard.page, 6);
     EXPECT_FALSE(QFileInfo::exists(product + QStringLiteral("/objects/gone.obj")));
     EXPECT_EQ(readFile(product + QStringLiteral("/objects/town/house.obj")), QByteArray("house"));
+}
+
+// "library.txt" is written on Summary only after a comparison and the
+// install it called for: Summary reached without them (the comparison never
+// run, failed, or its lists never installed) writes nothing, says the
+// installation is incomplete and lists the definition as not written,
+// instead of announcing a library fully up to date. What must keep working:
+// a library found up to date, and one installed, get their definition.
+TEST_F(UpdateEngineTest, TheSummaryWritesTheDefinitionOnlyAfterAComparisonAndItsInstall)
+{
+    enum class Pass { None, Failed, ListsNotInstalled, UpToDate, Installed };
+    const struct {
+        const char* name;
+        Pass pass;
+    } cases[] = {
+        {"no comparison", Pass::None},
+        {"a comparison that failed", Pass::Failed},
+        {"a comparison whose lists were not installed", Pass::ListsNotInstalled},
+        {"a library found up to date", Pass::UpToDate},
+        {"a library installed", Pass::Installed},
+    };
+    // The release holds the partials the definition is made of.
+    writeFile(library, QStringLiteral("partials/header.txt"), "A\n800\nLIBRARY\n");
+    writeFile(library, QStringLiteral("partials/library.txt"), "EXPORT lib/house.obj objects/town/house.obj\n");
+    makeServerTree(library, site->path());
+    const QByteArray manifest = readFile(site->path() + QStringLiteral("/manifest.xml.zip"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(product).removeRecursively();
+        copyLibraryToProduct();
+        if (c.pass == Pass::ListsNotInstalled || c.pass == Pass::Installed)
+            writeFile(product, QStringLiteral("objects/town/house.obj"), "an older house");
+        writeFile(product, QStringLiteral("library.txt"), "the definition in use");
+        site->write(QStringLiteral("manifest.xml.zip"), c.pass == Pass::Failed ? "not a zip archive" : manifest);
+        engine.reset();
+        wizard = RecordingWizard();
+        wizard.page = 4;
+        engine = std::make_unique<UpdateEngine>(wizard, site->settings(), InstallerBuild{}, temporary);
+        if (c.pass != Pass::None)
+            compare(inputs());
+        if (c.pass == Pass::Installed) {
+            wizard.page = 5;
+            engine->startInstall();
+            ASSERT_TRUE(waitUntil([&] { return !engine->isInstalling(); }));
+        }
+        ASSERT_EQ(wizard.page == 6, c.pass == Pass::UpToDate || c.pass == Pass::Installed);
+        wizard.page = 6;
+        LibrarySettings settings;
+        settings.productFolder = product;
+        engine->buildLibrary(settings);
+        if (c.pass == Pass::UpToDate || c.pass == Pass::Installed) {
+            EXPECT_TRUE(engine->failures().isEmpty());
+            EXPECT_TRUE(readFile(product + QStringLiteral("/library.txt")).startsWith("A\n800\nLIBRARY\n"));
+            EXPECT_FALSE(wizard.labels.contains(StatusLabel::txtInstallBodyText211));
+            continue;
+        }
+        EXPECT_EQ(readFile(product + QStringLiteral("/library.txt")), QByteArray("the definition in use"));
+        EXPECT_EQ(engine->failures(), (QList<InstallFailure>{{QStringLiteral("/library.txt"),
+                                                              StatusMessage::text(MessageKey::kErrorNotCompared)}}));
+        EXPECT_EQ(wizard.failures, engine->failures());
+        EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText211), StatusMessage::text(MessageKey::kInstallIncomplete1));
+        EXPECT_EQ(site->requests().filter(QStringLiteral("/repository/")), QStringList());
+    }
 }
 
 // The comparison hands its end over through a queued call; an engine that

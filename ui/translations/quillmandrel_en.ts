@@ -486,6 +486,13 @@ ${1}…</source>
     </message>
 </context>
 <context>
+    <name>wndMain.kErrorNotCompared</name>
+    <message>
+        <source>The library was not compared with the release on the server, so nothing was installed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>wndMain.kErrorWritingFile</name>
     <message>
         <source>There was an error creating the local file, do you have permission to write to the X-Plane folder structure?</source>
