@@ -57,8 +57,10 @@ void UpdateEngine::startLocalScan(const LocalScanInputs& inputs)
 {
     if (isWorking())
         return;
-    // The lists of an earlier pass belong to the folder it scanned.
+    // The lists of an earlier pass belong to the folder it scanned, which
+    // is let go with them.
     m_listsGiven = false;
+    m_comparedFolder.release();
     m_localManifest = FolderManifest();
     m_dsfManifest = FolderManifest();
     m_wizard.enableBack(0);
@@ -173,6 +175,8 @@ void UpdateEngine::buildLibrary(const LibrarySettings& settings)
     // Into the folder the comparison read, where one did.
     m_failures = m_installStage->failures()
         + LibraryDefinition(settings, m_listsGiven ? &m_comparedFolder : nullptr).build();
+    // The run's work in the folder is done: nothing keeps its disk busy now.
+    m_comparedFolder.release();
     if (m_failures.isEmpty())
         return;
     m_wizard.showMessage(StatusLabel::txtInstallBodyText211, StatusMessage::text(MessageKey::kInstallIncomplete1));
