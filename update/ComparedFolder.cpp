@@ -1,4 +1,4 @@
-// ComparedFolder: the product folder the comparison read, known by where it is and found there again before every change.
+// ComparedFolder: the product folder the comparison read, held from the scan and found again through its path before every change.
 #include "update/ComparedFolder.h"
 
 #include "update/UpdatePrivate.h"
@@ -6,6 +6,7 @@
 #include "manifest/DiskPath.h"
 
 #include <cerrno>
+#include <cstdint>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,14 +14,23 @@
 
 namespace {
 
-using Identity = ComparedFolder::Identity;
+// Which folder one is, at this moment: device and inode; the mount, since a
+// disk unmounted and another mounted may give the new root the old one's
+// device and inode.
+struct Identity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::uint64_t mount = 0;
+
+    friend bool operator==(const Identity&, const Identity&) = default;
+};
 
 // What path, from dirFd as statx takes it, is: a folder's identity, or none.
 std::optional<Identity> identityOf(int dirFd, const char* path, int flags)
 {
     struct statx st;
     constexpr unsigned kNeeded = STATX_TYPE | STATX_INO;
-    if (::statx(dirFd, path, flags, kNeeded | STATX_MNT_ID | STATX_BTIME, &st) != 0 || (st.stx_mask & kNeeded) != kNeeded
+    if (::statx(dirFd, path, flags, kNeeded | STATX_MNT_ID, &st) != 0 || (st.stx_mask & kNeeded) != kNeeded
         || !S_ISDIR(st.stx_mode))
         return std::nullopt;
     Identity identity;
@@ -28,25 +38,40 @@ std::optional<Identity> identityOf(int dirFd, const char* path, int flags)
     identity.inode = st.stx_ino;
     if (st.stx_mask & STATX_MNT_ID)
         identity.mount = st.stx_mnt_id;
-    if (st.stx_mask & STATX_BTIME)
-        identity.birth = {st.stx_btime.tv_sec, st.stx_btime.tv_nsec};
     return identity;
 }
 
-// Where path leads, links followed.
-std::optional<Identity> identityOf(const QString& path)
+// The folder open on fd.
+std::optional<Identity> identityOf(int fd)
 {
-    return identityOf(AT_FDCWD, DiskPath::bytes(path).constData(), 0);
+    return identityOf(fd, "", AT_EMPTY_PATH);
 }
 
-// The folder path leads to, and its identity; flags O_PATH for a folder that
-// is only to be made in, which takes no permission to read it.
-FileDescriptor openFolder(const QString& path, int flags, std::optional<Identity>& identity)
+// Whether the two descriptors are of one folder.
+bool sameFolder(int fd, int otherFd)
 {
-    FileDescriptor folder(::open(DiskPath::bytes(path).constData(), flags | O_DIRECTORY | O_CLOEXEC));
-    if (folder.IsValid())
-        identity = identityOf(folder.Get(), "", AT_EMPTY_PATH);
-    return folder;
+    const std::optional<Identity> identity = identityOf(fd);
+    return identity && identity == identityOf(otherFd);
+}
+
+// Whether path leads to the folder held open on heldFd, links followed.
+bool leadsTo(const QString& path, int heldFd)
+{
+    const std::optional<Identity> identity = identityOf(AT_FDCWD, DiskPath::bytes(path).constData(), 0);
+    return identity && identity == identityOf(heldFd);
+}
+
+QString parentOf(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return slash == 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+// The folder path leads to, to hold: a descriptor that only names it, which
+// takes no permission to read it.
+FileDescriptor holdFolder(const QString& path)
+{
+    return FileDescriptor(::open(DiskPath::bytes(path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
 }
 
 } // namespace
@@ -59,85 +84,89 @@ ComparedFolder::ComparedFolder(QString path)
 ComparedFolder ComparedFolder::record(const QString& path)
 {
     ComparedFolder folder(path);
-    if (const std::optional<Identity> identity = identityOf(path)) {
-        folder.m_kind = Kind::Folder;
-        folder.m_identity = *identity;
-        return folder;
-    }
-    const qsizetype slash = path.lastIndexOf(u'/');
-    if (slash < 0)
-        return folder;
-    if (const std::optional<Identity> parent = identityOf(slash == 0 ? QStringLiteral("/") : path.left(slash))) {
+    FileDescriptor held = holdFolder(path);
+    folder.m_kind = Kind::Folder;
+    if (!held.IsValid() && path.lastIndexOf(u'/') >= 0) {
+        held = holdFolder(parentOf(path));
         folder.m_kind = Kind::Parent;
-        folder.m_identity = *parent;
     }
+    if (!held.IsValid())
+        return ComparedFolder(path);
+    folder.m_held = std::make_shared<const FileDescriptor>(std::move(held));
     return folder;
 }
 
 bool ComparedFolder::holds() const
 {
-    if (m_kind != Kind::Folder)
-        return false;
-    return identityOf(m_path) == m_identity;
+    return m_kind == Kind::Folder && m_held && leadsTo(m_path, m_held->Get());
+}
+
+void ComparedFolder::release()
+{
+    m_kind = Kind::Nothing;
+    m_held.reset();
 }
 
 bool ComparedFolder::operator==(const ComparedFolder& other) const
 {
-    return m_path == other.m_path && m_kind == other.m_kind && m_identity == other.m_identity;
+    if (m_path != other.m_path || m_kind != other.m_kind || !m_held != !other.m_held)
+        return false;
+    return !m_held || sameFolder(m_held->Get(), other.m_held->Get());
 }
 
 ComparedFolder::Found ComparedFolder::open(bool make, std::optional<NoFollowFolder>& folder, int& error)
 {
     folder.reset();
     error = 0;
-    if (m_kind == Kind::Nothing || (m_kind == Kind::Parent && !make))
+    if (m_kind == Kind::Nothing || !m_held || (m_kind == Kind::Parent && !make))
         return Found::Changed;
 
     if (m_kind == Kind::Folder) {
-        std::optional<Identity> identity;
-        FileDescriptor product = openFolder(m_path, O_RDONLY, identity);
+        FileDescriptor product(::open(DiskPath::bytes(m_path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (!product.IsValid()) {
             // The folder recorded may refuse to be opened; anything else
             // there, or nothing, is no folder the comparison read.
             error = errno;
             return holds() ? Found::Refused : Found::Changed;
         }
-        if (identity != m_identity)
+        if (!sameFolder(product.Get(), m_held->Get()))
             return Found::Changed;
         folder = NoFollowFolder::adopt(std::move(product));
     } else {
-        const qsizetype slash = m_path.lastIndexOf(u'/');
-        std::optional<Identity> identity;
-        const FileDescriptor parent =
-            openFolder(slash == 0 ? QStringLiteral("/") : m_path.left(slash), O_PATH, identity);
-        if (!parent.IsValid() || identity != m_identity)
+        // Made in the folder held, once the path leads there still.
+        if (!leadsTo(parentOf(m_path), m_held->Get()))
             return Found::Changed;
-        const QByteArray name = DiskPath::bytes(m_path.mid(slash + 1));
+        const int parent = m_held->Get();
+        const QByteArray name = DiskPath::bytes(m_path.mid(m_path.lastIndexOf(u'/') + 1));
         // Made here and now, or not at all: a folder that stands there since
         // the scan is another's, and a link is never made through.
-        if (::mkdirat(parent.Get(), name.constData(), 0777) != 0) {
+        if (::mkdirat(parent, name.constData(), 0777) != 0) {
             error = errno;
             if (error != EEXIST)
                 return Found::Refused;
             // What stands there, a link followed: a file (ENOTDIR), a link
             // to nothing (ENOENT).
             struct stat st {};
-            const bool reached = ::fstatat(parent.Get(), name.constData(), &st, 0) == 0;
+            const bool reached = ::fstatat(parent, name.constData(), &st, 0) == 0;
             if (reached && S_ISDIR(st.st_mode))
                 return Found::Changed;
             error = reached ? ENOTDIR : errno;
             return Found::Refused;
         }
-        FileDescriptor product(::openat(parent.Get(), name.constData(), UpdatePrivate::kFolderFlags));
+        FileDescriptor product(::openat(parent, name.constData(), UpdatePrivate::kFolderFlags));
         if (!product.IsValid()) {
             error = errno;
             return Found::Refused;
         }
-        const std::optional<Identity> made = identityOf(product.Get(), "", AT_EMPTY_PATH);
-        if (!made)
-            return Found::Changed;
+        // The new folder is held from now on, in place of the one that holds
+        // it.
+        FileDescriptor held(::fcntl(product.Get(), F_DUPFD_CLOEXEC, 0));
+        if (!held.IsValid()) {
+            error = errno;
+            return Found::Refused;
+        }
         m_kind = Kind::Folder;
-        m_identity = *made;
+        m_held = std::make_shared<const FileDescriptor>(std::move(held));
         folder = NoFollowFolder::adopt(std::move(product));
     }
     error = folder->usable();

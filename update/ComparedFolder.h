@@ -1,4 +1,4 @@
-// ComparedFolder: the product folder the comparison read, known by where it is and found there again before every change.
+// ComparedFolder: the product folder the comparison read, held from the scan and found again through its path before every change.
 #ifndef UPDATE_COMPAREDFOLDER_H
 #define UPDATE_COMPAREDFOLDER_H
 
@@ -6,46 +6,47 @@
 
 #include <QString>
 
-#include <cstdint>
+#include <memory>
 #include <optional>
-#include <utility>
 
-#include <sys/types.h>
+class FileDescriptor;
 
 // The comparison's lists hold for the folder the local scan read and for no
 // other. A disk unmounted (or pulled), the folder deleted, moved or replaced
 // by another folder or a link, or a disk mounted over it leaves its path
 // leading elsewhere: a write there would land where X-Plane never looks (an
 // empty mount point on the system disk, filling it), and a deletion would
-// remove files the comparison never saw. So the scan records where the path
-// leads as it starts to read (device, inode and mount), and from the
-// comparison to the library definition every change first finds the path
-// leading there still, then works inside the folder it found. A folder
-// made anew in the same place is another, though it may get the inode of
-// the folder deleted before it: its time of birth tells them apart where
-// the file system records one. Links on the way are followed: a product folder or "Custom Scenery" kept on another
-// disk through a link that stays in place leads where it led.
+// remove files the comparison never saw. So the scan holds the folder its
+// path leads to as it starts to read (a descriptor that only names it), and
+// from the comparison to the library definition every change first finds
+// the path leading to that very folder still, then works inside the folder
+// it found. Links on the way are followed: a product folder or "Custom
+// Scenery" kept on another disk through a link that stays in place leads
+// where it led.
+//
+// What the path leads to and the folder held are looked at together, by
+// device, inode and mount: the numbers a file system gives a folder may
+// change while nobody holds it (exFAT and FAT number a folder afresh each
+// time the kernel has dropped it from memory), but not while it is held;
+// overlayfs keeps them when it copies a folder up; and none of them, nor the
+// mount's id, goes to another folder or disk while this one is held, since a
+// folder deleted, or a disk pulled, stays for its holder.
+//
+// Holding the folder keeps its disk from being unmounted plainly (the system
+// answers that it is busy), as for any program working in a folder. The
+// hold goes with the last copy of the value, or with release(): the engine
+// lets it go once the library definition is written, at a new scan, and when
+// it goes.
 //
 // Where the scan found no product folder (it went after the set-up), the
-// folder that holds it ("Custom Scenery") is recorded instead: open() makes
-// the product folder there, never where anything stands already, and
-// records the new folder from then on.
+// folder that holds it ("Custom Scenery") is held instead: open() makes the
+// product folder in it, never where anything stands already, once its path
+// is found leading there, and holds the new folder from then on.
 //
-// A value, cheap to copy; any thread, one object per thread.
+// A value, cheap to copy: the copies share the hold. Any thread, one object
+// per thread.
 class ComparedFolder {
 public:
-    // Which folder one is: device and inode; the mount, since a disk
-    // unmounted and another mounted may give the new root the old one's
-    // device and inode; its birth, where the file system records it.
-    struct Identity {
-        dev_t device = 0;
-        ino_t inode = 0;
-        std::uint64_t mount = 0;
-        std::optional<std::pair<std::int64_t, std::uint32_t>> birth; // seconds, nanoseconds
-
-        friend bool operator==(const Identity&, const Identity&) = default;
-    };
-
     // What the path is found to lead to.
     enum class Found {
         Same,    // the folder recorded (or made just now where none was)
@@ -58,8 +59,8 @@ public:
     ComparedFolder() = default;
     explicit ComparedFolder(QString path);
 
-    // Where path leads now: the product folder, else the folder that holds
-    // it, else nothing.
+    // The folder path leads to now, held: the product folder, else the
+    // folder that holds it, else nothing.
     static ComparedFolder record(const QString& path);
 
     const QString& path() const { return m_path; }
@@ -76,11 +77,15 @@ public:
     // nothing).
     Found open(bool make, std::optional<NoFollowFolder>& folder, int& error);
 
-    // Whether the path still leads to the folder recorded: one statx, for
-    // the moment before a deletion, a request or a file put in place.
+    // Whether the path still leads to the folder recorded: a statx of each,
+    // for the moment before a deletion, a request or a file put in place.
     bool holds() const;
 
-    // The same path, recorded alike.
+    // Lets the folder go: nothing recorded from now on (the path stays).
+    // The other copies keep it until they go too.
+    void release();
+
+    // The same path, recorded alike: the same folder held.
     bool operator==(const ComparedFolder& other) const;
 
 private:
@@ -88,7 +93,8 @@ private:
 
     QString m_path;
     Kind m_kind = Kind::Nothing;
-    Identity m_identity;
+    // The folder recorded, shared by the copies and closed with the last.
+    std::shared_ptr<const FileDescriptor> m_held;
 };
 
 #endif // UPDATE_COMPAREDFOLDER_H

@@ -51,8 +51,9 @@ class TemporaryFolder;
 // Stopped: the page stays with both buttons off, the reason in the second
 // line, and nothing more is requested, when
 // - the product folder's path no longer leads to the folder the comparison
-//   read (gone, replaced by another folder or a link, a disk unmounted
-//   under it or mounted over it): "wndMain.kErrorLibraryFolderChanged" with
+//   read (gone, replaced by another folder or a link, a disk pulled from
+//   under it, or one mounted over it; a plain unmount of its disk is
+//   refused while the folder is held): "wndMain.kErrorLibraryFolderChanged" with
 //   the folder, before the deletions and the first request, or at the first
 //   deletion, request or file put in place that finds it so; what is in
 //   place stays, and so does the old "library.txt";
@@ -113,7 +114,7 @@ public:
 
     // Page 5 entered uncompleted. pendingFiles loses each path once it has
     // been handled; folder is the product folder the comparison read (made
-    // here, and recorded so, when it was missing then); every argument must
+    // here, and held so, when it was missing then); every argument must
     // outlive the stage's work. Ignored while the stage is at work or after
     // it has run.
     void start(QStringList& pendingFiles, const QStringList& deletedFiles, ComparedFolder& folder,
@@ -192,8 +193,8 @@ private:
     void tmrUpdateFolderStructure_Action();
     void fileFailed(const QString& path, const StatusMessage& reason);
     void stop(const StatusMessage& reason = StatusMessage::text(MessageKey::kErrorWritingFile));
-    // Lets the product folder go once the stage's work has ended, so that
-    // nothing of the installer keeps its disk from being unmounted.
+    // Closes the stage's own descriptors of the product folder once its work
+    // has ended (the engine holds the folder until page 6's work is done).
     void releaseProductFolder();
 
     WizardReport& m_wizard;

@@ -11,8 +11,8 @@
 #include <atomic>
 
 // Runs on a thread of its own, on a copy of its inputs, and touches nothing
-// the user-interface thread uses: it records where the product folder's
-// path leads (ComparedFolder), removes what runs killed midway left
+// the user-interface thread uses: it holds the folder the product folder's
+// path leads to (ComparedFolder), removes what runs killed midway left
 // (their temporary folders, and the new copies of files they had not put in
 // place yet, which the gathering would never see), fixes the letter case of
 // three known names in the product folder, gathers the manifest of every
@@ -25,9 +25,9 @@ public:
     struct Result {
         FolderManifest local;
         FolderManifest dsf;
-        // The product folder that local was gathered from, as the scan found
-        // it both before and after it read; nothing recorded when it changed
-        // meanwhile.
+        // The product folder that local was gathered from, held, as the scan
+        // found it both before and after it read; nothing recorded when it
+        // changed meanwhile.
         ComparedFolder folder;
     };
 

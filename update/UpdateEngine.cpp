@@ -57,8 +57,10 @@ void UpdateEngine::startLocalScan(const LocalScanInputs& inputs)
 {
     if (isWorking())
         return;
-    // The lists of an earlier pass belong to the folder it scanned.
+    // The lists of an earlier pass belong to the folder it scanned, which
+    // is let go with them.
     m_listsGiven = false;
+    m_comparedFolder.release();
     m_localManifest = FolderManifest();
     m_dsfManifest = FolderManifest();
     m_wizard.enableBack(0);
@@ -193,6 +195,8 @@ void UpdateEngine::buildLibrary(const LibrarySettings& settings)
         m_failures = m_installStage->failures();
         m_failures.append({QStringLiteral("/library.txt"), StatusMessage::text(MessageKey::kErrorNotCompared)});
     }
+    // The run's work in the folder is done: nothing keeps its disk busy now.
+    m_comparedFolder.release();
     if (m_failures.isEmpty())
         return;
     m_wizard.showMessage(StatusLabel::txtInstallBodyText211, StatusMessage::text(MessageKey::kInstallIncomplete1));

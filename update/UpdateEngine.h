@@ -42,7 +42,8 @@ class TemporaryFolder;
 //   file fetched, checked and put in place, one at a time, in the product
 //   folder the scan read (ComparedFolder) and nowhere else; then Summary;
 // - buildLibrary: page 6, LibraryDefinition: the placeholders and
-//   "library.txt", once per run. When anything of the run could not be done
+//   "library.txt", once per run; then the product folder held since the
+//   scan is let go. When anything of the run could not be done
 //   (a file, a deletion, "library.txt"), the Summary page says so and lists
 //   it, instead of announcing a library fully up to date.
 // The server manifest is fetched once per run and never changed after; a
@@ -132,7 +133,8 @@ private:
     FolderManifest m_localManifest;
     FolderManifest m_dsfManifest;
     // The product folder the last scan read, where every change of the run
-    // lands (made by the install stage, and recorded so, if it was missing).
+    // lands (made by the install stage, and held so, if it was missing):
+    // held from the scan until page 6's work is done or a new scan starts.
     ComparedFolder m_comparedFolder;
     QStringList m_pendingFiles;
     QStringList m_deletedFiles;

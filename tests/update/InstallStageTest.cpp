@@ -663,14 +663,15 @@ TEST_F(InstallStageTest, AProductFolderGoneMidwayStopsTheStageAtTheFirstFileItFa
 
 // Every deletion and every write of the install lands in the product folder
 // the comparison read, whatever happens to the disks on its way meanwhile: a
-// disk unmounted (lazily too, as when one is pulled) leaves its mount point
-// bare on the disk below, and a disk mounted over the folder hides it. The
-// stage stops at the first deletion, request or file it would put in place
-// there, saying the folder changed; the library's disk keeps what was put in
-// place and the old "library.txt", and the Summary page's work, should it
-// come, writes no definition there either. A library on a disk of its own,
-// reached directly or through links, that stays where it is installs as
-// ever.
+// disk pulled (a lazy unmount) leaves its mount point bare on the disk
+// below, and a disk mounted over the folder hides it. The stage stops at the
+// first deletion, request or file it would put in place there, saying the
+// folder changed; the library's disk keeps what was put in place and the old
+// "library.txt", and the Summary page's work, should it come, writes no
+// definition there either. A library on a disk of its own, reached directly
+// or through links, that stays where it is installs as ever; the folder
+// compared is held meanwhile, so a plain unmount of its disk is refused as
+// busy, and the install goes on there.
 TEST_F(InstallStageTest, AnInstallWritesOnlyIntoTheFolderTheComparisonRead)
 {
     enum class Disk { None, CustomScenery, Product };
@@ -683,8 +684,8 @@ TEST_F(InstallStageTest, AnInstallWritesOnlyIntoTheFolderTheComparisonRead)
         bool midway;       // once the first file is in place; else before Install
         int requests;      // for a stop
     } cases[] = {
-        {"Custom Scenery's disk unmounted before Install", Disk::CustomScenery, false, Change::Unmount, false, 0},
-        {"the product folder's disk unmounted before Install", Disk::Product, false, Change::Unmount, false, 0},
+        {"Custom Scenery's disk pulled before Install", Disk::CustomScenery, false, Change::LazyUnmount, false, 0},
+        {"the product folder's disk pulled before Install", Disk::Product, false, Change::LazyUnmount, false, 0},
         {"the product folder's disk pulled midway", Disk::Product, false, Change::LazyUnmount, true, 2},
         {"Custom Scenery's disk pulled midway", Disk::CustomScenery, false, Change::LazyUnmount, true, 2},
         {"the disk behind links pulled before Install", Disk::Product, true, Change::LazyUnmount, false, 0},
@@ -695,6 +696,10 @@ TEST_F(InstallStageTest, AnInstallWritesOnlyIntoTheFolderTheComparisonRead)
         {"the product folder on a disk of its own", Disk::Product, false, Change::None, false, 0},
         {"Custom Scenery on a disk of its own", Disk::CustomScenery, false, Change::None, false, 0},
         {"links to a disk of its own", Disk::Product, true, Change::None, false, 0},
+        {"the product folder's disk unmounted before Install: refused, in use", Disk::Product, false, Change::Unmount,
+         false, 0},
+        {"Custom Scenery's disk unmounted before Install: refused, in use", Disk::CustomScenery, false, Change::Unmount,
+         false, 0},
     };
     // The mounts are made in a mount namespace of this thread's own, which
     // the workers it starts share; it is left again at the end, and with it
@@ -764,10 +769,17 @@ TEST_F(InstallStageTest, AnInstallWritesOnlyIntoTheFolderTheComparisonRead)
         const auto change = [&] {
             if (c.change == Change::MountOver) {
                 EXPECT_TRUE(bind(other, changed));
-            } else if (c.change != Change::None) {
-                EXPECT_TRUE(unmount(changed, c.change == Change::LazyUnmount ? MNT_DETACH : 0));
+            } else if (c.change == Change::LazyUnmount) {
+                EXPECT_TRUE(unmount(changed, MNT_DETACH));
+            } else if (c.change == Change::Unmount) {
+                const bool unmounted = unmount(changed);
+                const int error = errno;
+                EXPECT_FALSE(unmounted);
+                EXPECT_EQ(error, EBUSY);
             }
         };
+        // The disk stays where it is.
+        const bool stays = c.change == Change::None || c.change == Change::Unmount;
         if (c.midway) {
             QObject::connect(&engine->sockFile(), &HttpClient::fileReceived, &engine->sockFile(), change,
                              Qt::SingleShotConnection);
@@ -781,14 +793,14 @@ TEST_F(InstallStageTest, AnInstallWritesOnlyIntoTheFolderTheComparisonRead)
         const qsizetype requests = site->requests().filter(QStringLiteral("/repository/")).size() - requested;
         // Page 6 entered all the same, with the partials of an earlier
         // release in place where the library is.
-        if (c.change == Change::None)
+        if (stays)
             writeDefinitionPartials();
         LibrarySettings settings;
         settings.productFolder = product;
         wizard.page = 6;
         engine->buildLibrary(settings);
 
-        if (c.change == Change::None) {
+        if (stays) {
             EXPECT_TRUE(engine->failures().isEmpty());
             QMap<QString, QByteArray> installed = filesBelow(onDisk);
             EXPECT_TRUE(installed.take(QStringLiteral("/library.txt")).startsWith("A\n800\nLIBRARY\n"));
