@@ -249,6 +249,11 @@ void InstallStage::stop(const StatusMessage& reason)
     m_sockFileWorking = false;
     m_state = State::Stopped;
     releaseProductFolder();
+    // Nothing more is done in the folder this run (Summary, should it come,
+    // writes nothing into it either), so its disk is let go now. A file
+    // still put in place on the worker reads the hold until it has ended.
+    if (m_folder && !m_extraction.isStarted())
+        m_folder->release();
 }
 
 void InstallStage::releaseProductFolder()

@@ -42,12 +42,14 @@ void ManifestDownload::showManifestError(const QString& suffix)
     m_wizard.showMessage(StatusLabel::txtLocalScanBodyText2,
                          StatusMessage::withSuffix(MessageKey::kErrorManifest, suffix));
     m_wizard.showWheel(ProgressWheel::prgwLocalScan2, false);
+    emit failed();
 }
 
 void ManifestDownload::sockManifest_Error(const QString& reason)
 {
     m_wizard.showWheel(ProgressWheel::prgwLocalScan2, false);
     m_wizard.showMessage(StatusLabel::txtLocalScanBodyText2, StatusMessage::text(MessageKey::kError, {reason}));
+    emit failed();
 }
 
 void ManifestDownload::sockManifest_FileReceived(const QUrl&, int status, const QString& file)

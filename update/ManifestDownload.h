@@ -17,8 +17,9 @@ class WizardReport;
 // temporary folder, extracts the archive's first member below it, and reads
 // that document into the manifest it was given. On success it shows the
 // manifest line done and emits loaded(); every failure shows its message in
-// the manifest line instead, hides the manifest wheel and ends there (the
-// page stays as the scan left it: both buttons disabled). The messages:
+// the manifest line instead, hides the manifest wheel, emits failed() and
+// ends there (the page stays as the scan left it: both buttons disabled).
+// The messages:
 // - the request fails without an answer: "wndMain.kError" with the reason;
 // - "wndMain.kErrorManifest" and a suffix for the step that failed:
 //   " (4)" a status other than 200; " (0)" the file is no zip archive;
@@ -44,6 +45,7 @@ public:
 
 signals:
     void loaded();
+    void failed();
 
 private:
     void sockManifest_FileReceived(const QUrl& address, int status, const QString& file);

@@ -26,6 +26,9 @@ UpdateEngine::UpdateEngine(WizardReport& wizard, const ServerSettings& servers, 
         m_serverManifestLoaded = true;
         checkFolderStructure();
     });
+    // The pass ends there, and the run with it: nothing will be done in the
+    // folder the scan read, so its disk is let go.
+    connect(m_manifestDownload, &ManifestDownload::failed, this, [this] { m_comparedFolder.release(); });
 }
 
 UpdateEngine::~UpdateEngine()

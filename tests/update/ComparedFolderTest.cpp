@@ -413,10 +413,13 @@ TEST_F(ComparedFolderTest, AnotherDiskMountedWhereTheComparedOneWasStopsTheInsta
 // work, as by any program working in a folder: a plain unmount is refused
 // as busy, also between the install and the Summary page. Then nothing of
 // the installer holds it: neither after the Summary page's work, nor once a
-// new scan reads another folder, nor once the engine has gone.
+// new scan reads another folder, nor once the engine has gone. A run that
+// ends short of the Summary page lets it go too, as nothing more will be
+// done in it: a pass whose list of files could not be had, and an install
+// that stopped (here its disk made read-only).
 TEST_F(ComparedFolderTest, TheLibrarysDiskIsLetGoAfterTheSummaryANewScanOrTheEngine)
 {
-    enum class End { Summary, NothingToDownload, NewScan, EngineGone };
+    enum class End { Summary, NothingToDownload, NewScan, EngineGone, ManifestFailed, InstallStopped };
     const struct {
         const char* name;
         End end;
@@ -425,7 +428,10 @@ TEST_F(ComparedFolderTest, TheLibrarysDiskIsLetGoAfterTheSummaryANewScanOrTheEng
         {"after the Summary page with nothing to download", End::NothingToDownload},
         {"once a new scan reads another folder", End::NewScan},
         {"once the engine has gone", End::EngineGone},
+        {"once the list of files could not be had", End::ManifestFailed},
+        {"once the install has stopped", End::InstallStopped},
     };
+    const QByteArray manifest = readFile(site->path() + QStringLiteral("/manifest.xml.zip"));
     const qmdtest::PrivateMountNamespace mounts;
     if (!mounts.entered())
         GTEST_SKIP() << "no mount namespace of its own here (needs root)";
@@ -447,8 +453,14 @@ TEST_F(ComparedFolderTest, TheLibrarysDiskIsLetGoAfterTheSummaryANewScanOrTheEng
             writeRelease();
         else
             writeOlderRelease();
+        site->write(QStringLiteral("manifest.xml.zip"), c.end == End::ManifestFailed ? "not a zip archive" : manifest);
         compare();
-        EXPECT_TRUE(busy());
+        if (c.end == End::ManifestFailed) {
+            EXPECT_EQ(wizard.label(StatusLabel::txtLocalScanBodyText2),
+                      StatusMessage::withSuffix(MessageKey::kErrorManifest, QStringLiteral(" (0)")));
+        } else {
+            EXPECT_TRUE(busy());
+        }
         switch (c.end) {
         case End::Summary:
             install();
@@ -471,6 +483,14 @@ TEST_F(ComparedFolderTest, TheLibrarysDiskIsLetGoAfterTheSummaryANewScanOrTheEng
         }
         case End::EngineGone:
             engine.reset();
+            break;
+        case End::ManifestFailed:
+            break;
+        case End::InstallStopped:
+            ASSERT_EQ(::mount(nullptr, mountPoint.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0);
+            install();
+            EXPECT_TRUE(engine->installStage().isStopped());
+            EXPECT_EQ(wizard.page, 5);
             break;
         }
         EXPECT_EQ(::umount2(mountPoint.constData(), 0), 0) << std::strerror(errno);
