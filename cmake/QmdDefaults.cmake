@@ -22,6 +22,28 @@ if(QMD_TSAN)
     set(QMD_TSAN_SOURCES ${PROJECT_BINARY_DIR}/TsanSuppressions.cpp)
 endif()
 
+# Every test runs with the temporary folder (TMPDIR) and Qt's runtime folder
+# (XDG_RUNTIME_DIR, which Qt would otherwise make as "runtime-USER" in the
+# temporary folder) in a folder of the run below the build folder. The CTest
+# fixture test_run_folder (tests/CMakeLists.txt, scripts/test-run-folder)
+# makes it before the first test and, after the last, fails when anything is
+# left in it, naming what, and removes it: each test removes what it made, and
+# a run leaves the system's temporary folder as it found it.
+set(QMD_TEST_RUN_FOLDER ${PROJECT_BINARY_DIR}/test-run)
+set(QMD_TEST_RUN_FIXTURE test_run_folder)
+set(QMD_TEST_ENVIRONMENT TMPDIR=${QMD_TEST_RUN_FOLDER}/tmp XDG_RUNTIME_DIR=${QMD_TEST_RUN_FOLDER}/runtime)
+
+# qmd_test_in_run(<test>... [ENVIRONMENT ...] [FIXTURES ...])
+# Tests added with add_test run in the run's folder: its environment, with
+# ENVIRONMENT's variables beside it, and its fixture before FIXTURES.
+function(qmd_test_in_run)
+    cmake_parse_arguments(ARG "" "" "ENVIRONMENT;FIXTURES" ${ARGN})
+    set(environment ${QMD_TEST_ENVIRONMENT} ${ARG_ENVIRONMENT})
+    set(fixtures ${QMD_TEST_RUN_FIXTURE} ${ARG_FIXTURES})
+    set_tests_properties(${ARG_UNPARSED_ARGUMENTS} PROPERTIES
+        ENVIRONMENT "${environment}" FIXTURES_REQUIRED "${fixtures}")
+endfunction()
+
 # A test executable that knows where the sources and the test data are.
 function(qmd_add_test_executable name)
     add_executable(${name} ${ARGN} ${QMD_TSAN_SOURCES})
@@ -45,16 +67,20 @@ function(qmd_add_gtest name)
     if(NOT ARG_OWN_MAIN)
         target_link_libraries(${name} PRIVATE GTest::gtest_main)
     endif()
-    # Only properties with a value: an empty one would take the next name
-    # as its value.
-    set(properties LABELS "${ARG_LABELS}")
-    if(ARG_ENVIRONMENT)
-        list(APPEND properties ENVIRONMENT "${ARG_ENVIRONMENT}")
-    endif()
-    if(ARG_FIXTURES)
-        list(APPEND properties FIXTURES_REQUIRED "${ARG_FIXTURES}")
-    endif()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
+    # The run's environment and fixtures, lists that the discovery cannot
+    # pass on, set on the tests it found (${name}_TESTS) once CTest has read
+    # them.
+    set(environment ${QMD_TEST_ENVIRONMENT} ${ARG_ENVIRONMENT})
+    set(fixtures ${QMD_TEST_RUN_FIXTURE} ${ARG_FIXTURES})
+    set(run_properties ${CMAKE_CURRENT_BINARY_DIR}/${name}_run_properties.cmake)
+    file(CONFIGURE OUTPUT ${run_properties} CONTENT [=[
+if(@name@_TESTS)
+    set_tests_properties(${@name@_TESTS} PROPERTIES
+        ENVIRONMENT [==[@environment@]==] FIXTURES_REQUIRED [==[@fixtures@]==])
+endif()
+]=] @ONLY)
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${run_properties})
 endfunction()
 
 # qmd_add_qtest(<name> SOURCES ... LIBS ... [LABELS ...] [FIXTURES ...])
@@ -67,10 +93,6 @@ function(qmd_add_qtest name)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test)
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES
-        LABELS "${ARG_LABELS}"
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
-    if(ARG_FIXTURES)
-        set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${ARG_FIXTURES}")
-    endif()
+    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+    qmd_test_in_run(${name} ENVIRONMENT QT_QPA_PLATFORM=offscreen FIXTURES ${ARG_FIXTURES})
 endfunction()

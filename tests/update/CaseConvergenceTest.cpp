@@ -350,7 +350,7 @@ TEST(CaseConvergence, ANameTheServerDoesNotListIsNeverTakenForOneItDoes)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QTemporaryDir product;
+        ScratchFolder product;
         for (const auto& [path, content] : c.local)
             writeFile(product.path(), path, content);
         const ManifestComparison::Result result =
@@ -394,7 +394,7 @@ TEST(CaseConvergence, LocatingAPathTakesTheServersSpellingForAFolderStandingUnde
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             SCOPED_TRACE(fromDescriptor ? "from the folder's descriptor" : "by path");
-            QTemporaryDir root;
+            ScratchFolder root;
             QTemporaryDir elsewhere;
             for (const QString& folder : c.folders) {
                 QByteArray path = DiskPath::bytes(root.path());

@@ -122,7 +122,7 @@ protected:
         return keys;
     }
 
-    QTemporaryDir work;
+    ScratchFolder work;
     QString library;
     QString xplane = work.path() + QStringLiteral("/X-Plane 12");
     QString product = xplane + QStringLiteral("/Custom Scenery/Quillmandrel");
@@ -1490,7 +1490,7 @@ TEST(InstallStageDeletions, ADeletionRemovesTheFileTheScanFoundUnderItsPath)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QTemporaryDir work;
+        ScratchFolder work;
         const QString product = work.path() + QStringLiteral("/Quillmandrel");
         const QString outside = work.path() + QStringLiteral("/outside");
         writeFile(outside, QStringLiteral("gone.obj"), "not the library's");

@@ -130,7 +130,7 @@ TEST(NoFollowFolder, FindsTheFolderThatRefusesTheUser)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QTemporaryDir work;
+        ScratchFolder work;
         ::chmod(QFile::encodeName(work.path()).constData(), 0755);
         const QString root = work.path() + QStringLiteral("/product");
         QDir().mkpath(root + QStringLiteral("/objects/open"));

@@ -66,7 +66,7 @@ protected:
 
     int manifestRequests() const { return site->requests().filter(QStringLiteral("/manifest.xml.zip")).size(); }
 
-    QTemporaryDir work;
+    ScratchFolder work;
     QString library;
     QString xplane = work.path() + QStringLiteral("/X-Plane 12");
     QString product = xplane + QStringLiteral("/Custom Scenery/Quillmandrel");

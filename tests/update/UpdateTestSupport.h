@@ -1,10 +1,11 @@
-// Helpers shared by the update engine's tests: files, DSF files, waiting, a test with a site on the test server and a recording wizard.
+// Helpers shared by the update engine's tests: a scratch folder, files, DSF files, waiting, a test with a site on the test server and a recording wizard.
 #ifndef TESTS_UPDATE_UPDATETESTSUPPORT_H
 #define TESTS_UPDATE_UPDATETESTSUPPORT_H
 
 #include "TestServer.h"
 
 #include "../manifest/DSFBuilder.h"
+#include "../zip/platform/PlatformTestSupport.h"
 
 #include "update/WizardReport.h"
 
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QMap>
 #include <QPair>
@@ -34,6 +36,19 @@ void PrintTo(const InstallFailure& failure, std::ostream* out);
 namespace UpdateTest {
 
 using namespace std::chrono_literals;
+
+// A fresh folder in the temporary folder, removed with everything in it
+// when the object goes, by the bytes of the names (qmdtest::TempFolder):
+// QTemporaryDir removes through QDir, which cannot name an entry whose name
+// is not UTF-8, and so leaves it and the folders on its way behind. A test
+// that makes such a name makes its folder with this.
+class ScratchFolder {
+public:
+    QString path() const { return QFile::decodeName(QByteArray::fromStdString(m_folder.Path())); }
+
+private:
+    qmdtest::TempFolder m_folder;
+};
 
 // Files are reached by the bytes each path stands for (DiskPath), so a
 // test names a file that is not UTF-8 as DiskPath::text of its bytes.
