@@ -114,9 +114,7 @@ HttpClient::HttpClient(const ServerSettings& servers, QObject* parent)
 
 HttpClient::~HttpClient()
 {
-    dropConnection();
-    for (const auto& transfer : m_queue)
-        removeFile(*transfer);
+    cancel();
 }
 
 void HttpClient::setRequestHeader(const QByteArray& name, const QByteArray& value)

@@ -189,13 +189,13 @@ void UpdateEngine::buildLibrary(const LibrarySettings& settings)
     if (m_partialsInstallDone)
         return;
     m_partialsInstallDone = true;
+    m_failures = m_installStage->failures();
     if (installDone()) {
         // Into the folder the comparison read.
-        m_failures = m_installStage->failures() + LibraryDefinition(settings, &m_comparedFolder).build();
+        m_failures += LibraryDefinition(settings, &m_comparedFolder).build();
     } else {
         // A definition written now would announce a library never brought
         // up to date.
-        m_failures = m_installStage->failures();
         m_failures.append({QStringLiteral("/library.txt"), StatusMessage::text(MessageKey::kErrorNotCompared)});
     }
     // The run's work in the folder is done: nothing keeps its disk busy now.
