@@ -24,12 +24,29 @@ endif()
 
 # Every test runs with the temporary folder (TMPDIR) and Qt's runtime folder
 # (XDG_RUNTIME_DIR, which Qt would otherwise make as "runtime-USER" in the
-# temporary folder) in a folder of the run below the build folder. The CTest
-# fixture test_run_folder (tests/CMakeLists.txt, scripts/test-run-folder)
-# makes it before the first test and, after the last, fails when anything is
-# left in it, naming what, and removes it: each test removes what it made, and
-# a run leaves the system's temporary folder as it found it.
-set(QMD_TEST_RUN_FOLDER ${PROJECT_BINARY_DIR}/test-run)
+# temporary folder) in a folder of the run: "qmd-tests-ID" in the temporary
+# folder ($TMPDIR when cmake runs, else /tmp), ID a digest of the build
+# folder's path. It is short and every user reaches it, wherever the
+# checkout lies (a long path, spaces, below a folder only its owner may
+# enter), so a test's child that runs as another user reaches its own
+# folder, and the same for every run of this build folder, so a run stopped
+# midway is found by the next. The build folder records where it is
+# (QMD_TEST_RUN_RECORD). The CTest fixture test_run_folder
+# (tests/CMakeLists.txt, scripts/test-run-folder) makes it before the first
+# test, ending what a stopped run left running and removing its folder,
+# and, after the last, fails when anything is left in it, naming what, and
+# removes it: each test removes what it made, and a run leaves the system's
+# temporary folder as it found it.
+if(IS_ABSOLUTE "$ENV{TMPDIR}" AND IS_DIRECTORY "$ENV{TMPDIR}")
+    set(qmd_temporary_base "$ENV{TMPDIR}")
+else()
+    set(qmd_temporary_base /tmp)
+endif()
+get_filename_component(qmd_temporary_base "${qmd_temporary_base}" REALPATH)
+string(SHA256 qmd_build_id "${PROJECT_BINARY_DIR}")
+string(SUBSTRING "${qmd_build_id}" 0 12 qmd_build_id)
+set(QMD_TEST_RUN_FOLDER ${qmd_temporary_base}/qmd-tests-${qmd_build_id})
+set(QMD_TEST_RUN_RECORD ${PROJECT_BINARY_DIR}/test-run-folder)
 set(QMD_TEST_RUN_FIXTURE test_run_folder)
 set(QMD_TEST_ENVIRONMENT TMPDIR=${QMD_TEST_RUN_FOLDER}/tmp XDG_RUNTIME_DIR=${QMD_TEST_RUN_FOLDER}/runtime)
 
