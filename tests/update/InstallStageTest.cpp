@@ -10,6 +10,8 @@
 #include "manifest/DiskPath.h"
 #include "manifest/XMLDictionary.h"
 
+#include "zip/platform/FileDescriptor.h"
+
 #include "../zip/platform/PlatformTestSupport.h"
 #include "../zip/read/ZipBuilder.h"
 #include "UpdateTestSupport.h"
@@ -1026,6 +1028,13 @@ std::optional<QPair<int, QByteArray>> runDriver(const WriteFailureRun& run, cons
 #endif
     const bool mounts = run.productSize || run.temporarySize || run.readOnly;
     const bool nobody = (run.notWritable || run.unprivileged || run.productMissing) && ::geteuid() == 0;
+    // The driver is opened before the child becomes nobody, who may not
+    // reach the build folder (a checkout in a folder only its owner may
+    // enter); it then runs from the descriptor, which needs only that its
+    // file may be executed by anyone.
+    const FileDescriptor driver(::open(argv[0], O_PATH | O_CLOEXEC));
+    if (!driver.IsValid())
+        return std::nullopt;
 
     const pid_t child = ::fork();
     if (child < 0)
@@ -1046,7 +1055,7 @@ std::optional<QPair<int, QByteArray>> runDriver(const WriteFailureRun& run, cons
             ::_exit(kCannot);
         if (nobody && !qmdtest::BecomeUnprivilegedUser())
             ::_exit(kCannot);
-        ::execve(argv[0], argv.data(), envp.data());
+        ::fexecve(driver.Get(), argv.data(), envp.data());
         ::_exit(kCannot);
     }
     int status = 0;
