@@ -170,6 +170,10 @@ bool FileReplacement::write(const void* data, std::size_t size)
 {
     if (m_error != 0)
         return false;
+    if (const int error = UpdatePrivate::failureForTesting(m_name); error != 0) {
+        m_error = error;
+        return false;
+    }
     if (const int error = m_fd.WriteAt(m_written, data, size); error != 0) {
         m_error = error;
         return false;

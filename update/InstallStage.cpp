@@ -1,6 +1,7 @@
 // InstallStage: the Install page's work: the deletions, then one download at a time, each file installed as it arrives.
 #include "update/InstallStage.h"
 
+#include "update/FileReplacement.h"
 #include "update/HttpClient.h"
 #include "update/NoFollowFolder.h"
 #include "update/UpdatePrivate.h"
@@ -17,6 +18,10 @@ namespace {
 
 // How long one slice of deletions may hold the user-interface thread.
 constexpr qint64 kDeletionSliceMs = 8;
+
+// The file the product folder's disk is tried with: a new copy of it is
+// made, written, taken to the disk and removed, never put in place.
+constexpr char kDiskCheckName[] = "disk-check";
 
 } // namespace
 
@@ -36,6 +41,16 @@ std::optional<StatusMessage> InstallStage::holdsForEveryFile(const QString& path
         return folderChanged();
     if (const int refused = m_product->usable())
         return productFolderRefused(refused);
+    // An input/output error comes from a bad sector under this one file as
+    // from a disk that fails every access (pulled without being unmounted,
+    // or dying), whose mount and folder stay while the checks above answer
+    // from what the system keeps in memory: only a new file taken to the
+    // disk tells which.
+    if (error == EIO) {
+        if (const int failure = productFolderFailure())
+            return productFolderRefused(failure);
+        return std::nullopt;
+    }
     QStringList folders = path.split(u'/');
     if (error != EACCES || folders.size() < 2)
         return std::nullopt;
@@ -48,6 +63,17 @@ std::optional<StatusMessage> InstallStage::holdsForEveryFile(const QString& path
     if (!m_refusingFolders.contains(refusing))
         m_refusingFolders.append(refusing);
     return std::nullopt;
+}
+
+int InstallStage::productFolderFailure() const
+{
+    // A new copy, as every file put in place begins: made, written and
+    // taken to the disk in the product folder itself, then removed as it
+    // goes. Should the run be killed meanwhile, a later scan sweeps it.
+    FileReplacement check(m_product->fd(), QLatin1String(kDiskCheckName));
+    check.write(QByteArrayLiteral("Quillmandrel Installer: a check that the disk takes a new file\n"));
+    check.sync();
+    return check.error();
 }
 
 StatusMessage InstallStage::productFolderRefused(int error) const

@@ -71,6 +71,13 @@ class TemporaryFolder;
 //   holds for every file (holdsForEveryFile: a read-only file system, no
 //   space or quota left, the product folder itself refusing the user): at
 //   the first such failure, with its message and the system's reason;
+// - a write or deletion fails with an input/output error, and so does a new
+//   file made in the product folder and taken to its disk right after (a
+//   disk pulled without being unmounted, or dying, fails every access
+//   while its mount and the folder stay): before anything more is deleted
+//   or requested, with "wndMain.kErrorWritingFile", the folder and the
+//   system's reason; where the new file goes to the disk (a bad sector
+//   under one file), only that file fails;
 // - a download cannot be created or written in the temporary folder for
 //   such a reason, or since the folder refuses the user
 //   (HttpClient::writeError): "wndMain.kErrorWritingFile" with the folder
@@ -159,11 +166,17 @@ private:
     // every other file too, and then what the stage stops with: message for
     // failsForEveryFile; folderChanged when the product folder's path leads
     // elsewhere now; productFolderRefused when the product folder refuses
-    // the user. Permission denied by a folder below
+    // the user, or, after an input/output error, when it takes no new file
+    // (productFolderFailure). Permission denied by a folder below
     // it is kept in m_refusingFolders instead; a failure of one file alone
     // (a link or a folder in its way, a name the file system refuses, a file
-    // the folder lets others keep) neither.
+    // the folder lets others keep, an input/output error where the product
+    // folder takes a new file) neither.
     std::optional<StatusMessage> holdsForEveryFile(const QString& path, int error, const StatusMessage& message);
+    // Whether the product folder's disk still takes a new file: 0, or the
+    // errno of what failed when a new file made in the product folder is
+    // written and taken to the disk (fsync). The file is removed again.
+    int productFolderFailure() const;
     // "wndMain.kErrorWritingFile" naming the product folder and the
     // system's reason for errno error.
     StatusMessage productFolderRefused(int error) const;

@@ -135,9 +135,12 @@ int NoFollowFolder::removeFile(const QString& name) const
 {
     if (!isPlainName(name))
         return EINVAL;
+    const QByteArray bytes = DiskPath::bytes(name);
+    if (const int error = UpdatePrivate::failureForTesting(bytes); error != 0)
+        return error;
     // unlinkat without AT_REMOVEDIR removes a link itself and refuses a
     // folder (EISDIR).
-    return ::unlinkat(fd(), DiskPath::bytes(name).constData(), 0) == 0 ? 0 : errno;
+    return ::unlinkat(fd(), bytes.constData(), 0) == 0 ? 0 : errno;
 }
 
 FileDescriptor NoFollowFolder::openFile(const QString& name, int& error) const

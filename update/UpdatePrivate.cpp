@@ -1,4 +1,4 @@
-// Helpers shared inside update/: zip file items of paths, errno texts, and reads of regular files.
+// Helpers shared inside update/: zip file items of paths, errno texts, reads of regular files, and the tests' failing file.
 #include "update/UpdatePrivate.h"
 
 #include <QFile>
@@ -10,6 +10,22 @@
 #include <unistd.h>
 
 namespace UpdatePrivate {
+
+namespace {
+
+// The file a test makes fail, and its errno.
+struct FailingFile {
+    QByteArray name;
+    int error = 0;
+};
+
+FailingFile& failingFile()
+{
+    static FailingFile file;
+    return file;
+}
+
+} // namespace
 
 FolderItem zipItem(const QString& path)
 {
@@ -87,6 +103,17 @@ FileDescriptor openOwnRegularFile(int folderFd, const char* name)
         || open.st_ino != named.st_ino || open.st_uid != ::geteuid())
         return FileDescriptor();
     return file;
+}
+
+void failFileForTesting(const QByteArray& name, int error)
+{
+    failingFile() = {name, name.isEmpty() ? 0 : error};
+}
+
+int failureForTesting(const QByteArray& name)
+{
+    const FailingFile& failing = failingFile();
+    return failing.error != 0 && name == failing.name ? failing.error : 0;
 }
 
 } // namespace UpdatePrivate

@@ -1,4 +1,4 @@
-// Helpers shared inside update/: zip file items of paths, errno texts, folder flags, reads of regular files.
+// Helpers shared inside update/: zip file items of paths, errno texts, folder flags, reads of regular files, and the tests' failing file.
 #ifndef UPDATE_UPDATEPRIVATE_H
 #define UPDATE_UPDATEPRIVATE_H
 
@@ -48,6 +48,16 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 limit);
 // regular file owned by this user; invalid otherwise. No link is followed,
 // and nothing that is not a regular file (a pipe, a device) is opened.
 FileDescriptor openOwnRegularFile(int folderFd, const char* name);
+
+// A file that one bad sector keeps from being written or removed, which no
+// file system here makes for a test: from this call on, every write of a
+// new copy of a file called name (FileReplacement) and every removal of one
+// (NoFollowFolder::removeFile) fails with error; none with an empty name.
+// Only while no work that writes runs.
+void failFileForTesting(const QByteArray& name, int error);
+// The errno a write or removal of the file called name fails with: 0 unless
+// a test named it.
+int failureForTesting(const QByteArray& name);
 
 } // namespace UpdatePrivate
 

@@ -1,4 +1,4 @@
-// Tests of the product folder held from the scan to the Summary page's work: file systems that number folders afresh, overlayfs copying a folder up, mount ids handed out again, and the disk let go.
+// Tests of the product folder held from the scan to the Summary page's work: file systems that number folders afresh, overlayfs copying a folder up, mount ids handed out again, a disk that fails every access, and the disk let go.
 #include "update/ComparedFolder.h"
 #include "update/InstallStage.h"
 #include "update/TemporaryFolder.h"
@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -37,12 +38,13 @@ namespace {
 using namespace UpdateTest;
 
 // Lets the kernel drop the folders and files it keeps in memory, as it does
-// under memory pressure; false where this process may not.
-bool dropCaches()
+// under memory pressure, and with data what it keeps of the files' and the
+// disks' contents too; false where this process may not.
+bool dropCaches(bool data = false)
 {
     ::sync();
     QFile caches(QStringLiteral("/proc/sys/vm/drop_caches"));
-    return caches.open(QIODevice::WriteOnly) && caches.write("2\n") == 2;
+    return caches.open(QIODevice::WriteOnly) && caches.write(data ? "3\n" : "2\n") == 2;
 }
 
 // exFAT disks as users share them with Windows: each an image made with
@@ -81,11 +83,12 @@ public:
         }
     }
 
-    // A new disk of 32 MiB in the file image, mounted at the folder at.
-    bool mount(const QString& image, const QString& at)
+    // A new disk of size bytes in the file image, mounted at the folder at.
+    // The image may lie on another of these disks.
+    bool mount(const QString& image, const QString& at, qint64 size = qint64(32) << 20)
     {
         QFile file(image);
-        if (!file.open(QIODevice::WriteOnly) || !file.resize(qint64(32) << 20))
+        if (!file.open(QIODevice::WriteOnly) || !file.resize(size))
             return false;
         file.close();
         QProcess make;
@@ -127,9 +130,23 @@ public:
                     return false;
             }
             m_mounted.append(at);
+            m_fileSystemOf.insert(at, &started);
             return onFuse(at);
         }
         return false;
+    }
+
+    // Kills the file system's process of the disk mounted at the folder at,
+    // as a crash does: the mount stays, and every access to it answers that
+    // it is not connected. A disk whose image lies on it then fails every
+    // read and write of what the kernel does not keep in memory.
+    bool kill(const QString& at)
+    {
+        QProcess* fuse = m_fileSystemOf.value(at);
+        if (!fuse)
+            return false;
+        fuse->kill();
+        return fuse->waitForFinished(10000);
     }
 
 private:
@@ -148,6 +165,7 @@ private:
 
     QStringList m_mounted;
     std::vector<std::unique_ptr<QProcess>> m_processes;
+    QHash<QString, QProcess*> m_fileSystemOf;
 };
 
 class ComparedFolderTest : public ServerTest {
@@ -407,6 +425,88 @@ TEST_F(ComparedFolderTest, AnotherDiskMountedWhereTheComparedOneWasStopsTheInsta
               StatusMessage::text(MessageKey::kErrorLibraryFolderChanged, {product}));
     EXPECT_EQ(site->requests().filter(QStringLiteral("/repository/")), QStringList());
     EXPECT_EQ(filesBelow(product), second);
+}
+
+// A disk pulled without being unmounted, or a dying one, fails every read
+// and write with an input/output error while its mount and the folder held
+// stay, and what the kernel keeps in memory still answers that the folder
+// is there and lets the user write: here an exFAT disk whose image lies on
+// another exFAT disk, whose file system's process is killed after the
+// comparison, the caches dropped. The first deletion or file that fails so
+// stops the install, naming the product folder and the reason, with nothing
+// more fetched: an update at its first deletion, before any request; a
+// product folder there but empty at its first file. A fresh install stops
+// at once, and so does a disk whose own file system's process is gone.
+TEST_F(ComparedFolderTest, ADiskThatFailsEveryAccessStopsTheInstallAtItsFirstFailure)
+{
+    enum class Start { Empty, Missing, Older };
+    enum class Failure {
+        Disk,       // the disk its image lies on is gone
+        FileSystem, // its own file system's process is gone
+    };
+    const QString ioError = QStringLiteral(" (%1: Input/output error)");
+    const struct {
+        const char* name;
+        Start start;
+        Failure failure;
+        QString reason; // the suffix of the stop's line, "%1" for the product folder
+        int requests;
+    } cases[] = {
+        {"an update that deletes and writes", Start::Older, Failure::Disk, ioError, 0},
+        {"a product folder there but empty", Start::Empty, Failure::Disk, ioError, 1},
+        {"a fresh install", Start::Missing, Failure::Disk, ioError, 0},
+        {"the disk's file system gone", Start::Older, Failure::FileSystem,
+         QStringLiteral(" (%1: Transport endpoint is not connected)"), 0},
+    };
+    const qmdtest::PrivateMountNamespace mounts;
+    if (!mounts.entered())
+        GTEST_SKIP() << "no mount namespace of its own here (needs root)";
+    if (const QString reason = ExfatDisks::unavailable(); !reason.isEmpty())
+        GTEST_SKIP() << qPrintable(reason);
+    if (!dropCaches(true))
+        GTEST_SKIP() << "the kernel's caches cannot be dropped here (needs root)";
+    // Each case's X-Plane folder on a disk of its own, whose image lies on
+    // another disk where the disk is to fail; all mounted before any engine
+    // starts a thread.
+    ExfatDisks disks;
+    const auto xplaneOf = [&](int run) { return work.path() + QStringLiteral("/X-Plane %1").arg(run); };
+    const auto outerOf = [&](int run) { return work.path() + QStringLiteral("/outer %1").arg(run); };
+    int run = 0;
+    for (const auto& c : cases) {
+        QDir().mkpath(xplaneOf(++run));
+        QString image = work.path() + QStringLiteral("/disk %1.img").arg(run);
+        if (c.failure == Failure::Disk) {
+            QDir().mkpath(outerOf(run));
+            ASSERT_TRUE(disks.mount(work.path() + QStringLiteral("/outer %1.img").arg(run), outerOf(run)));
+            image = outerOf(run) + QStringLiteral("/disk.img");
+        }
+        ASSERT_TRUE(disks.mount(image, xplaneOf(run), qint64(8) << 20));
+    }
+    const auto gone = qScopeGuard([&] { engine.reset(); });
+
+    run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        xplane = xplaneOf(++run);
+        product = xplane + QStringLiteral("/Custom Scenery/Quillmandrel");
+        QDir().mkpath(c.start == Start::Missing ? QFileInfo(product).path() : product);
+        if (c.start == Start::Older)
+            writeOlderRelease();
+        compare();
+        ASSERT_EQ(wizard.page, 4);
+        const qsizetype requested = site->requests().filter(QStringLiteral("/repository/")).size();
+        ASSERT_TRUE(disks.kill(c.failure == Failure::Disk ? outerOf(run) : xplane));
+        ASSERT_TRUE(dropCaches(true));
+        install();
+
+        EXPECT_TRUE(engine->installStage().isStopped());
+        EXPECT_EQ(wizard.page, 5);
+        EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText2),
+                  StatusMessage::withSuffix(MessageKey::kErrorWritingFile, c.reason.arg(product)));
+        EXPECT_EQ(site->requests().filter(QStringLiteral("/repository/")).size() - requested, c.requests);
+        EXPECT_EQ(engine->installStage().failures(), QList<InstallFailure>());
+        engine.reset();
+    }
 }
 
 // The library's disk is held from the scan to the end of the Summary page's

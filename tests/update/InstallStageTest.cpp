@@ -6,6 +6,7 @@
 #include "update/NoFollowFolder.h"
 #include "update/TemporaryFolder.h"
 #include "update/UpdateEngine.h"
+#include "update/UpdatePrivate.h"
 
 #include "manifest/DiskPath.h"
 #include "manifest/XMLDictionary.h"
@@ -310,6 +311,57 @@ TEST_F(InstallStageTest, AFileThatFailsIsSkippedItsOldCopyStaysAndSummaryListsIt
     EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText21), StatusMessage::text(MessageKey::kInstallIncomplete2, {"2"}));
     ASSERT_TRUE(wizard.failures);
     EXPECT_EQ(*wizard.failures, engine->installStage().failures());
+}
+
+// One file that cannot be written or removed on a sound disk (a bad sector
+// under it) fails with an input/output error, as every file does on a disk
+// that fails every access; here the product folder still takes a new file,
+// so that file alone fails, listed for the Summary page with its old copy
+// left as it was, and every other file is deleted or put in place. Nothing
+// of the disk's check is left in the product folder.
+TEST_F(InstallStageTest, AFileThatFailsWithAnInputOutputErrorOnASoundDiskFailsAlone)
+{
+    const QString ioError = QStringLiteral(" (Input/output error)");
+    const struct {
+        const char* name;
+        QByteArray failing; // the name of the file the disk fails
+        InstallFailure failure;
+        int deleted;
+        int placed;
+    } cases[] = {
+        {"a file to put in place", "house.obj",
+         {"/objects/town/house.obj", StatusMessage::withSuffix(MessageKey::kErrorWritingFile, ioError)}, 2, 2},
+        {"a file to delete", "gone.obj",
+         {"/objects/port/gone.obj", StatusMessage::withSuffix(MessageKey::kErrorDeletingFile, ioError)}, 1, 3},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        xplane = work.path() + QStringLiteral("/X-Plane %1").arg(++run);
+        product = xplane + QStringLiteral("/Custom Scenery/Quillmandrel");
+        engine.reset();
+        wizard = RecordingWizard();
+        engine = std::make_unique<UpdateEngine>(wizard, site->settings(), InstallerBuild{}, temporary);
+        writeFile(product, QStringLiteral("objects/town/house.obj"), "an older house");
+        writeFile(product, QStringLiteral("objects/port/gone.obj"), "dropped by the release");
+        writeFile(product, QStringLiteral("objects/gone too.obj"), "dropped too");
+        QMap<QString, QByteArray> expected = filesBelow(library);
+        expected.insert(c.failure.path, readFile(product + c.failure.path));
+        const qsizetype requested = site->requests().filter(QStringLiteral("/repository/")).size();
+        UpdatePrivate::failFileForTesting(c.failing, EIO);
+        const auto sound = qScopeGuard([] { UpdatePrivate::failFileForTesting({}, 0); });
+        compareAndInstall();
+
+        EXPECT_FALSE(engine->installStage().isStopped());
+        EXPECT_EQ(engine->installStage().failures(), QList<InstallFailure>{c.failure});
+        EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText1),
+                  StatusMessage::completed(MessageKey::kDeletedFiles, {QString::number(c.deleted)}));
+        EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText2),
+                  StatusMessage::completed(MessageKey::kDownloadedFiles, {QString::number(c.placed)}));
+        EXPECT_EQ(wizard.page, 6);
+        EXPECT_EQ(site->requests().filter(QStringLiteral("/repository/")).size() - requested, 3);
+        EXPECT_EQ(filesBelow(product), expected);
+    }
 }
 
 // Files over kExtractHere are put in place on a worker: the good one
