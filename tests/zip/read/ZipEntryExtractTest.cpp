@@ -144,8 +144,11 @@ TEST_F(ExtractTest, WhatStandsAtTheDestination)
     EXPECT_EQ(ReadFile(In("file")), "old");
     EXPECT_TRUE(Extract(BuildZip({{.name = "replaced", .data = "new"}}))) << message;
     EXPECT_EQ(ReadFile(In("replaced")), "new");
-    // An existing folder is used as it is.
-    EXPECT_TRUE(Extract(BuildZip({{.name = "folder/", .data = ""}}))) << message;
+    // An existing folder is used as it is, its contents kept; it takes the
+    // member's permissions (a folder's mode, so that any user still reads it).
+    EXPECT_TRUE(Extract(BuildZip({{.name = "folder/", .data = "", .externalAttributes = UnixMode(040700)}})))
+        << message;
+    EXPECT_EQ(ModeOf(In("folder")) & 07777, 0700u);
     EXPECT_EQ(ReadFile(In("folder/keep")), "keep");
     // A member without path components would be the base folder itself.
     EXPECT_FALSE(Extract(BuildZip({{.name = "..", .data = "x"}})));
