@@ -65,6 +65,17 @@ protected:
         engine->installStage().setRetryPause(std::chrono::milliseconds(20));
     }
 
+    // A case of its own: the X-Plane folder numbered run, and a new engine
+    // and wizard.
+    void startCase(int run)
+    {
+        xplane = work.path() + QStringLiteral("/X-Plane %1").arg(run);
+        product = xplane + QStringLiteral("/Custom Scenery/Quillmandrel");
+        engine.reset();
+        wizard = RecordingWizard();
+        engine = std::make_unique<UpdateEngine>(wizard, site->settings(), InstallerBuild{}, temporary);
+    }
+
     LocalScanInputs inputs() const
     {
         LocalScanInputs in;
@@ -242,11 +253,7 @@ TEST_F(InstallStageTest, AFileTheReleaseDoesNotListGoesAndASecondPassFindsTheLib
     int run = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        xplane = work.path() + QStringLiteral("/X-Plane %1").arg(++run);
-        product = xplane + QStringLiteral("/Custom Scenery/Quillmandrel");
-        engine.reset();
-        wizard = RecordingWizard();
-        engine = std::make_unique<UpdateEngine>(wizard, site->settings(), InstallerBuild{}, temporary);
+        startCase(++run);
         const QMap<QString, QByteArray> release = filesBelow(library);
         for (auto it = release.begin(); it != release.end(); ++it) {
             if (!(c.houseMissing && it.key() == house))
@@ -337,11 +344,7 @@ TEST_F(InstallStageTest, AFileThatFailsWithAnInputOutputErrorOnASoundDiskFailsAl
     int run = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        xplane = work.path() + QStringLiteral("/X-Plane %1").arg(++run);
-        product = xplane + QStringLiteral("/Custom Scenery/Quillmandrel");
-        engine.reset();
-        wizard = RecordingWizard();
-        engine = std::make_unique<UpdateEngine>(wizard, site->settings(), InstallerBuild{}, temporary);
+        startCase(++run);
         writeFile(product, QStringLiteral("objects/town/house.obj"), "an older house");
         writeFile(product, QStringLiteral("objects/port/gone.obj"), "dropped by the release");
         writeFile(product, QStringLiteral("objects/gone too.obj"), "dropped too");
@@ -608,12 +611,8 @@ TEST_F(InstallStageTest, AProductFolderThatCannotBeHadStopsTheStageBeforeAnyRequ
     int run = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        xplane = work.path() + QStringLiteral("/X-Plane %1").arg(++run);
-        product = xplane + QStringLiteral("/Custom Scenery/Quillmandrel");
+        startCase(++run);
         const QString customScenery = xplane + QStringLiteral("/Custom Scenery");
-        engine.reset();
-        wizard = RecordingWizard();
-        engine = std::make_unique<UpdateEngine>(wizard, site->settings(), InstallerBuild{}, temporary);
         QDir().mkpath(customScenery);
         if (!c.missingAtScan) {
             // An older house to replace and a file the release dropped.
