@@ -201,6 +201,24 @@ protected:
             writeFile(product, file.key().mid(1), file.value());
     }
 
+    // How a case's product folder stands before the scan.
+    enum class Start { Empty, Missing, Older, UpToDate };
+
+    // The X-Plane folder of the case numbered run.
+    QString xplaneOf(int run) const { return work.path() + QStringLiteral("/X-Plane %1").arg(run); }
+    // The case numbered run: its X-Plane folder, the product folder in it
+    // standing as start says.
+    void startCase(int run, Start start)
+    {
+        xplane = xplaneOf(run);
+        product = xplane + QStringLiteral("/Custom Scenery/Quillmandrel");
+        QDir().mkpath(start == Start::Missing ? QFileInfo(product).path() : product);
+        if (start == Start::Older)
+            writeOlderRelease();
+        else if (start == Start::UpToDate)
+            writeRelease();
+    }
+
     // A new engine on the folders as they are, and page 4's work to its end.
     void compare()
     {
@@ -273,7 +291,6 @@ protected:
 // nothing to download each install whole and write "library.txt".
 TEST_F(ComparedFolderTest, AFileSystemThatNumbersFoldersAfreshInstallsWhole)
 {
-    enum class Start { Empty, Missing, Older, UpToDate };
     const struct {
         const char* name;
         Start start;
@@ -294,7 +311,6 @@ TEST_F(ComparedFolderTest, AFileSystemThatNumbersFoldersAfreshInstallsWhole)
     // before any engine starts a thread (a process started meanwhile would
     // leave ThreadSanitizer unable to follow the later ones).
     ExfatDisks disks;
-    const auto xplaneOf = [&](int run) { return work.path() + QStringLiteral("/X-Plane %1").arg(run); };
     for (int run = 1; run <= int(std::size(cases)); ++run) {
         QDir().mkpath(xplaneOf(run));
         ASSERT_TRUE(disks.mount(work.path() + QStringLiteral("/disk %1.img").arg(run), xplaneOf(run)));
@@ -304,13 +320,7 @@ TEST_F(ComparedFolderTest, AFileSystemThatNumbersFoldersAfreshInstallsWhole)
     int run = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        xplane = xplaneOf(++run);
-        product = xplane + QStringLiteral("/Custom Scenery/Quillmandrel");
-        QDir().mkpath(c.start == Start::Missing ? QFileInfo(product).path() : product);
-        if (c.start == Start::Older)
-            writeOlderRelease();
-        else if (c.start == Start::UpToDate)
-            writeRelease();
+        startCase(++run, c.start);
 
         compare();
         ASSERT_EQ(wizard.page, c.start == Start::UpToDate ? 6 : 4);
@@ -439,7 +449,6 @@ TEST_F(ComparedFolderTest, AnotherDiskMountedWhereTheComparedOneWasStopsTheInsta
 // at once, and so does a disk whose own file system's process is gone.
 TEST_F(ComparedFolderTest, ADiskThatFailsEveryAccessStopsTheInstallAtItsFirstFailure)
 {
-    enum class Start { Empty, Missing, Older };
     enum class Failure {
         Disk,       // the disk its image lies on is gone
         FileSystem, // its own file system's process is gone
@@ -469,7 +478,6 @@ TEST_F(ComparedFolderTest, ADiskThatFailsEveryAccessStopsTheInstallAtItsFirstFai
     // another disk where the disk is to fail; all mounted before any engine
     // starts a thread.
     ExfatDisks disks;
-    const auto xplaneOf = [&](int run) { return work.path() + QStringLiteral("/X-Plane %1").arg(run); };
     const auto outerOf = [&](int run) { return work.path() + QStringLiteral("/outer %1").arg(run); };
     int run = 0;
     for (const auto& c : cases) {
@@ -487,11 +495,7 @@ TEST_F(ComparedFolderTest, ADiskThatFailsEveryAccessStopsTheInstallAtItsFirstFai
     run = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        xplane = xplaneOf(++run);
-        product = xplane + QStringLiteral("/Custom Scenery/Quillmandrel");
-        QDir().mkpath(c.start == Start::Missing ? QFileInfo(product).path() : product);
-        if (c.start == Start::Older)
-            writeOlderRelease();
+        startCase(++run, c.start);
         compare();
         ASSERT_EQ(wizard.page, 4);
         const qsizetype requested = site->requests().filter(QStringLiteral("/repository/")).size();
