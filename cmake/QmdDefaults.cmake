@@ -25,27 +25,64 @@ endif()
 # Every test runs with the temporary folder (TMPDIR) and Qt's runtime folder
 # (XDG_RUNTIME_DIR, which Qt would otherwise make as "runtime-USER" in the
 # temporary folder) in a folder of the run: "qmd-tests-ID" in the temporary
-# folder ($TMPDIR when cmake runs, else /tmp), ID a digest of the build
-# folder's path. It is short and every user reaches it, wherever the
-# checkout lies (a long path, spaces, below a folder only its owner may
-# enter), so a test's child that runs as another user reaches its own
-# folder, and the same for every run of this build folder, so a run stopped
-# midway is found by the next. The build folder records where it is
-# (QMD_TEST_RUN_RECORD). The CTest fixture test_run_folder
+# folder, ID a digest of the build folder's path. It is short and every user
+# reaches it, wherever the checkout lies (a long path, spaces, below a folder
+# only its owner may enter), so a test's child that runs as another user
+# reaches its own folder, and the same for every run of this build folder,
+# so a run stopped midway is found by the next. The build folder records
+# where it is (QMD_TEST_RUN_RECORD). The CTest fixture test_run_folder
 # (tests/CMakeLists.txt, scripts/test-run-folder) makes it before the first
 # test, ending what a stopped run left running and removing its folder,
 # and, after the last, fails when anything is left in it, naming what, and
-# removes it: each test removes what it made, and a run leaves the system's
+# removes it: each test removes what it made, and a run leaves the
 # temporary folder as it found it.
-if(IS_ABSOLUTE "$ENV{TMPDIR}" AND IS_DIRECTORY "$ENV{TMPDIR}")
-    set(qmd_temporary_base "$ENV{TMPDIR}")
-else()
-    set(qmd_temporary_base /tmp)
+#
+# The temporary folder is $TMPDIR when cmake runs, if every user may pass
+# through each folder on its way (a private one, as libpam-tmpdir gives each
+# login, would shut out the tests' children that run as another user) and
+# its path can be written where the tests' environment and the test
+# server's configuration take it (no ";", quote, "$", backslash or line
+# break); otherwise, and without TMPDIR, /tmp.
+
+# Whether every user may pass through each folder on the way to folder (an
+# absolute path without links): its "x" for others is set.
+function(qmd_reached_by_everyone folder result)
+    set(${result} FALSE PARENT_SCOPE)
+    set(path "${folder}")
+    while(TRUE)
+        execute_process(COMMAND stat -c %a "${path}" OUTPUT_VARIABLE mode
+                        RESULT_VARIABLE failed OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+        if(failed OR NOT mode MATCHES "[1357]$")
+            return()
+        endif()
+        if(path STREQUAL "/")
+            break()
+        endif()
+        get_filename_component(path "${path}" DIRECTORY)
+    endwhile()
+    set(${result} TRUE PARENT_SCOPE)
+endfunction()
+
+set(qmd_temporary_base /tmp)
+set(qmd_requested_base "$ENV{TMPDIR}")
+if(NOT qmd_requested_base STREQUAL "")
+    string(REGEX MATCH "[;\"$\\\n]" qmd_unwritable "${qmd_requested_base}")
+    if(qmd_unwritable STREQUAL "" AND IS_ABSOLUTE "${qmd_requested_base}" AND IS_DIRECTORY "${qmd_requested_base}")
+        get_filename_component(qmd_requested_base "${qmd_requested_base}" REALPATH)
+        qmd_reached_by_everyone("${qmd_requested_base}" qmd_reached)
+        if(qmd_reached)
+            set(qmd_temporary_base "${qmd_requested_base}")
+        endif()
+    endif()
+    if(NOT qmd_temporary_base STREQUAL qmd_requested_base)
+        message(STATUS "The tests' temporary files go to /tmp: TMPDIR (${qmd_requested_base}) is not a folder "
+                       "that every user may enter whose path the tests can carry")
+    endif()
 endif()
 get_filename_component(qmd_temporary_base "${qmd_temporary_base}" REALPATH)
 string(SHA256 qmd_build_id "${PROJECT_BINARY_DIR}")
 string(SUBSTRING "${qmd_build_id}" 0 12 qmd_build_id)
-set(QMD_TEST_RUN_FOLDER ${qmd_temporary_base}/qmd-tests-${qmd_build_id})
+set(QMD_TEST_RUN_FOLDER "${qmd_temporary_base}/qmd-tests-${qmd_build_id}")
 set(QMD_TEST_RUN_RECORD ${PROJECT_BINARY_DIR}/test-run-folder)
 set(QMD_TEST_RUN_FIXTURE test_run_folder)
 set(QMD_TEST_ENVIRONMENT TMPDIR=${QMD_TEST_RUN_FOLDER}/tmp XDG_RUNTIME_DIR=${QMD_TEST_RUN_FOLDER}/runtime)
