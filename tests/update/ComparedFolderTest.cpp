@@ -611,6 +611,7 @@ TEST_F(ComparedFolderTest, ADiskThatFailsEveryAccessStopsTheInstallAtItsFirstFai
         }
         install();
         UpdatePrivate::failFileForTesting({}, 0);
+        wizard.onMessage = nullptr;
 
         EXPECT_TRUE(failed);
         EXPECT_TRUE(engine->installStage().isStopped());
