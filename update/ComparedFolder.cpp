@@ -25,13 +25,19 @@ struct Identity {
     friend bool operator==(const Identity&, const Identity&) = default;
 };
 
-// What path, from dirFd as statx takes it, is: a folder's identity, or none.
-std::optional<Identity> identityOf(int dirFd, const char* path, int flags)
+// What path, from dirFd as statx takes it, is: a folder's identity; none
+// when it is something else (error 0) or cannot be looked at (error the
+// errno).
+std::optional<Identity> identityOf(int dirFd, const char* path, int flags, int& error)
 {
+    error = 0;
     struct statx st;
     constexpr unsigned kNeeded = STATX_TYPE | STATX_INO;
-    if (::statx(dirFd, path, flags, kNeeded | STATX_MNT_ID, &st) != 0 || (st.stx_mask & kNeeded) != kNeeded
-        || !S_ISDIR(st.stx_mode))
+    if (::statx(dirFd, path, flags, kNeeded | STATX_MNT_ID, &st) != 0) {
+        error = errno;
+        return std::nullopt;
+    }
+    if ((st.stx_mask & kNeeded) != kNeeded || !S_ISDIR(st.stx_mode))
         return std::nullopt;
     Identity identity;
     identity.device = makedev(st.stx_dev_major, st.stx_dev_minor);
@@ -42,23 +48,52 @@ std::optional<Identity> identityOf(int dirFd, const char* path, int flags)
 }
 
 // The folder open on fd.
-std::optional<Identity> identityOf(int fd)
+std::optional<Identity> identityOf(int fd, int& error)
 {
-    return identityOf(fd, "", AT_EMPTY_PATH);
+    return identityOf(fd, "", AT_EMPTY_PATH, error);
+}
+
+using Found = ComparedFolder::Found;
+
+// What was looked at (identity, or lookError when it could not be) is to
+// the folder held open on heldFd: the same folder, another or none, or not
+// to be told since a disk fails (error then its errno). The folder held is
+// looked at right after, so that both are seen as they are in the same
+// moment.
+Found against(const std::optional<Identity>& identity, int lookError, int heldFd, int& error)
+{
+    error = 0;
+    if (!identity) {
+        if (!ComparedFolder::diskFails(lookError))
+            return Found::Changed;
+        error = lookError;
+        return Found::Failing;
+    }
+    int heldError = 0;
+    const std::optional<Identity> held = identityOf(heldFd, heldError);
+    if (!held) {
+        if (!ComparedFolder::diskFails(heldError))
+            return Found::Changed;
+        error = heldError;
+        return Found::Failing;
+    }
+    return identity == held ? Found::Same : Found::Changed;
 }
 
 // Whether the two descriptors are of one folder.
 bool sameFolder(int fd, int otherFd)
 {
-    const std::optional<Identity> identity = identityOf(fd);
-    return identity && identity == identityOf(otherFd);
+    int error = 0;
+    const std::optional<Identity> identity = identityOf(fd, error);
+    return identity && identity == identityOf(otherFd, error);
 }
 
 // Whether path leads to the folder held open on heldFd, links followed.
-bool leadsTo(const QString& path, int heldFd)
+Found leadsTo(const QString& path, int heldFd, int& error)
 {
-    const std::optional<Identity> identity = identityOf(AT_FDCWD, DiskPath::bytes(path).constData(), 0);
-    return identity && identity == identityOf(heldFd);
+    int lookError = 0;
+    const std::optional<Identity> identity = identityOf(AT_FDCWD, DiskPath::bytes(path).constData(), 0, lookError);
+    return against(identity, lookError, heldFd, error);
 }
 
 QString parentOf(const QString& path)
@@ -96,9 +131,12 @@ ComparedFolder ComparedFolder::record(const QString& path)
     return folder;
 }
 
-bool ComparedFolder::holds() const
+ComparedFolder::Found ComparedFolder::holds(int& error) const
 {
-    return m_kind == Kind::Folder && m_held && leadsTo(m_path, m_held->Get());
+    error = 0;
+    if (m_kind != Kind::Folder || !m_held)
+        return Found::Changed;
+    return leadsTo(m_path, m_held->Get(), error);
 }
 
 void ComparedFolder::release()
@@ -116,6 +154,18 @@ bool ComparedFolder::operator==(const ComparedFolder& other) const
 
 ComparedFolder::Found ComparedFolder::open(bool make, std::optional<NoFollowFolder>& folder, int& error)
 {
+    Found found = openFolder(make, folder, error);
+    // A folder that cannot be opened, read or made since its disk fails
+    // does not refuse the user: nothing of it can be had.
+    if (found == Found::Refused && diskFails(error))
+        found = Found::Failing;
+    if (found == Found::Failing)
+        folder.reset();
+    return found;
+}
+
+ComparedFolder::Found ComparedFolder::openFolder(bool make, std::optional<NoFollowFolder>& folder, int& error)
+{
     folder.reset();
     error = 0;
     if (m_kind == Kind::Nothing || !m_held || (m_kind == Kind::Parent && !make))
@@ -124,18 +174,25 @@ ComparedFolder::Found ComparedFolder::open(bool make, std::optional<NoFollowFold
     if (m_kind == Kind::Folder) {
         FileDescriptor product(::open(DiskPath::bytes(m_path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (!product.IsValid()) {
-            // The folder recorded may refuse to be opened; anything else
-            // there, or nothing, is no folder the comparison read.
-            error = errno;
-            return holds() ? Found::Refused : Found::Changed;
+            // The folder recorded may refuse to be opened, or its disk fail;
+            // anything else there, or nothing, is no folder the comparison
+            // read. A path that cannot be looked up since its disk fails
+            // says so.
+            const int refused = errno;
+            if (const Found found = holds(error); found != Found::Same)
+                return found;
+            error = refused;
+            return Found::Refused;
         }
-        if (!sameFolder(product.Get(), m_held->Get()))
-            return Found::Changed;
+        int lookError = 0;
+        const std::optional<Identity> opened = identityOf(product.Get(), lookError);
+        if (const Found found = against(opened, lookError, m_held->Get(), error); found != Found::Same)
+            return found;
         folder = NoFollowFolder::adopt(std::move(product));
     } else {
         // Made in the folder held, once the path leads there still.
-        if (!leadsTo(parentOf(m_path), m_held->Get()))
-            return Found::Changed;
+        if (const Found found = leadsTo(parentOf(m_path), m_held->Get(), error); found != Found::Same)
+            return found;
         const int parent = m_held->Get();
         const QByteArray name = DiskPath::bytes(m_path.mid(m_path.lastIndexOf(u'/') + 1));
         // Made here and now, or not at all: a folder that stands there since

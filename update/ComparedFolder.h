@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <cerrno>
 #include <memory>
 #include <optional>
 
@@ -32,6 +33,14 @@ class FileDescriptor;
 // mount's id, goes to another folder or disk while this one is held, since a
 // folder deleted, or a disk pulled, stays for its holder.
 //
+// A disk that fails every access (pulled without being unmounted, dying, a
+// FUSE file system whose process is gone) is not a folder changed: while the
+// system still answers for the folder from what it keeps in memory, it is
+// found as ever, and once it must ask the disk, the path cannot be looked up
+// and the folder held cannot be looked at (diskFails). That is told apart
+// (Failing, with the system's errno), so that the user learns that the disk
+// fails, not that the folder changed.
+//
 // Holding the folder keeps its disk from being unmounted plainly (the system
 // answers that it is busy), as for any program working in a folder. The
 // hold goes with the last copy of the value, or with release(): the engine
@@ -52,7 +61,13 @@ public:
         Same,    // the folder recorded (or made just now where none was)
         Changed, // another folder or none: the comparison never read it
         Refused, // the folder recorded, which refuses the user
+        Failing, // the path, or the folder recorded, cannot be looked at: its disk fails
     };
+
+    // Whether errno error is one of a disk that fails every access: an
+    // input/output error (a disk pulled without being unmounted, or dying),
+    // or a FUSE file system whose process is gone (ENOTCONN).
+    static bool diskFails(int error) { return error == EIO || error == ENOTCONN; }
 
     // Nothing recorded for path (none given, or the scan saw it change
     // while it read): never found again.
@@ -74,12 +89,19 @@ public:
     // an immutable folder, EROFS; where it could be opened to read, folder
     // holds it all the same), or the product folder cannot be made (EACCES,
     // EPERM, EROFS; ENOTDIR for a file in its place, ENOENT for a link to
-    // nothing).
+    // nothing). Failing, with error the errno, when the path, the folder
+    // recorded or the folder made cannot be had since their disk fails
+    // (diskFails); folder is then none.
     Found open(bool make, std::optional<NoFollowFolder>& folder, int& error);
 
     // Whether the path still leads to the folder recorded: a statx of each,
     // for the moment before a deletion, a request or a file put in place.
-    bool holds() const;
+    // Same; Changed when it leads to another folder or to none (ENOENT,
+    // ENOTDIR, ELOOP...), or when the product folder was missing at the scan
+    // and has not been made; Failing, with error the errno, when the path
+    // cannot be looked up, or the folder recorded looked at, since the disk
+    // fails (diskFails). error is 0 but for Failing.
+    Found holds(int& error) const;
 
     // Lets the folder go: nothing recorded from now on (the path stays).
     // The other copies keep it until they go too.
@@ -90,6 +112,9 @@ public:
 
 private:
     enum class Kind { Nothing, Folder, Parent };
+
+    // open() but for the folder of a failing disk, found as refusing.
+    Found openFolder(bool make, std::optional<NoFollowFolder>& folder, int& error);
 
     QString m_path;
     Kind m_kind = Kind::Nothing;

@@ -36,17 +36,19 @@ std::optional<StatusMessage> InstallStage::holdsForEveryFile(const QString& path
         return std::nullopt;
     if (failsForEveryFile(error))
         return message;
-    // The product folder itself gone or replaced, or refusing the user.
-    if (!m_folder->holds())
-        return folderChanged();
+    // The product folder itself gone or replaced, its disk failing, or
+    // refusing the user.
+    if (std::optional<StatusMessage> lost = folderLost())
+        return lost;
     if (const int refused = m_product->usable())
         return productFolderRefused(refused);
     // An input/output error comes from a bad sector under this one file as
     // from a disk that fails every access (pulled without being unmounted,
     // or dying), whose mount and folder stay while the checks above answer
-    // from what the system keeps in memory: only a new file taken to the
-    // disk tells which.
-    if (error == EIO) {
+    // from what the system keeps in memory, and so may a file system not
+    // connected (a FUSE file system whose process is gone): only a new file
+    // taken to the disk tells which.
+    if (ComparedFolder::diskFails(error)) {
         if (const int failure = productFolderFailure())
             return productFolderRefused(failure);
         return std::nullopt;
@@ -69,7 +71,9 @@ int InstallStage::productFolderFailure() const
 {
     // A new copy, as every file put in place begins: made, written and
     // taken to the disk in the product folder itself, then removed as it
-    // goes. Should the run be killed meanwhile, a later scan sweeps it.
+    // goes. Should the run be killed meanwhile, a later scan sweeps it by
+    // its marker, where the file system takes one; on one without user
+    // extended attributes (exFAT, FAT) it stays, hidden, beside the files.
     FileReplacement check(m_product->fd(), QLatin1String(kDiskCheckName));
     check.write(QByteArrayLiteral("Quillmandrel Installer: a check that the disk takes a new file\n"));
     check.sync();
@@ -86,12 +90,27 @@ StatusMessage InstallStage::folderChanged() const
     return StatusMessage::text(MessageKey::kErrorLibraryFolderChanged, {m_folder->path()});
 }
 
+std::optional<StatusMessage> InstallStage::folderLost() const
+{
+    int error = 0;
+    switch (m_folder->holds(error)) {
+    case ComparedFolder::Found::Same:
+    case ComparedFolder::Found::Refused:
+        return std::nullopt;
+    case ComparedFolder::Found::Changed:
+        return folderChanged();
+    case ComparedFolder::Found::Failing:
+        return productFolderRefused(error);
+    }
+    return folderChanged();
+}
+
 bool InstallStage::folderHolds()
 {
-    if (m_folder->holds())
-        return true;
-    stop(folderChanged());
-    return false;
+    const std::optional<StatusMessage> lost = folderLost();
+    if (lost)
+        stop(*lost);
+    return !lost;
 }
 
 bool InstallStage::inRefusingFolder(const QString& path) const
@@ -148,14 +167,16 @@ void InstallStage::start(QStringList& pendingFiles, const QStringList& deletedFi
     m_wizard.setProgress(ProgressBar::prgBarOverall, 0, m_total);
     // The product folder itself, before any deletion or request: the one the
     // comparison read, or none (one missing then is made now, in the "Custom
-    // Scenery" that was there then); one that cannot be made or refuses the
-    // user would fail every file, and a download then is only time lost.
+    // Scenery" that was there then); one that cannot be made, refuses the
+    // user or lies on a disk that fails would fail every file, and a
+    // download then is only time lost.
     int error = 0;
     switch (m_folder->open(true, m_product, error)) {
     case ComparedFolder::Found::Changed:
         stop(folderChanged());
         return;
     case ComparedFolder::Found::Refused:
+    case ComparedFolder::Found::Failing:
         stop(productFolderRefused(error));
         return;
     case ComparedFolder::Found::Same:

@@ -57,6 +57,11 @@ class TemporaryFolder;
 //   the folder, before the deletions and the first request, or at the first
 //   deletion, request or file put in place that finds it so; what is in
 //   place stays, and so does the old "library.txt";
+// - the product folder's path cannot be looked up, or the folder itself
+//   looked at, since its disk fails (an input/output error, or a FUSE file
+//   system whose process is gone: ComparedFolder::Failing), at the same
+//   moments: "wndMain.kErrorWritingFile" with the folder and the system's
+//   reason, as for the failures below, not as a folder changed;
 // - the product folder itself cannot be had, before the deletions and the
 //   first request: it was missing at the scan and cannot be made now (one
 //   missing then is made in the "Custom Scenery" that was there then), or it
@@ -71,12 +76,13 @@ class TemporaryFolder;
 //   holds for every file (holdsForEveryFile: a read-only file system, no
 //   space or quota left, the product folder itself refusing the user): at
 //   the first such failure, with its message and the system's reason;
-// - a write or deletion fails with an input/output error, and so does a new
-//   file made in the product folder and taken to its disk right after (a
-//   disk pulled without being unmounted, or dying, fails every access
-//   while its mount and the folder stay): before anything more is deleted
-//   or requested, with "wndMain.kErrorWritingFile", the folder and the
-//   system's reason; where the new file goes to the disk (a bad sector
+// - a write or deletion fails with an input/output error, or as not
+//   connected, and so does a new file made in the product folder and taken
+//   to its disk right after (a disk pulled without being unmounted, or
+//   dying, fails every access while its mount and the folder stay; so does
+//   a FUSE file system whose process is gone): before anything more is
+//   deleted or requested, with "wndMain.kErrorWritingFile", the folder and
+//   the system's reason; where the new file goes to the disk (a bad sector
 //   under one file), only that file fails;
 // - a download cannot be created or written in the temporary folder for
 //   such a reason, or since the folder refuses the user
@@ -164,9 +170,10 @@ private:
     // Whether a write or deletion of the file at path below the product
     // folder that failed with errno error, told as message, would fail for
     // every other file too, and then what the stage stops with: message for
-    // failsForEveryFile; folderChanged when the product folder's path leads
-    // elsewhere now; productFolderRefused when the product folder refuses
-    // the user, or, after an input/output error, when it takes no new file
+    // failsForEveryFile; what folderLost gives when the product folder's
+    // path leads elsewhere now or its disk fails; productFolderRefused when
+    // the product folder refuses the user, or, after an error of a failing
+    // disk (ComparedFolder::diskFails), when it takes no new file
     // (productFolderFailure). Permission denied by a folder below
     // it is kept in m_refusingFolders instead; a failure of one file alone
     // (a link or a folder in its way, a name the file system refuses, a file
@@ -182,8 +189,13 @@ private:
     StatusMessage productFolderRefused(int error) const;
     // "wndMain.kErrorLibraryFolderChanged" naming the product folder.
     StatusMessage folderChanged() const;
-    // Stops the stage when the product folder's path leads elsewhere than to
-    // the folder the comparison read; whether it still leads there.
+    // What the stage stops with when the product folder's path leads
+    // elsewhere than to the folder the comparison read (folderChanged), or
+    // cannot be looked up, or the folder looked at, since its disk fails
+    // (productFolderRefused with the errno); none while it leads there.
+    std::optional<StatusMessage> folderLost() const;
+    // Stops the stage so when the product folder is lost; whether it still
+    // leads there.
     bool folderHolds();
     // Whether the file at path lies in a folder found refusing the user.
     bool inRefusingFolder(const QString& path) const;

@@ -111,9 +111,14 @@ void InstallStage::extractionEnded()
 void InstallStage::filePlaced(const LibraryFileArchive::Outcome& outcome)
 {
     using Kind = LibraryFileArchive::Outcome::Kind;
-    if (outcome.kind == Kind::NoPlace || outcome.kind == Kind::FolderChanged) {
+    if (outcome.kind == Kind::NoPlace || outcome.kind == Kind::FolderChanged || outcome.kind == Kind::FolderFailing) {
         QFile::remove(m_request.file);
-        stop(outcome.kind == Kind::NoPlace ? StatusMessage::text(MessageKey::kErrorWritingFile) : folderChanged());
+        if (outcome.kind == Kind::NoPlace)
+            stop(StatusMessage::text(MessageKey::kErrorWritingFile));
+        else if (outcome.kind == Kind::FolderFailing)
+            stop(productFolderRefused(outcome.error));
+        else
+            stop(folderChanged());
         return;
     }
     if (outcome.kind == Kind::Failed) {

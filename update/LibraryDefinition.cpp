@@ -49,8 +49,22 @@ LibraryDefinition::Product LibraryDefinition::openProductFolder() const
     // The folder the comparison read, made by the install stage if it was
     // missing then; one that refuses the user still serves to read.
     ComparedFolder compared = *m_compared;
-    product.changed = compared.open(false, product.folder, product.error) == ComparedFolder::Found::Changed;
+    product.found = compared.open(false, product.folder, product.error);
     return product;
+}
+
+std::optional<InstallFailure> LibraryDefinition::folderLost(ComparedFolder::Found found, int error) const
+{
+    switch (found) {
+    case ComparedFolder::Found::Same:
+    case ComparedFolder::Found::Refused:
+        return std::nullopt;
+    case ComparedFolder::Found::Changed:
+        return folderChanged();
+    case ComparedFolder::Found::Failing:
+        return writeFailure(QStringLiteral("/library.txt"), error);
+    }
+    return folderChanged();
 }
 
 InstallFailure LibraryDefinition::folderChanged() const
@@ -62,8 +76,8 @@ InstallFailure LibraryDefinition::folderChanged() const
 QList<InstallFailure> LibraryDefinition::build() const
 {
     const Product product = openProductFolder();
-    if (product.changed)
-        return {folderChanged()};
+    if (const std::optional<InstallFailure> lost = folderLost(product.found, product.error))
+        return {*lost};
     QList<InstallFailure> failures = copyPlaceholders(product);
     InstallFailure incomplete;
     const std::optional<QByteArray> text = compose(product, incomplete);
@@ -78,8 +92,10 @@ QList<InstallFailure> LibraryDefinition::build() const
         // checks it the way the scan checks library files.
         if (libraryFile.write(*text) && libraryFile.sync()) {
             // Put in place only where the comparison's folder still is.
-            if (m_compared && !m_compared->holds()) {
-                failures.append(folderChanged());
+            int failure = 0;
+            const ComparedFolder::Found found = m_compared ? m_compared->holds(failure) : ComparedFolder::Found::Same;
+            if (const std::optional<InstallFailure> lost = folderLost(found, failure)) {
+                failures.append(*lost);
                 return failures;
             }
             if (libraryFile.commit(false))
@@ -94,8 +110,8 @@ QList<InstallFailure> LibraryDefinition::build() const
 QList<InstallFailure> LibraryDefinition::copyPlaceholders() const
 {
     const Product product = openProductFolder();
-    if (product.changed)
-        return {folderChanged()};
+    if (const std::optional<InstallFailure> lost = folderLost(product.found, product.error))
+        return {*lost};
     return copyPlaceholders(product);
 }
 
@@ -162,8 +178,8 @@ QByteArray LibraryDefinition::getPartial(const QString& name) const
 std::optional<QByteArray> LibraryDefinition::compose(InstallFailure& failure) const
 {
     const Product product = openProductFolder();
-    if (product.changed) {
-        failure = folderChanged();
+    if (const std::optional<InstallFailure> lost = folderLost(product.found, product.error)) {
+        failure = *lost;
         return std::nullopt;
     }
     return compose(product, failure);

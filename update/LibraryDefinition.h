@@ -34,7 +34,9 @@
 // found there once, before anything is written, and found there still just
 // before "library.txt" is put in place; a folder that changed meanwhile
 // gets nothing ("wndMain.kErrorLibraryFolderChanged", the old definition
-// kept). Works on the calling thread.
+// kept), and one that cannot be looked at since its disk fails
+// (ComparedFolder::Failing) gets nothing either: "library.txt" is listed as
+// not written, with the system's reason. Works on the calling thread.
 class LibraryDefinition {
 public:
     // The placeholder names in the order they are deleted and copied; the
@@ -78,11 +80,17 @@ private:
     struct Product {
         std::optional<NoFollowFolder> folder; // open, when it can be had
         int error = 0;                        // else why not
-        bool changed = false;                 // not the folder the comparison read
+        // How the folder the comparison read was found (Same without a
+        // comparison); Failing with error the errno.
+        ComparedFolder::Found found = ComparedFolder::Found::Same;
     };
     Product openProductFolder() const;
     // "wndMain.kErrorLibraryFolderChanged" for "library.txt".
     InstallFailure folderChanged() const;
+    // What "library.txt" fails with when the folder the comparison read was
+    // found so (found, and error for Failing): the folder changed, or not
+    // written for its disk failing; none while it is the folder compared.
+    std::optional<InstallFailure> folderLost(ComparedFolder::Found found, int error) const;
     // The same steps inside the product folder found.
     QList<InstallFailure> copyPlaceholders(const Product& product) const;
     std::optional<QByteArray> compose(const Product& product, InstallFailure& failure) const;

@@ -192,9 +192,17 @@ Outcome LibraryFileArchive::install(const QString& archiveFile, const QString& m
             return extractionFailed(rawPath, QStringLiteral("The file's MD5 digest is not the one the list of files gives"));
         // Into the folder the comparison read, or not at all: a disk gone
         // meanwhile (even one unmounted lazily, whose folder this process
-        // still holds) leaves the path leading elsewhere.
-        if (!m_folder.holds())
+        // still holds) leaves the path leading elsewhere, and one that fails
+        // leaves it not to be looked up.
+        switch (m_folder.holds(error)) {
+        case ComparedFolder::Found::Same:
+        case ComparedFolder::Found::Refused:
+            break;
+        case ComparedFolder::Found::Changed:
             return {Outcome::Kind::FolderChanged, {}};
+        case ComparedFolder::Found::Failing:
+            return {Outcome::Kind::FolderFailing, {}, error};
+        }
         // Without fsync: should the system go down before the data reaches
         // the disk, the next run's scan finds the digest wrong and fetches
         // the file again.

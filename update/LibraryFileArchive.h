@@ -59,11 +59,15 @@ public:
             // The product folder's path no longer leads to the folder the
             // comparison read: the stage stops.
             FolderChanged,
+            // The product folder's path cannot be looked up, or the folder
+            // looked at, since its disk fails (ComparedFolder::Failing,
+            // error the errno): the stage stops.
+            FolderFailing,
         };
         Kind kind = Kind::Installed;
         StatusMessage message;
         // The system's errno when writing into the product folder failed
-        // ("wndMain.kErrorWritingFile"); 0 otherwise.
+        // ("wndMain.kErrorWritingFile"), or with FolderFailing; 0 otherwise.
         int error = 0;
     };
 

@@ -1,8 +1,11 @@
 // Tests of the product folder held from the scan to the Summary page's work: file systems that number folders afresh, overlayfs copying a folder up, mount ids handed out again, a disk that fails every access, and the disk let go.
 #include "update/ComparedFolder.h"
+#include "update/HttpClient.h"
 #include "update/InstallStage.h"
+#include "update/LibraryDefinition.h"
 #include "update/TemporaryFolder.h"
 #include "update/UpdateEngine.h"
+#include "update/UpdatePrivate.h"
 
 #include "zip/platform/FileDescriptor.h"
 
@@ -16,12 +19,15 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include <fcntl.h>
@@ -32,6 +38,12 @@
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
+
+void PrintTo(ComparedFolder::Found found, std::ostream* out)
+{
+    constexpr const char* kNames[] = {"Same", "Changed", "Refused", "Failing"};
+    *out << kNames[int(found)];
+}
 
 namespace {
 
@@ -168,6 +180,39 @@ private:
     QHash<QString, QProcess*> m_fileSystemOf;
 };
 
+// Waits until a look at path asks the disk's file system rather than what
+// the kernel keeps in memory, once that file system's process is gone: the
+// kernel keeps a FUSE file system's answers about a name and a file's
+// attributes for a while (the second of libfuse, which exfat-fuse leaves),
+// and asks again after it, which then fails as not connected, as it does
+// for every look from then on. Without running the event loop; whether it
+// came to that within a bounded wait.
+bool askedAnew(const QString& path)
+{
+    const QByteArray bytes = QFile::encodeName(path);
+    for (int wait = 0; wait < 500; ++wait) {
+        struct statx st;
+        if (::statx(AT_FDCWD, bytes.constData(), 0, STATX_TYPE, &st) != 0 && errno == ENOTCONN)
+            return true;
+        QThread::msleep(20);
+    }
+    return false;
+}
+
+// A recording wizard that also runs a step of the test's as the engine shows
+// a message, at that very moment of the engine's work.
+class SteppedWizard : public RecordingWizard {
+public:
+    std::function<void(StatusLabel, const StatusMessage&)> onMessage;
+
+    void showMessage(StatusLabel label, const StatusMessage& message) override
+    {
+        RecordingWizard::showMessage(label, message);
+        if (onMessage)
+            onMessage(label, message);
+    }
+};
+
 class ComparedFolderTest : public ServerTest {
 protected:
     void SetUp() override
@@ -224,7 +269,7 @@ protected:
     {
         engine = std::make_unique<UpdateEngine>(wizard, site->settings(), InstallerBuild{}, temporary);
         engine->installStage().setRetryPause(std::chrono::milliseconds(20));
-        wizard = RecordingWizard();
+        wizard = SteppedWizard();
         wizard.page = 4;
         LocalScanInputs inputs;
         inputs.productFolder = product;
@@ -279,7 +324,7 @@ protected:
     QString xplane = work.path() + QStringLiteral("/X-Plane 12");
     QString product = xplane + QStringLiteral("/Custom Scenery/Quillmandrel");
     TemporaryFolder temporary{work.path()};
-    RecordingWizard wizard;
+    SteppedWizard wizard;
     std::unique_ptr<UpdateEngine> engine;
 };
 
@@ -446,26 +491,57 @@ TEST_F(ComparedFolderTest, AnotherDiskMountedWhereTheComparedOneWasStopsTheInsta
 // stops the install, naming the product folder and the reason, with nothing
 // more fetched: an update at its first deletion, before any request; a
 // product folder there but empty at its first file. A fresh install stops
-// at once, and so does a disk whose own file system's process is gone.
+// at once. A deletion that answers that the file system is not connected,
+// while the folder's path still answers, stops it too.
+//
+// A disk whose own file system's process is gone answers every look at the
+// folder and its path as not connected, once the kernel no longer answers
+// from what it kept: the install stops naming the product folder and that
+// reason, never saying the folder changed, whichever notices first: the
+// install's start, the look before a request, a file that cannot be
+// written, or the look before a file is put in place, which finds the path
+// to a sound disk mounted in the product folder's place on the failing disk
+// not to be looked up.
 TEST_F(ComparedFolderTest, ADiskThatFailsEveryAccessStopsTheInstallAtItsFirstFailure)
 {
     enum class Failure {
         Disk,       // the disk its image lies on is gone
         FileSystem, // its own file system's process is gone
     };
+    enum class When {
+        BeforeInstall,
+        DeletionsDone,    // as the deletions end, before the first request
+        FirstFilePlaced,  // once the first file is in place, the second requested
+    };
     const QString ioError = QStringLiteral(" (%1: Input/output error)");
+    const QString notConnected = QStringLiteral(" (%1: Transport endpoint is not connected)");
     const struct {
         const char* name;
         Start start;
         Failure failure;
+        When when;
         QString reason; // the suffix of the stop's line, "%1" for the product folder
         int requests;
+        // A sound disk (tmpfs) mounted on the product folder, on the disk
+        // that fails.
+        bool soundBelow = false;
+        // The deletion of "gone.obj" answers that the file system is not
+        // connected (UpdatePrivate::failFileForTesting).
+        bool deletionNotConnected = false;
     } cases[] = {
-        {"an update that deletes and writes", Start::Older, Failure::Disk, ioError, 0},
-        {"a product folder there but empty", Start::Empty, Failure::Disk, ioError, 1},
-        {"a fresh install", Start::Missing, Failure::Disk, ioError, 0},
-        {"the disk's file system gone", Start::Older, Failure::FileSystem,
-         QStringLiteral(" (%1: Transport endpoint is not connected)"), 0},
+        {"an update that deletes and writes", Start::Older, Failure::Disk, When::BeforeInstall, ioError, 0},
+        {"a product folder there but empty", Start::Empty, Failure::Disk, When::BeforeInstall, ioError, 1},
+        {"a fresh install", Start::Missing, Failure::Disk, When::BeforeInstall, ioError, 0},
+        {"a deletion not connected, the folder still answering", Start::Older, Failure::Disk, When::BeforeInstall,
+         ioError, 0, false, true},
+        {"the disk's file system gone before the install", Start::Older, Failure::FileSystem, When::BeforeInstall,
+         notConnected, 0},
+        {"the disk's file system gone before the first request", Start::Older, Failure::FileSystem,
+         When::DeletionsDone, notConnected, 0},
+        {"the disk's file system gone before a file is written", Start::Older, Failure::FileSystem,
+         When::FirstFilePlaced, notConnected, 2},
+        {"a sound disk on the failing one, before a file is put in place", Start::Older, Failure::FileSystem,
+         When::FirstFilePlaced, notConnected, 2, true},
     };
     const qmdtest::PrivateMountNamespace mounts;
     if (!mounts.entered())
@@ -490,19 +566,54 @@ TEST_F(ComparedFolderTest, ADiskThatFailsEveryAccessStopsTheInstallAtItsFirstFai
         }
         ASSERT_TRUE(disks.mount(image, xplaneOf(run), qint64(8) << 20));
     }
-    const auto gone = qScopeGuard([&] { engine.reset(); });
+    const auto gone = qScopeGuard([&] {
+        engine.reset();
+        UpdatePrivate::failFileForTesting({}, 0);
+    });
 
     run = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        startCase(++run, c.start);
+        startCase(++run, c.soundBelow ? Start::Empty : c.start);
+        if (c.soundBelow) {
+            ASSERT_EQ(::mount("tmpfs", QFile::encodeName(product).constData(), "tmpfs", 0, "size=4m"), 0)
+                << std::strerror(errno);
+            writeOlderRelease();
+        }
         compare();
         ASSERT_EQ(wizard.page, 4);
         const qsizetype requested = site->requests().filter(QStringLiteral("/repository/")).size();
-        ASSERT_TRUE(disks.kill(c.failure == Failure::Disk ? outerOf(run) : xplane));
-        ASSERT_TRUE(dropCaches(true));
+        UpdatePrivate::failFileForTesting(c.deletionNotConnected ? "gone.obj" : QByteArray(), ENOTCONN);
+        // The disk fails; where its own file system is gone, the kernel no
+        // longer answers for the product folder's path from memory.
+        bool failed = false;
+        const auto fail = [&] {
+            failed = disks.kill(c.failure == Failure::Disk ? outerOf(run) : xplane) && dropCaches(true)
+                && (c.failure == Failure::Disk || askedAnew(product));
+        };
+        switch (c.when) {
+        case When::BeforeInstall:
+            fail();
+            ASSERT_TRUE(failed);
+            break;
+        case When::DeletionsDone:
+            wizard.onMessage = [&](StatusLabel label, const StatusMessage& message) {
+                if (label == StatusLabel::txtInstallBodyText1 && message.key == QLatin1String(MessageKey::kDeletedFiles))
+                    fail();
+            };
+            break;
+        case When::FirstFilePlaced:
+            // Connected after the stage's own: the first file is in place,
+            // and the second requested, when it runs.
+            QObject::connect(&engine->sockFile(), &HttpClient::fileReceived, &engine->sockFile(), fail,
+                             Qt::SingleShotConnection);
+            break;
+        }
         install();
+        UpdatePrivate::failFileForTesting({}, 0);
+        wizard.onMessage = nullptr;
 
+        EXPECT_TRUE(failed);
         EXPECT_TRUE(engine->installStage().isStopped());
         EXPECT_EQ(wizard.page, 5);
         EXPECT_EQ(wizard.label(StatusLabel::txtInstallBodyText2),
@@ -510,6 +621,98 @@ TEST_F(ComparedFolderTest, ADiskThatFailsEveryAccessStopsTheInstallAtItsFirstFai
         EXPECT_EQ(site->requests().filter(QStringLiteral("/repository/")).size() - requested, c.requests);
         EXPECT_EQ(engine->installStage().failures(), QList<InstallFailure>());
         engine.reset();
+    }
+}
+
+// A disk whose FUSE file system's process is gone (crashed, killed) answers
+// every look as not connected once the kernel no longer answers from what it
+// kept. The product folder held there is found failing with that reason,
+// not changed: by the look before a change, by its opening, which gives no
+// folder, and by the Summary page's work, which lists "library.txt" as not
+// written with the reason and writes nothing. So is a sound disk mounted in
+// the product folder's place on the failing disk, whose path cannot be
+// looked up; and the "Custom Scenery" held where the product folder was
+// missing at the scan, in which nothing is made. While the file system
+// lives, each is found as ever.
+TEST(ComparedFolderOnADiskThatFails, TheFolderIsFoundFailingWithTheSystemsReasonNotChanged)
+{
+    enum class Where {
+        OnTheDisk,
+        SoundDiskBelow, // a tmpfs mounted on the product folder
+        Missing,        // no product folder at the scan, "Custom Scenery" held
+    };
+    const struct {
+        const char* name;
+        Where where;
+    } cases[] = {
+        {"the product folder on the disk", Where::OnTheDisk},
+        {"a sound disk in the product folder's place", Where::SoundDiskBelow},
+        {"the product folder missing at the scan", Where::Missing},
+    };
+    const qmdtest::PrivateMountNamespace mounts;
+    if (!mounts.entered())
+        GTEST_SKIP() << "no mount namespace of its own here (needs root)";
+    if (const QString reason = ExfatDisks::unavailable(); !reason.isEmpty())
+        GTEST_SKIP() << qPrintable(reason);
+    QTemporaryDir work;
+    ExfatDisks disks;
+    const StatusMessage notConnected =
+        StatusMessage::withSuffix(MessageKey::kErrorWritingFile, QStringLiteral(" (Transport endpoint is not connected)"));
+
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString disk = work.path() + QStringLiteral("/X-Plane %1").arg(++run);
+        const QString customScenery = disk + QStringLiteral("/Custom Scenery");
+        const QString product = customScenery + QStringLiteral("/Quillmandrel");
+        QDir().mkpath(disk);
+        ASSERT_TRUE(disks.mount(work.path() + QStringLiteral("/disk %1.img").arg(run), disk, qint64(8) << 20));
+        QDir().mkpath(c.where == Where::Missing ? customScenery : product);
+        if (c.where == Where::SoundDiskBelow) {
+            ASSERT_EQ(::mount("tmpfs", QFile::encodeName(product).constData(), "tmpfs", 0, "size=1m"), 0)
+                << std::strerror(errno);
+        }
+        if (c.where != Where::Missing) {
+            writeFile(product, QStringLiteral("partials/header.txt"), "A\n800\nLIBRARY\n");
+            writeFile(product, QStringLiteral("partials/library.txt"), "EXPORT lib/house.obj objects/house.obj\n");
+        }
+        // The product folder, looked at through a descriptor of the test's
+        // own.
+        const FileDescriptor held(::open(QFile::encodeName(c.where == Where::Missing ? customScenery : product).constData(),
+                                         O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        ASSERT_TRUE(held.IsValid());
+        ComparedFolder compared = ComparedFolder::record(product);
+        int error = -1;
+        const ComparedFolder::Found before =
+            c.where == Where::Missing ? ComparedFolder::Found::Changed : ComparedFolder::Found::Same;
+        EXPECT_EQ(compared.holds(error), before);
+        EXPECT_EQ(error, 0);
+
+        ASSERT_TRUE(disks.kill(disk));
+        ASSERT_TRUE(askedAnew(c.where == Where::Missing ? customScenery : product));
+        error = -1;
+        EXPECT_EQ(compared.holds(error), c.where == Where::Missing ? before : ComparedFolder::Found::Failing);
+        EXPECT_EQ(error, c.where == Where::Missing ? 0 : ENOTCONN);
+        std::optional<NoFollowFolder> folder;
+        error = -1;
+        EXPECT_EQ(compared.open(true, folder, error), ComparedFolder::Found::Failing);
+        EXPECT_EQ(error, ENOTCONN);
+        EXPECT_FALSE(folder);
+        if (c.where != Where::Missing) {
+            LibrarySettings settings;
+            settings.productFolder = product;
+            EXPECT_EQ(LibraryDefinition(settings, &compared).build(),
+                      (QList<InstallFailure>{{QStringLiteral("/library.txt"), notConnected}}));
+        }
+        // The sound disk, which still takes files, got neither a
+        // definition nor the placeholders.
+        if (c.where == Where::SoundDiskBelow) {
+            for (const char* name : {"library.txt", "quillmandrel"}) {
+                struct stat st {};
+                EXPECT_NE(::fstatat(held.Get(), name, &st, AT_SYMLINK_NOFOLLOW), 0) << name;
+                EXPECT_EQ(errno, ENOENT) << name;
+            }
+        }
     }
 }
 
@@ -625,11 +828,12 @@ TEST(ComparedFolderPermissions, AFolderThatRefusesTheUserIsHeldAndFoundRefusing)
         ComparedFolder product = ComparedFolder::record(refusing);
         std::optional<NoFollowFolder> folder;
         int error = 0;
-        const bool refused = product.holds() && product.open(false, folder, error) == ComparedFolder::Found::Refused
-            && error == EACCES && !folder;
+        const bool refused = product.holds(error) == ComparedFolder::Found::Same
+            && product.open(false, folder, error) == ComparedFolder::Found::Refused && error == EACCES && !folder;
         ComparedFolder missing = ComparedFolder::record(unreadable + QStringLiteral("/Quillmandrel"));
-        const bool made = !missing.holds() && missing.open(true, folder, error) == ComparedFolder::Found::Same
-            && folder && missing.holds();
+        const bool made = missing.holds(error) == ComparedFolder::Found::Changed
+            && missing.open(true, folder, error) == ComparedFolder::Found::Same && folder
+            && missing.holds(error) == ComparedFolder::Found::Same;
         return refused && made;
     }));
     EXPECT_TRUE(exists(unreadable + QStringLiteral("/Quillmandrel")));

@@ -324,22 +324,30 @@ TEST_F(InstallStageTest, AFileThatFailsIsSkippedItsOldCopyStaysAndSummaryListsIt
 // under it) fails with an input/output error, as every file does on a disk
 // that fails every access; here the product folder still takes a new file,
 // so that file alone fails, listed for the Summary page with its old copy
-// left as it was, and every other file is deleted or put in place. Nothing
-// of the disk's check is left in the product folder.
+// left as it was, and every other file is deleted or put in place. So does
+// one that answers that the file system is not connected, as every file of
+// a FUSE file system whose process is gone does. Nothing of the disk's check
+// is left in the product folder.
 TEST_F(InstallStageTest, AFileThatFailsWithAnInputOutputErrorOnASoundDiskFailsAlone)
 {
     const QString ioError = QStringLiteral(" (Input/output error)");
+    const QString notConnected = QStringLiteral(" (Transport endpoint is not connected)");
     const struct {
         const char* name;
         QByteArray failing; // the name of the file the disk fails
+        int error;          // and how
         InstallFailure failure;
         int deleted;
         int placed;
     } cases[] = {
-        {"a file to put in place", "house.obj",
+        {"a file to put in place", "house.obj", EIO,
          {"/objects/town/house.obj", StatusMessage::withSuffix(MessageKey::kErrorWritingFile, ioError)}, 2, 2},
-        {"a file to delete", "gone.obj",
+        {"a file to delete", "gone.obj", EIO,
          {"/objects/port/gone.obj", StatusMessage::withSuffix(MessageKey::kErrorDeletingFile, ioError)}, 1, 3},
+        {"a file to put in place, not connected", "house.obj", ENOTCONN,
+         {"/objects/town/house.obj", StatusMessage::withSuffix(MessageKey::kErrorWritingFile, notConnected)}, 2, 2},
+        {"a file to delete, not connected", "gone.obj", ENOTCONN,
+         {"/objects/port/gone.obj", StatusMessage::withSuffix(MessageKey::kErrorDeletingFile, notConnected)}, 1, 3},
     };
     int run = 0;
     for (const auto& c : cases) {
@@ -351,7 +359,7 @@ TEST_F(InstallStageTest, AFileThatFailsWithAnInputOutputErrorOnASoundDiskFailsAl
         QMap<QString, QByteArray> expected = filesBelow(library);
         expected.insert(c.failure.path, readFile(product + c.failure.path));
         const qsizetype requested = site->requests().filter(QStringLiteral("/repository/")).size();
-        UpdatePrivate::failFileForTesting(c.failing, EIO);
+        UpdatePrivate::failFileForTesting(c.failing, c.error);
         const auto sound = qScopeGuard([] { UpdatePrivate::failFileForTesting({}, 0); });
         compareAndInstall();
 
