@@ -55,12 +55,22 @@ std::optional<Identity> identityOf(int fd, int& error)
 
 using Found = ComparedFolder::Found;
 
+// A folder's disk: its device and mount id.
+using Disk = std::pair<std::uint64_t, std::uint64_t>;
+
+Disk diskOf(const Identity& identity)
+{
+    return {identity.device, identity.mount};
+}
+
 // What was looked at (identity, or lookError when it could not be) is to
-// the folder held open on heldFd: the same folder, another or none, or not
-// to be told since a disk fails (error then its errno). The folder held is
-// looked at right after, so that both are seen as they are in the same
-// moment.
-Found against(const std::optional<Identity>& identity, int lookError, int heldFd, int& error)
+// the folder held open on heldFd, on disk (device and mount, where known):
+// the same folder, another or none, or not to be told since a disk fails
+// (error then its errno). The folder held is looked at right after, so that
+// both are seen as they are in the same moment; where it cannot be, a
+// folder found on another disk is another folder all the same.
+Found against(const std::optional<Identity>& identity, int lookError, int heldFd, const std::optional<Disk>& disk,
+              int& error)
 {
     error = 0;
     if (!identity) {
@@ -72,7 +82,7 @@ Found against(const std::optional<Identity>& identity, int lookError, int heldFd
     int heldError = 0;
     const std::optional<Identity> held = identityOf(heldFd, heldError);
     if (!held) {
-        if (!ComparedFolder::diskFails(heldError))
+        if (!ComparedFolder::diskFails(heldError) || (disk && *disk != diskOf(*identity)))
             return Found::Changed;
         error = heldError;
         return Found::Failing;
@@ -88,12 +98,13 @@ bool sameFolder(int fd, int otherFd)
     return identity && identity == identityOf(otherFd, error);
 }
 
-// Whether path leads to the folder held open on heldFd, links followed.
-Found leadsTo(const QString& path, int heldFd, int& error)
+// Whether path leads to the folder held open on heldFd, on disk, links
+// followed.
+Found leadsTo(const QString& path, int heldFd, const std::optional<Disk>& disk, int& error)
 {
     int lookError = 0;
     const std::optional<Identity> identity = identityOf(AT_FDCWD, DiskPath::bytes(path).constData(), 0, lookError);
-    return against(identity, lookError, heldFd, error);
+    return against(identity, lookError, heldFd, disk, error);
 }
 
 QString parentOf(const QString& path)
@@ -127,8 +138,16 @@ ComparedFolder ComparedFolder::record(const QString& path)
     }
     if (!held.IsValid())
         return ComparedFolder(path);
-    folder.m_held = std::make_shared<const FileDescriptor>(std::move(held));
+    folder.hold(std::move(held));
     return folder;
+}
+
+void ComparedFolder::hold(FileDescriptor held)
+{
+    int error = 0;
+    const std::optional<Identity> identity = identityOf(held.Get(), error);
+    m_disk = identity ? std::optional<Disk>(diskOf(*identity)) : std::nullopt;
+    m_held = std::make_shared<const FileDescriptor>(std::move(held));
 }
 
 ComparedFolder::Found ComparedFolder::holds(int& error) const
@@ -136,13 +155,14 @@ ComparedFolder::Found ComparedFolder::holds(int& error) const
     error = 0;
     if (m_kind != Kind::Folder || !m_held)
         return Found::Changed;
-    return leadsTo(m_path, m_held->Get(), error);
+    return leadsTo(m_path, m_held->Get(), m_disk, error);
 }
 
 void ComparedFolder::release()
 {
     m_kind = Kind::Nothing;
     m_held.reset();
+    m_disk.reset();
 }
 
 bool ComparedFolder::operator==(const ComparedFolder& other) const
@@ -186,12 +206,12 @@ ComparedFolder::Found ComparedFolder::openFolder(bool make, std::optional<NoFoll
         }
         int lookError = 0;
         const std::optional<Identity> opened = identityOf(product.Get(), lookError);
-        if (const Found found = against(opened, lookError, m_held->Get(), error); found != Found::Same)
+        if (const Found found = against(opened, lookError, m_held->Get(), m_disk, error); found != Found::Same)
             return found;
         folder = NoFollowFolder::adopt(std::move(product));
     } else {
         // Made in the folder held, once the path leads there still.
-        if (const Found found = leadsTo(parentOf(m_path), m_held->Get(), error); found != Found::Same)
+        if (const Found found = leadsTo(parentOf(m_path), m_held->Get(), m_disk, error); found != Found::Same)
             return found;
         const int parent = m_held->Get();
         const QByteArray name = DiskPath::bytes(m_path.mid(m_path.lastIndexOf(u'/') + 1));
@@ -223,7 +243,7 @@ ComparedFolder::Found ComparedFolder::openFolder(bool make, std::optional<NoFoll
             return Found::Refused;
         }
         m_kind = Kind::Folder;
-        m_held = std::make_shared<const FileDescriptor>(std::move(held));
+        hold(std::move(held));
         folder = NoFollowFolder::adopt(std::move(product));
     }
     error = folder->usable();

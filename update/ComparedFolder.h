@@ -7,8 +7,10 @@
 #include <QString>
 
 #include <cerrno>
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class FileDescriptor;
 
@@ -116,10 +118,17 @@ private:
     // open() but for the folder of a failing disk, found as refusing.
     Found openFolder(bool make, std::optional<NoFollowFolder>& folder, int& error);
 
+    // Holds the folder open on held from now on, and records its disk.
+    void hold(FileDescriptor held);
+
     QString m_path;
     Kind m_kind = Kind::Nothing;
     // The folder recorded, shared by the copies and closed with the last.
     std::shared_ptr<const FileDescriptor> m_held;
+    // The disk it was on when it was held, device and mount id, which stay
+    // its own while it is held: a path found leading to another disk leads
+    // to another folder, even once the folder held cannot be looked at.
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> m_disk;
 };
 
 #endif // UPDATE_COMPAREDFOLDER_H

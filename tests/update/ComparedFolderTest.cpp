@@ -633,13 +633,16 @@ TEST_F(ComparedFolderTest, ADiskThatFailsEveryAccessStopsTheInstallAtItsFirstFai
 // the product folder's place on the failing disk, whose path cannot be
 // looked up; and the "Custom Scenery" held where the product folder was
 // missing at the scan, in which nothing is made. While the file system
-// lives, each is found as ever.
+// lives, each is found as ever. Once the failing disk is let go and the path
+// leads to a folder of the disk below, that folder is another: changed, as
+// for a sound disk, though the folder held still cannot be looked at.
 TEST(ComparedFolderOnADiskThatFails, TheFolderIsFoundFailingWithTheSystemsReasonNotChanged)
 {
     enum class Where {
         OnTheDisk,
         SoundDiskBelow, // a tmpfs mounted on the product folder
         Missing,        // no product folder at the scan, "Custom Scenery" held
+        LetGo,          // the failing disk let go, a folder of another disk at its path
     };
     const struct {
         const char* name;
@@ -648,6 +651,7 @@ TEST(ComparedFolderOnADiskThatFails, TheFolderIsFoundFailingWithTheSystemsReason
         {"the product folder on the disk", Where::OnTheDisk},
         {"a sound disk in the product folder's place", Where::SoundDiskBelow},
         {"the product folder missing at the scan", Where::Missing},
+        {"the disk let go and another folder at the path", Where::LetGo},
     };
     const qmdtest::PrivateMountNamespace mounts;
     if (!mounts.entered())
@@ -690,6 +694,28 @@ TEST(ComparedFolderOnADiskThatFails, TheFolderIsFoundFailingWithTheSystemsReason
 
         ASSERT_TRUE(disks.kill(disk));
         ASSERT_TRUE(askedAnew(c.where == Where::Missing ? customScenery : product));
+        if (c.where == Where::LetGo) {
+            // Pulled and let go: the path leads to a folder of the disk
+            // below, while the folder held still cannot be looked at.
+            ASSERT_EQ(::umount2(QFile::encodeName(disk).constData(), MNT_DETACH), 0) << std::strerror(errno);
+            ASSERT_TRUE(QDir().mkpath(product));
+            struct stat st {};
+            ASSERT_NE(::fstat(held.Get(), &st), 0);
+            ASSERT_EQ(errno, ENOTCONN);
+            error = -1;
+            EXPECT_EQ(compared.holds(error), ComparedFolder::Found::Changed);
+            EXPECT_EQ(error, 0);
+            std::optional<NoFollowFolder> folder;
+            EXPECT_EQ(compared.open(true, folder, error), ComparedFolder::Found::Changed);
+            EXPECT_FALSE(folder);
+            LibrarySettings settings;
+            settings.productFolder = product;
+            EXPECT_EQ(LibraryDefinition(settings, &compared).build(),
+                      (QList<InstallFailure>{{QStringLiteral("/library.txt"),
+                                              StatusMessage::text(MessageKey::kErrorLibraryFolderChanged, {product})}}));
+            EXPECT_EQ(QDir(product).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+            continue;
+        }
         error = -1;
         EXPECT_EQ(compared.holds(error), c.where == Where::Missing ? before : ComparedFolder::Found::Failing);
         EXPECT_EQ(error, c.where == Where::Missing ? 0 : ENOTCONN);
