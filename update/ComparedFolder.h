@@ -102,7 +102,8 @@ public:
     // ENOTDIR, ELOOP...), or when the product folder was missing at the scan
     // and has not been made; Failing, with error the errno, when the path
     // cannot be looked up, or the folder recorded looked at, since the disk
-    // fails (diskFails). error is 0 but for Failing.
+    // fails (diskFails), unless the path leads to a folder of another disk
+    // (Changed). error is 0 but for Failing.
     Found holds(int& error) const;
 
     // Lets the folder go: nothing recorded from now on (the path stays).
