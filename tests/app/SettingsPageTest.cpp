@@ -451,19 +451,14 @@ void SettingsPageTest::anOlderFolderThatCannotBeTakenOverIsToldAndKeepsThePageOp
     QString message;
     // The disk is mounted in a mount namespace of this thread's own (the
     // set-up runs on it), which it leaves again at the end.
-    const int outside = ::open("/proc/self/ns/mnt", O_RDONLY | O_CLOEXEC);
-    bool entered = false;
+    std::optional<qmdtest::PrivateMountNamespace> mounts;
     const auto leave = qScopeGuard([&] {
-        if (entered) {
+        if (mounts && mounts->entered())
             ::umount2(QFile::encodeName(older).constData(), MNT_DETACH);
-            ::setns(outside, CLONE_NEWNS);
-        }
-        if (outside >= 0)
-            ::close(outside);
     });
     if (mounted) {
-        entered = outside >= 0 && qmdtest::EnterPrivateMountNamespace();
-        if (!entered || ::mount("tmpfs", QFile::encodeName(older).constData(), "tmpfs", 0, "size=64k") != 0)
+        mounts.emplace();
+        if (!mounts->entered() || ::mount("tmpfs", QFile::encodeName(older).constData(), "tmpfs", 0, "size=64k") != 0)
             QSKIP("cannot mount here (needs root)");
         message = App::processParameterizedString(Text::App::kErrorOlderLibraryFolderMounted(), {older, product});
     } else {

@@ -167,13 +167,14 @@ class ServerCase(unittest.TestCase):
         self.scratch = tempfile.mkdtemp(prefix="test-server-test.")
         self.addCleanup(shutil.rmtree, self.scratch)
         self.handle = os.path.join(self.scratch, "handle")
+        self.script = SCRIPT
         self.token = secrets.token_hex(8)
         self.env = dict(os.environ, TMPDIR=self.scratch, **{TOKEN: self.token})
         self.addCleanup(self.end_leftovers, self.scratch, self.token)
 
     def server(self, *arguments, prefix=(), env=None):
         try:
-            return subprocess.run([*prefix, SCRIPT, *arguments], env=env or self.env, stdin=subprocess.DEVNULL,
+            return subprocess.run([*prefix, self.script, *arguments], env=env or self.env, stdin=subprocess.DEVNULL,
                                   capture_output=True, text=True, timeout=180)
         except subprocess.TimeoutExpired:
             self.fail("test-server %s did not end: a process it started may hold its output" % arguments[0])
@@ -419,6 +420,10 @@ class StopTest(ServerCase):
             for path in (self.folder, os.path.join(self.folder, MARKER), self.handle):
                 os.chown(path, nobody.pw_uid, nobody.pw_gid)
             os.chmod(self.scratch, 0o755)
+            # The checkout may lie below a folder that the user nobody cannot enter.
+            self.script = os.path.join(self.scratch, "test-server")
+            shutil.copy(SCRIPT, self.script)
+            os.chmod(self.script, 0o755)
             prefix = ["setpriv", "--reuid=%d" % nobody.pw_uid, "--regid=%d" % nobody.pw_gid, "--clear-groups"]
             reached = subprocess.run(prefix + ["sh", "-c", 'test -r "$0" && test -r "$1" && test -r "$2"',
                                                os.path.join(self.folder, MARKER), self.handle,

@@ -276,19 +276,30 @@ inline bool EnterPrivateMountNamespace()
 // starts meanwhile) for as long as the object lives; then back in the one
 // it was in, where none of its mounts are seen, and they go with the
 // namespace. entered() is false without the privilege to make one.
+//
+// Going back sets the thread's root and working folder to the namespace's
+// own: in a chroot (a build root, a fresh system tried as a chroot) that
+// would take the rest of the test out of it, to remove its scratch folders
+// by their paths on the host. So both are held as they were and restored.
 class PrivateMountNamespace {
 public:
     PrivateMountNamespace()
         : mOutside(::open("/proc/self/ns/mnt", O_RDONLY | O_CLOEXEC))
-        , mEntered(mOutside >= 0 && EnterPrivateMountNamespace())
+        , mRoot(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC))
+        , mWorking(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC))
+        , mEntered(mOutside >= 0 && mRoot >= 0 && mWorking >= 0 && EnterPrivateMountNamespace())
     {
     }
     ~PrivateMountNamespace()
     {
-        if (mEntered)
-            ::setns(mOutside, CLONE_NEWNS);
-        if (mOutside >= 0)
-            ::close(mOutside);
+        if (mEntered && ::setns(mOutside, CLONE_NEWNS) == 0) {
+            if (::fchdir(mRoot) != 0 || ::chroot(".") != 0 || ::fchdir(mWorking) != 0)
+                ::abort(); // the thread would go on outside its root
+        }
+        for (const int fd : {mOutside, mRoot, mWorking}) {
+            if (fd >= 0)
+                ::close(fd);
+        }
     }
     PrivateMountNamespace(const PrivateMountNamespace&) = delete;
     PrivateMountNamespace& operator=(const PrivateMountNamespace&) = delete;
@@ -297,6 +308,8 @@ public:
 
 private:
     int mOutside;
+    int mRoot;
+    int mWorking;
     bool mEntered;
 };
 
