@@ -37,8 +37,8 @@ AS_NOBODY = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"]
 
 def load_script():
     loader = importlib.machinery.SourceFileLoader("test_run_folder", SCRIPT)
-    spec = importlib.util.spec_from_loader(loader.name, loader)
-    module = importlib.util.module_from_spec(spec)
+    described = importlib.util.spec_from_loader(loader.name, loader)
+    module = importlib.util.module_from_spec(described)
     loader.exec_module(module)
     return module
 
