@@ -187,16 +187,27 @@ private:
 // and asks again after it, which then fails as not connected, as it does
 // for every look from then on. Without running the event loop; whether it
 // came to that within a bounded wait.
-bool askedAnew(const QString& path)
+bool askedAnew(int dirFd, const char* path, int flags)
 {
-    const QByteArray bytes = QFile::encodeName(path);
     for (int wait = 0; wait < 500; ++wait) {
         struct statx st;
-        if (::statx(AT_FDCWD, bytes.constData(), 0, STATX_TYPE, &st) != 0 && errno == ENOTCONN)
+        if (::statx(dirFd, path, flags, STATX_TYPE, &st) != 0 && errno == ENOTCONN)
             return true;
         QThread::msleep(20);
     }
     return false;
+}
+
+bool askedAnew(const QString& path)
+{
+    return askedAnew(AT_FDCWD, QFile::encodeName(path).constData(), 0);
+}
+
+// The same for a look at what fd holds, whose attributes the kernel keeps
+// apart from the name's.
+bool askedAnew(int fd)
+{
+    return askedAnew(fd, "", AT_EMPTY_PATH);
 }
 
 // A recording wizard that also runs a step of the test's as the engine shows
@@ -699,9 +710,7 @@ TEST(ComparedFolderOnADiskThatFails, TheFolderIsFoundFailingWithTheSystemsReason
             // below, while the folder held still cannot be looked at.
             ASSERT_EQ(::umount2(QFile::encodeName(disk).constData(), MNT_DETACH), 0) << std::strerror(errno);
             ASSERT_TRUE(QDir().mkpath(product));
-            struct stat st {};
-            ASSERT_NE(::fstat(held.Get(), &st), 0);
-            ASSERT_EQ(errno, ENOTCONN);
+            ASSERT_TRUE(askedAnew(held.Get()));
             error = -1;
             EXPECT_EQ(compared.holds(error), ComparedFolder::Found::Changed);
             EXPECT_EQ(error, 0);
